@@ -1,0 +1,88 @@
+#include "game_setup.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "platform/platform_types.h"
+#include "platform/reflection.h"
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+#include "script_runner.h"
+
+namespace ls {
+
+namespace fs = std::filesystem;
+
+void register_game_types() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    TypeRegistry& r = TypeRegistry::global();
+    register_platform_types(r);
+}
+
+std::unique_ptr<World> make_world(const Options& o) {
+    register_game_types();
+    WorldConfig cfg;
+    cfg.data_dir = o.data_dir;
+    cfg.prefs_path = o.prefs_path;
+    cfg.log_file = o.log_file;
+    cfg.log_stderr = o.log_stderr;
+    cfg.seed = o.seed;
+    auto world = std::make_unique<World>(cfg);
+    if (o.offline) world->device().force_reachability(NetworkReachability::NotReachable);
+    return world;
+}
+
+void install_script_commands(ScriptRunner& runner) {
+    (void)runner;
+}
+
+std::vector<SceneCheck>& scene_checks() {
+    static std::vector<SceneCheck> checks;
+    return checks;
+}
+
+int check_data(const Options& o) {
+    Options quiet = o;
+    quiet.prefs_path = ":memory:";
+    quiet.log_file.clear();
+    std::vector<std::string> problems;
+    std::unique_ptr<World> world;
+    try {
+        world = make_world(quiet);
+    } catch (const LoadError& e) {
+        std::cerr << "longshot: data check failed:\n  " << e.what() << "\n";
+        return 1;
+    }
+    const auto& scenes = world->build_list().scenes;
+    if (scenes.empty()) problems.push_back(o.data_dir + "/scenes/build.json: no scenes");
+    for (const auto& s : scenes) {
+        std::string file = o.data_dir + "/scenes/" + s.file;
+        try {
+            auto roots = world->loader().build_file(file);
+            for (auto& check : scene_checks())
+                for (auto& p : check(file, roots)) problems.push_back(p);
+        } catch (const LoadError& e) {
+            problems.push_back(e.what());
+        }
+    }
+    std::error_code ec;
+    fs::path templates = fs::path(o.data_dir) / "templates";
+    if (fs::is_directory(templates, ec))
+        for (auto& f : fs::recursive_directory_iterator(templates))
+            if (f.path().extension() == ".json") try {
+                    SceneLoader::read_json(f.path().string());
+                } catch (const LoadError& e) {
+                    problems.push_back(e.what());
+                }
+    if (!problems.empty()) {
+        std::cerr << "longshot: data check failed:\n";
+        for (auto& p : problems) std::cerr << "  " << p << "\n";
+        return 1;
+    }
+    std::cout << "data check passed: " << scenes.size() << " scenes in " << o.data_dir << "\n";
+    return 0;
+}
+
+}  // namespace ls

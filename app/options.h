@@ -1,0 +1,41 @@
+// The command line of the longshot executable.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ls {
+
+struct Options {
+    bool headless = false;
+    std::string data_dir;    // resolved: --data, beside the executable, or compiled in
+    std::string prefs_path;  // resolved: --prefs or $XDG_DATA_HOME/longshot/prefs.db
+    std::string log_file;    // resolved: --log or $XDG_STATE_HOME/longshot/longshot.log
+    std::string
+        analytics_file;  // resolved: --analytics or $XDG_STATE_HOME/longshot/analytics.jsonl
+    bool log_stderr = false;
+    uint64_t seed = 1;
+    bool offline = false;
+    std::optional<long> frames;
+    std::string script;
+    bool check_data = false;
+    std::optional<int> start_scene;
+    // Window client
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string screenshot;
+    std::string safe_area;  // "L,T,R,B" insets in pixels
+    bool realtime = false;
+    bool autoplay = false;
+};
+
+/// Parses argv. Returns an exit code when the program should stop now (0 after --help or
+/// --version, 2 after a bad option, with the usage printed), or nullopt to go on.
+std::optional<int> parse_options(int argc, char** argv, Options& out);
+
+/// Where the shipped data is when --data is not given.
+std::string default_data_dir(const char* argv0);
+std::string xdg_dir(const char* var, const char* fallback_under_home);
+
+}  // namespace ls

@@ -1,0 +1,56 @@
+// The game's diagnostic log: exact lines to a file, optionally to stderr, and to an in-memory
+// capture that tests and the scenario runner read.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spdlog {
+class logger;
+}
+
+namespace ls {
+
+class Log {
+  public:
+    /// `file` empty: no file sink. The file gets a timestamp prefix; capture and stderr get the
+    /// line exactly as written.
+    explicit Log(const std::string& file = {}, bool to_stderr = false);
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    /// Writes one diagnostic line, exactly as given.
+    void line(std::string_view text);
+
+    /// Every line written so far, oldest first.
+    const std::vector<std::string>& captured() const { return captured_; }
+    /// Whether a line equal to `text` was written at or after capture position `from`.
+    bool contains(std::string_view text, size_t from = 0) const;
+    /// Number of lines equal to `text`.
+    size_t count(std::string_view text) const;
+    void clear_capture() { captured_.clear(); }
+    void set_stderr(bool on) { to_stderr_ = on; }
+    /// Lines beyond this many are dropped from the capture (not from the file). [Limit: >= 1]
+    void set_capture_limit(size_t n) { capture_limit_ = n; }
+
+  private:
+    std::shared_ptr<spdlog::logger> file_;
+    bool to_stderr_ = false;
+    size_t capture_limit_ = 200000;
+    std::vector<std::string> captured_;
+};
+
+/// Writes a line to the current world's log (or stderr when there is no world).
+void log_line(std::string_view text);
+
+template <class... Args>
+void log_format(fmt::format_string<Args...> f, Args&&... args) {
+    log_line(fmt::format(f, std::forward<Args>(args)...));
+}
+
+}  // namespace ls

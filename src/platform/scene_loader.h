@@ -1,0 +1,95 @@
+// Scene files: JSON trees of objects with components, templates and references; the build list.
+//
+// An object:  { "name": "Enemy", "tag": "t", "layer": 13, "active": true,
+//               "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y,
+//               z], "keep_across_loads": false, "components": [ { "type": "EnemyAI", "enabled":
+//               true, "fields": { ... } } ], "children": [ ... ] }
+// A template use: { "use": "templates/soldier.json", "name": "Enemy1", "position": [...],
+//               "override": { "EnemyAI": { "patrolOnce": true }, "Head#Look": { ... } },
+//               "children": [ extra children ], "components": [ extra components ] }
+// References: "/Canvas/HUD" (from the scene root), "Child/Sub", ".", ".." (from the object that
+// holds the field); components as "path#Type"; assets and templates by name.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/reflection.h"
+
+namespace ls {
+
+class World;
+class SceneObject;
+
+/// One scene of the build order.
+struct BuildEntry {
+    std::string name;
+    std::vector<std::string> aliases;
+    std::string file;  // relative to data/scenes/
+    bool matches(const std::string& n) const;
+};
+
+/// The scenes in build order, from data/scenes/build.json.
+struct BuildList {
+    std::vector<BuildEntry> scenes;
+    /// Index of the scene whose primary name or alias is `name`, or -1.
+    int index_of(const std::string& name) const;
+    /// Reads `path`; throws LoadError naming the file and entry.
+    static BuildList read(const std::string& path);
+};
+
+/// Reusable subtrees by name ("templates/soldier.json", relative to the data folder).
+class TemplateLibrary {
+  public:
+    explicit TemplateLibrary(std::string data_dir) : data_dir_(std::move(data_dir)) {}
+    bool has(const std::string& name) const;
+    /// The template's JSON; throws LoadError when missing or malformed.
+    const Json& get(const std::string& name) const;
+    /// Adds a template from memory (tests).
+    void add(const std::string& name, Json tree) { cache_[name] = std::move(tree); }
+
+  private:
+    std::string data_dir_;
+    mutable std::map<std::string, Json> cache_;
+};
+
+class SceneLoader {
+  public:
+    explicit SceneLoader(World& world) : world_(world) {}
+
+    /// Builds a scene's objects, detached (no hooks run), with every reference resolved.
+    /// Throws LoadError naming file, object path and field.
+    std::vector<std::unique_ptr<SceneObject>> build_file(const std::string& path);
+    std::vector<std::unique_ptr<SceneObject>> build_json(const Json& doc, const std::string& label);
+
+    /// Copies a template into the live scene at a pose; its hooks run at once.
+    SceneObject& instantiate(const TemplateRef& tmpl, const glm::vec3& position,
+                             const glm::quat& rotation, SceneObject* parent = nullptr);
+
+    /// Loads every asset file data/assets/*.json, then `extra` (a scene's own "assets").
+    void load_asset_dir(const std::string& dir);
+    void load_assets(const Json& list, const std::string& label);
+
+    /// Reads and parses a JSON file; throws LoadError with the line and column of a syntax error.
+    static Json read_json(const std::string& path);
+
+  private:
+    Json expand(const Json& obj, const LoadContext& ctx, int depth) const;
+    std::unique_ptr<SceneObject> create(const Json& obj, SceneObject* parent,
+                                        const std::string& parent_path, const LoadContext& base);
+    void apply_transform(SceneObject& o, const Json& obj, const LoadContext& ctx);
+    void resolve(std::vector<std::function<void()>>& fixups);
+    std::vector<std::unique_ptr<SceneObject>> build_roots(
+        const Json& objects, LoadContext& ctx, std::vector<std::function<void()>>& fixups);
+
+    World& world_;
+    // Roots being built, so fix-ups can resolve absolute paths inside the new scene.
+    const std::vector<std::unique_ptr<SceneObject>>* building_ = nullptr;
+};
+
+}  // namespace ls

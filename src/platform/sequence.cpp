@@ -1,0 +1,203 @@
+#include "platform/sequence.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+
+namespace ls {
+
+std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    if (auto c = h.promise().continuation) return c;  // a nested step returns to its parent
+    if (SequenceState* root = h.promise().root) root->done = true;
+    return std::noop_coroutine();
+}
+
+Sequence& Sequence::operator=(Sequence&& o) noexcept {
+    if (this != &o) {
+        if (h_) h_.destroy();
+        h_ = std::exchange(o.h_, {});
+    }
+    return *this;
+}
+
+Sequence::~Sequence() {
+    if (h_) h_.destroy();
+}
+
+std::coroutine_handle<> Sequence::await_suspend(Handle parent) noexcept {
+    h_.promise().root = parent.promise().root;
+    h_.promise().continuation = parent;
+    return h_;
+}
+
+void Sequence::await_resume() {
+    if (h_ && h_.promise().error) std::rethrow_exception(h_.promise().error);
+}
+
+void SequenceState::stop() {
+    if (done || stopped) return;
+    stopped = true;
+    ++wait_id;
+    if (!running && root) {
+        root.destroy();
+        root = {};
+    }
+}
+
+SequenceState::~SequenceState() {
+    if (root) root.destroy();
+}
+
+bool SequenceHandle::running() const {
+    auto s = state_.lock();
+    return s && !s->done && !s->stopped;
+}
+
+void SequenceHandle::stop() {
+    if (auto s = state_.lock()) s->stop();
+}
+
+void WaitAwaiter::await_suspend(Sequence::Handle h) {
+    SequenceState* root = h.promise().root;
+    root->scheduler->suspend(*root, h, seconds, clock);
+}
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() {
+    clear();
+}
+
+std::shared_ptr<SequenceState> Scheduler::prepare(Sequence s, Component* owner) {
+    auto state = std::make_shared<SequenceState>();
+    state->owner = owner;
+    state->scheduler = this;
+    state->root = s.release();
+    if (!state->root) {
+        state->done = true;
+        return state;
+    }
+    state->root.promise().root = state.get();
+    state->leaf = state->root;
+    return state;
+}
+
+void Scheduler::begin(const std::shared_ptr<SequenceState>& state) {
+    if (state->done || state->stopped || !state->root) return;
+    resume(state);
+}
+
+std::shared_ptr<SequenceState> Scheduler::start(Sequence s, Component* owner) {
+    auto state = prepare(std::move(s), owner);
+    if (!owner && !state->done) {
+        prune_unowned();
+        unowned_.push_back(state);
+    }
+    begin(state);
+    return state;
+}
+
+void Scheduler::prune_unowned() {
+    std::erase_if(unowned_, [](const auto& s) { return s->done || s->stopped; });
+}
+
+void Scheduler::resume(std::shared_ptr<SequenceState> s) {
+    s->running = true;
+    s->leaf.resume();
+    s->running = false;
+    if (!s->root) return;
+    if (s->done) {
+        if (auto err = s->root.promise().error) {
+            try {
+                std::rethrow_exception(err);
+            } catch (const std::exception& e) {
+                log_line(std::string("sequence ended by an error: ") + e.what());
+            } catch (...) {
+                log_line("sequence ended by an unknown error");
+            }
+        }
+    }
+    if (s->done || s->stopped) {
+        s->root.destroy();
+        s->root = {};
+    }
+}
+
+void Scheduler::suspend(SequenceState& state, std::coroutine_handle<> leaf, double seconds,
+                        WaitAwaiter::Clock clock) {
+    state.leaf = leaf;
+    Entry e{0, next_order_++, state.weak_from_this(), ++state.wait_id, {}};
+    switch (clock) {
+        case WaitAwaiter::Clock::Scaled:
+            e.due = now_ + seconds;
+            scaled_.push(std::move(e));
+            break;
+        case WaitAwaiter::Clock::Real:
+            e.due = real_now_ + seconds;
+            real_.push(std::move(e));
+            break;
+        case WaitAwaiter::Clock::NextFrame:
+            frames_.push_back(std::move(e));
+            break;
+    }
+}
+
+std::shared_ptr<ScheduledCall> Scheduler::schedule(std::shared_ptr<ScheduledCall> call,
+                                                   double delay) {
+    scaled_.push(Entry{now_ + delay, next_order_++, {}, 0, call});
+    return call;
+}
+
+void Scheduler::resume_entry(const Entry& e) {
+    auto s = e.seq.lock();
+    if (!s || s->stopped || s->done || s->wait_id != e.wait_id || !s->root) return;
+    resume(std::move(s));
+}
+
+void Scheduler::run_heap(Heap& heap, double now, uint64_t order_limit) {
+    constexpr double kEpsilon = 1e-9;
+    std::vector<Entry> later;  // due, but made during this phase: next frame
+    while (!heap.empty()) {
+        const Entry& top = heap.top();
+        if (top.due > now + kEpsilon) break;
+        Entry e = top;
+        heap.pop();
+        if (e.order >= order_limit) {
+            later.push_back(std::move(e));
+            continue;
+        }
+        if (e.call) {
+            if (e.call->cancelled) continue;
+            if (e.call->interval >= 0)
+                scaled_.push(Entry{e.due + e.call->interval, next_order_++, {}, 0, e.call});
+            else
+                e.call->cancelled = true;  // a one-shot call is spent
+            auto fn = e.call->fn;          // the call may cancel or reschedule itself
+            fn();
+            continue;
+        }
+        resume_entry(e);
+    }
+    for (auto& e : later) heap.push(std::move(e));
+}
+
+void Scheduler::run_due(double now, double real_now) {
+    now_ = now;
+    real_now_ = real_now;
+    uint64_t limit = next_order_;
+    auto frames = std::move(frames_);
+    frames_.clear();
+    for (auto& e : frames) resume_entry(e);
+    run_heap(scaled_, now, limit);
+    run_heap(real_, real_now, limit);
+}
+
+void Scheduler::clear() {
+    scaled_ = Heap();
+    real_ = Heap();
+    frames_.clear();
+    for (auto& s : unowned_) s->stop();
+    unowned_.clear();
+}
+
+}  // namespace ls

@@ -1,0 +1,447 @@
+// Index of this file:
+// [SECTION] Construction and services
+// [SECTION] Frame loop
+// [SECTION] Objects
+// [SECTION] Destruction
+// [SECTION] Scenes
+#include "platform/world.h"
+
+#include <filesystem>
+
+#include "platform/scene_loader.h"
+
+namespace ls {
+
+namespace {
+World* g_current = nullptr;
+}
+
+// [SECTION] Construction and services ----------------------------------------------------------
+
+World::World(WorldConfig config) : config_(std::move(config)) {
+    previous_ = g_current;
+    g_current = this;
+    log_ = std::make_unique<Log>(config_.log_file, config_.log_stderr);
+    prefs_ = std::make_unique<PrefsStore>(config_.prefs_path, log_.get());
+    random_.reseed(config_.seed);
+    templates_ = std::make_unique<TemplateLibrary>(config_.data_dir);
+    build_ = std::make_unique<BuildList>();
+    loader_ = std::make_unique<SceneLoader>(*this);
+    if (!config_.data_dir.empty()) {
+        std::string build = config_.data_dir + "/scenes/build.json";
+        if (std::filesystem::exists(build)) *build_ = BuildList::read(build);
+        loader_->load_asset_dir(config_.data_dir + "/assets");
+    }
+}
+
+World::~World() {
+    make_current();
+    scheduler_.clear();
+    for (auto& r : scene_roots_) teardown(*r);
+    for (auto& r : kept_roots_) teardown(*r);
+    scene_roots_.clear();
+    kept_roots_.clear();
+    systems_.clear();
+    g_current = previous_ == this ? nullptr : previous_;
+}
+
+World* World::current() {
+    return g_current;
+}
+void World::make_current() {
+    g_current = this;
+}
+
+// [SECTION] Frame loop ------------------------------------------------------------------------
+
+void World::step(float dt) {
+    make_current();
+    time_.advance(dt);
+    scheduler_.set_now(time_.time(), time_.real_time());
+
+    auto posted = std::move(posted_);
+    posted_.clear();
+    for (auto& fn : posted) fn();
+    for (auto& s : systems_) s->frame_begin();
+
+    run_pending_starts();
+    run_physics();
+    for (auto& s : systems_) s->ui();
+    dispatch(kHookFrame);
+    scheduler_.run_due(time_.time(), time_.real_time());
+    for (auto& s : systems_) s->late_frame();
+    end_of_frame();
+    input_.end_frame();
+}
+
+void World::step_frames(int n, float dt) {
+    for (int i = 0; i < n; ++i) step(dt);
+}
+
+void World::queue_start(Component& c) {
+    if (c.started_ || c.start_queued_) return;
+    c.start_queued_ = true;
+    pending_start_.emplace_back(&c);
+}
+
+void World::run_pending_starts() {
+    // Starts may enable more components; those start in this same phase.
+    for (size_t i = 0; i < pending_start_.size(); ++i) {
+        Component* c = pending_start_[i].get();
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (c->started_ || !c->enable_notified_ || !c->is_active_and_enabled()) continue;
+        c->started_ = true;
+        c->on_start();
+    }
+    pending_start_.clear();
+}
+
+void World::run_physics() {
+    physics_accumulator_ += time_.delta();
+    constexpr double kEps = 1e-7;
+    while (physics_accumulator_ + kEps >= Time::kFixedStep) {
+        physics_accumulator_ -= Time::kFixedStep;
+        dispatch(kHookPhysics);
+        for (auto& s : systems_) s->physics_step(Time::kFixedStep);
+    }
+}
+
+void World::rebuild_lists() {
+    frame_list_.clear();
+    physics_list_.clear();
+    for_each_object([&](SceneObject& o) {
+        for (auto& c : o.components_) {
+            uint32_t hooks = c->type_ ? c->type_->hooks : (kHookFrame | kHookPhysics);
+            if (hooks & kHookFrame) frame_list_.push_back(c.get());
+            if (hooks & kHookPhysics) physics_list_.push_back(c.get());
+        }
+    });
+    lists_dirty_ = false;
+}
+
+void World::dispatch(uint32_t hook) {
+    if (lists_dirty_) rebuild_lists();
+    // A handler may change the hierarchy; walk a snapshot (nothing is freed before end of frame).
+    std::vector<Component*> list = hook == kHookFrame ? frame_list_ : physics_list_;
+    for (Component* c : list) {
+        if (!c->receives_hooks()) continue;
+        if (hook == kHookFrame)
+            c->on_frame();
+        else
+            c->on_physics_step();
+    }
+}
+
+// [SECTION] Objects ---------------------------------------------------------------------------
+
+SceneObject& World::create_object(std::string name, SceneObject* parent) {
+    auto o = std::make_unique<SceneObject>(*this, std::move(name));
+    if (parent) return parent->adopt(std::move(o));
+    SceneObject& ref = *o;
+    std::vector<std::unique_ptr<SceneObject>> v;
+    v.push_back(std::move(o));
+    attach_roots(std::move(v));
+    return ref;
+}
+
+void World::attach_roots(std::vector<std::unique_ptr<SceneObject>> roots) {
+    std::vector<SceneObject*> added;
+    for (auto& r : roots) {
+        r->visit([](SceneObject& o) { o.attached_ = true; });
+        r->refresh_hierarchy_flags(true);
+        added.push_back(r.get());
+        if (r->kept_)
+            kept_roots_.push_back(std::move(r));
+        else
+            scene_roots_.push_back(std::move(r));
+    }
+    hierarchy_changed();
+    for (SceneObject* r : added) r->run_enable_hooks();
+}
+
+std::unique_ptr<SceneObject> World::take_root(SceneObject* o) {
+    for (auto* list : {&scene_roots_, &kept_roots_})
+        for (auto it = list->begin(); it != list->end(); ++it)
+            if (it->get() == o) {
+                auto out = std::move(*it);
+                list->erase(it);
+                return out;
+            }
+    return nullptr;
+}
+
+void World::put_root(std::unique_ptr<SceneObject> o, bool kept) {
+    (kept ? kept_roots_ : scene_roots_).push_back(std::move(o));
+}
+
+void World::keep_across_loads(SceneObject& object) {
+    SceneObject& root = object.root();
+    if (root.kept_) return;
+    root.kept_ = true;
+    if (auto owned = take_root(&root)) kept_roots_.push_back(std::move(owned));
+    hierarchy_changed();
+}
+
+void World::for_each_object(const std::function<void(SceneObject&)>& fn) const {
+    for (size_t i = 0; i < kept_roots_.size(); ++i) kept_roots_[i]->visit(fn);
+    for (size_t i = 0; i < scene_roots_.size(); ++i) scene_roots_[i]->visit(fn);
+}
+
+SceneObject* World::find(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    std::string_view rest = path.substr(1);
+    size_t slash = rest.find('/');
+    std::string_view first = rest.substr(0, slash);
+    std::string_view tail = slash == std::string_view::npos ? "" : rest.substr(slash + 1);
+    for (auto* list : {&scene_roots_, &kept_roots_})
+        for (auto& r : *list)
+            if (!r->destroyed_ && r->name() == first)
+                if (SceneObject* o = r->find_path(tail)) return o;
+    return nullptr;
+}
+
+SceneObject* World::find_with_tag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    for_each_object([&](SceneObject& o) {
+        if (!found && o.active_in_hierarchy() && o.tag() == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for_each_object([&](SceneObject& o) {
+        if (o.active_in_hierarchy() && o.tag() == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+Component* World::find_component_by_name(std::string_view type) const {
+    Component* found = nullptr;
+    for_each_object([&](SceneObject& o) {
+        if (found || !o.active_in_hierarchy()) return;
+        for (auto& c : o.components_)
+            if (c->enabled() && !c->is_destroyed() && c->type_name() == type) {
+                found = c.get();
+                return;
+            }
+    });
+    return found;
+}
+
+// [SECTION] Destruction -----------------------------------------------------------------------
+
+void World::mark_destroyed(SceneObject& root) {
+    root.visit([](SceneObject& o) {
+        o.destroyed_ = true;
+        o.life_.reset();
+        for (auto& c : o.components_) {
+            c->destroyed_ = true;
+            c->life_.reset();
+            c->stop_all_sequences();
+            c->cancel_scheduled();
+        }
+    });
+}
+
+void World::destroy(SceneObject& object) {
+    if (object.destroyed_) return;
+    mark_destroyed(object);
+    pending_destroy_objects_.push_back(&object);
+}
+
+void World::destroy(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    c.life_.reset();
+    c.stop_all_sequences();
+    c.cancel_scheduled();
+    pending_destroy_components_.push_back(&c);
+}
+
+void World::teardown(SceneObject& root) {
+    mark_destroyed(root);
+    root.visit([](SceneObject& o) {
+        for (auto& c : o.components_) {
+            if (c->enable_notified_) {
+                c->enable_notified_ = false;
+                c->on_disable();
+            }
+            if (c->created_) {
+                c->created_ = false;
+                c->on_destroy();
+            }
+            c->stop_all_sequences();
+        }
+        o.active_in_hierarchy_ = false;
+    });
+}
+
+void World::finish_destroy() {
+    // Teardown hooks may destroy more; loop until nothing is pending.
+    while (!pending_destroy_objects_.empty() || !pending_destroy_components_.empty()) {
+        auto comps = std::move(pending_destroy_components_);
+        pending_destroy_components_.clear();
+        for (Component* c : comps) {
+            if (c->enable_notified_) {
+                c->enable_notified_ = false;
+                c->on_disable();
+            }
+            if (c->created_) {
+                c->created_ = false;
+                c->on_destroy();
+            }
+            auto& list = c->object_->components_;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == c) {
+                    list.erase(it);
+                    break;
+                }
+        }
+        auto objs = std::move(pending_destroy_objects_);
+        pending_destroy_objects_.clear();
+        // A child may be listed after its destroyed parent: free the outermost ones only.
+        std::vector<SceneObject*> outer;
+        for (SceneObject* o : objs) {
+            bool inside = false;
+            for (SceneObject* p = o->parent_; p; p = p->parent_)
+                if (std::find(objs.begin(), objs.end(), p) != objs.end()) inside = true;
+            if (!inside) outer.push_back(o);
+        }
+        for (SceneObject* o : outer) teardown(*o);
+        for (SceneObject* o : outer) {
+            if (o->parent_)
+                o->parent_->release_child(o).reset();
+            else
+                take_root(o).reset();
+        }
+        hierarchy_changed();
+    }
+}
+
+void World::end_of_frame() {
+    finish_destroy();
+    if (pending_load_) {
+        int index = *pending_load_;
+        pending_load_.reset();
+        perform_load(index);
+    }
+}
+
+// [SECTION] Scenes ----------------------------------------------------------------------------
+
+void World::load_scene(int build_index) {
+    if (build_index < 0 || build_index >= static_cast<int>(build_->scenes.size())) {
+        log_line("Scene load ignored: build index " + std::to_string(build_index) +
+                 " is outside the build list (0-" + std::to_string(build_->scenes.size()) + ")");
+        return;
+    }
+    pending_load_ = build_index;
+}
+
+void World::load_scene(const std::string& name) {
+    int i = build_->index_of(name);
+    if (i < 0) {
+        log_line("Scene load ignored: no scene named \"" + name + "\" in the build list");
+        return;
+    }
+    pending_load_ = i;
+}
+
+bool World::scene_is(const std::string& name) const {
+    if (scene_index_ >= 0 && scene_index_ < static_cast<int>(build_->scenes.size()))
+        return build_->scenes[scene_index_].matches(name);
+    return name == scene_name_;
+}
+
+void World::unload_scene_objects() {
+    for (auto& s : systems_) s->scene_unloading();
+    auto roots = std::move(scene_roots_);
+    scene_roots_.clear();
+    for (auto& r : roots) teardown(*r);
+    roots.clear();
+    pending_start_.clear();
+    hierarchy_changed();
+}
+
+bool World::switch_to(std::vector<std::unique_ptr<SceneObject>> roots, int index,
+                      const std::string& name) {
+    make_current();
+    finish_destroy();
+    unload_scene_objects();
+    scene_index_ = index;
+    scene_name_ = name;
+    attach_roots(std::move(roots));
+    // Kept objects hear of the new scene after its creation hooks.
+    std::vector<Component*> kept;
+    for (auto& r : kept_roots_)
+        r->visit([&](SceneObject& o) {
+            for (auto& c : o.components_) kept.push_back(c.get());
+        });
+    for (Component* c : kept)
+        if (!c->destroyed_ && c->created_ && c->object_->active_in_hierarchy_) c->on_scene_loaded();
+    for (auto& s : systems_) s->scene_loaded();
+    return true;
+}
+
+void World::perform_load(int index) {
+    const BuildEntry& e = build_->scenes[index];
+    std::string file = config_.data_dir + "/scenes/" + e.file;
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    try {
+        roots = loader_->build_file(file);
+    } catch (const LoadError& err) {
+        log_line(std::string("Scene load failed, the current scene stays: ") + err.what());
+        return;
+    }
+    switch_to(std::move(roots), index, e.name);
+}
+
+bool World::load_scene_now(int build_index) {
+    if (build_index < 0 || build_index >= static_cast<int>(build_->scenes.size())) {
+        log_line("Scene load ignored: build index " + std::to_string(build_index) +
+                 " is outside the build list (0-" + std::to_string(build_->scenes.size()) + ")");
+        return false;
+    }
+    std::string file = config_.data_dir + "/scenes/" + build_->scenes[build_index].file;
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    try {
+        roots = loader_->build_file(file);
+    } catch (const LoadError& err) {
+        log_line(std::string("Scene load failed: ") + err.what());
+        return false;
+    }
+    return switch_to(std::move(roots), build_index, build_->scenes[build_index].name);
+}
+
+bool World::load_scene_file_now(const std::string& path, int build_index) {
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    try {
+        roots = loader_->build_file(path);
+    } catch (const LoadError& err) {
+        log_line(std::string("Scene load failed: ") + err.what());
+        return false;
+    }
+    return switch_to(std::move(roots), build_index, std::filesystem::path(path).stem().string());
+}
+
+bool World::load_scene_json_now(const std::string& json, const std::string& label) {
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    std::string name = label;
+    try {
+        Json doc = Json::parse(json);
+        if (doc.is_object() && doc.contains("name") && doc["name"].is_string())
+            name = doc["name"].get<std::string>();
+        roots = loader_->build_json(doc, label);
+    } catch (const Json::parse_error& e) {
+        log_line(label + ": not valid JSON: " + e.what());
+        return false;
+    } catch (const LoadError& err) {
+        log_line(std::string("Scene load failed: ") + err.what());
+        return false;
+    }
+    return switch_to(std::move(roots), -1, name);
+}
+
+}  // namespace ls

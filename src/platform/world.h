@@ -1,0 +1,227 @@
+// World: the live scenes, the services every component reaches, and the frame loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/asset.h"
+#include "platform/device.h"
+#include "platform/engine_system.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs_store.h"
+#include "platform/random.h"
+#include "platform/reflection.h"
+#include "platform/scene_object.h"
+#include "platform/sequence.h"
+#include "platform/time.h"
+
+namespace ls {
+
+class SceneLoader;
+class TemplateLibrary;
+struct BuildList;
+
+struct WorldConfig {
+    /// Folder of the shipped data (scenes/, templates/, assets/, settings.json).
+    std::string data_dir;
+    /// PrefsStore path; ":memory:" for tests.
+    std::string prefs_path = ":memory:";
+    /// Log file; empty: none.
+    std::string log_file;
+    bool log_stderr = false;
+    uint64_t seed = 1;
+};
+
+class World {
+  public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world that game code reaches through world(), time(), prefs()...
+    static World* current();
+    /// Makes this the current world (the constructor does it too).
+    void make_current();
+
+    // -- Services ---------------------------------------------------------------------------
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    PrefsStore& prefs() { return *prefs_; }
+    Log& log() { return *log_; }
+    Input& input() { return input_; }
+    Device& device() { return device_; }
+    AssetLibrary& assets() { return assets_; }
+    TemplateLibrary& templates() { return *templates_; }
+    TypeRegistry& types() { return TypeRegistry::global(); }
+    Scheduler& scheduler() { return scheduler_; }
+    const WorldConfig& config() const { return config_; }
+    const BuildList& build_list() const { return *build_; }
+    SceneLoader& loader() { return *loader_; }
+
+    /// Adds an engine system; the world owns it and steps it in frame order.
+    template <class T>
+    T& add_system(std::unique_ptr<T> s) {
+        T& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    /// Queues `fn` for the start of the next frame (how SDK events reach the main loop).
+    void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+
+    // -- Frames -----------------------------------------------------------------------------
+    /// Runs one frame of `dt` real seconds in the frame order of EngineSystem.
+    void step(float dt);
+    /// Runs `n` frames of `dt` seconds.
+    void step_frames(int n, float dt = 1.0f / 60.0f);
+
+    // -- Objects ----------------------------------------------------------------------------
+    /// Creates an active object at the scene root (or under `parent`).
+    SceneObject& create_object(std::string name, SceneObject* parent = nullptr);
+    /// Destroys at the end of the frame; hooks stop and references read empty at once.
+    void destroy(SceneObject& object);
+    void destroy(Component& component);
+    /// Keeps a root object (and its subtree) across scene loads.
+    void keep_across_loads(SceneObject& object);
+
+    /// An object by absolute path "/A/B" (scene roots first, then kept objects).
+    SceneObject* find(std::string_view path) const;
+    /// First active object with the tag, in scene order.
+    SceneObject* find_with_tag(std::string_view tag) const;
+    std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+    /// First active-and-enabled component of type T, in scene order.
+    template <class T>
+    T* find_component() const {
+        T* found = nullptr;
+        for_each_object([&](SceneObject& o) {
+            if (found || !o.active_in_hierarchy()) return;
+            for (T* t : o.get_components<T>())
+                if (t->enabled()) {
+                    found = t;
+                    return;
+                }
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> find_components(bool include_inactive = false) const {
+        std::vector<T*> out;
+        for_each_object([&](SceneObject& o) {
+            if (!include_inactive && !o.active_in_hierarchy()) return;
+            for (T* t : o.get_components<T>()) out.push_back(t);
+        });
+        return out;
+    }
+    /// First active-and-enabled component whose registered type name is `type`.
+    Component* find_component_by_name(std::string_view type) const;
+    /// Every object, kept ones first, depth-first.
+    void for_each_object(const std::function<void(SceneObject&)>& fn) const;
+    const std::vector<std::unique_ptr<SceneObject>>& scene_roots() const { return scene_roots_; }
+    const std::vector<std::unique_ptr<SceneObject>>& kept_roots() const { return kept_roots_; }
+
+    // -- Scenes -----------------------------------------------------------------------------
+    /// Requests a load by build index at the end of the frame; an index outside the build list
+    /// writes a diagnostic and the current scene stays.
+    void load_scene(int build_index);
+    /// Requests a load by primary or alias name at the end of the frame.
+    void load_scene(const std::string& name);
+    /// Loads at once (start-up and tests). Returns false (with a log line) when it fails.
+    bool load_scene_now(int build_index);
+    /// Loads a scene file outside the build list at once (tests, tools).
+    bool load_scene_file_now(const std::string& path, int build_index = -1);
+    /// Loads a scene from JSON text at once (tests).
+    bool load_scene_json_now(const std::string& json, const std::string& label = "(snippet)");
+    int scene_index() const { return scene_index_; }
+    const std::string& scene_name() const { return scene_name_; }
+    /// Whether `name` is the current scene's primary name or one of its aliases.
+    bool scene_is(const std::string& name) const;
+    bool load_pending() const { return pending_load_.has_value(); }
+
+    /// Component-type dispatch lists are rebuilt when the hierarchy changes.
+    void hierarchy_changed() { lists_dirty_ = true; }
+
+  private:
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneLoader;
+
+    void queue_start(Component& c);
+    std::unique_ptr<SceneObject> take_root(SceneObject* o);
+    void put_root(std::unique_ptr<SceneObject> o, bool kept);
+    void run_pending_starts();
+    void run_physics();
+    void dispatch(uint32_t hook);
+    void end_of_frame();
+    void rebuild_lists();
+    void attach_roots(std::vector<std::unique_ptr<SceneObject>> roots);
+    void unload_scene_objects();
+    void teardown(SceneObject& root);
+    void mark_destroyed(SceneObject& o);
+    void finish_destroy();
+    bool switch_to(std::vector<std::unique_ptr<SceneObject>> roots, int index,
+                   const std::string& name);
+    void perform_load(int index);
+
+    WorldConfig config_;
+    World* previous_ = nullptr;
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<PrefsStore> prefs_;
+    Time time_;
+    Random random_;
+    Input input_;
+    Device device_;
+    Scheduler scheduler_;
+    AssetLibrary assets_;
+    std::unique_ptr<TemplateLibrary> templates_;
+    std::unique_ptr<BuildList> build_;
+    std::unique_ptr<SceneLoader> loader_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::function<void()>> posted_;
+
+    std::vector<std::unique_ptr<SceneObject>> kept_roots_;
+    std::vector<std::unique_ptr<SceneObject>> scene_roots_;
+    std::vector<Ref<Component>> pending_start_;
+    std::vector<SceneObject*> pending_destroy_objects_;
+    std::vector<Component*> pending_destroy_components_;
+    std::optional<int> pending_load_;
+    int scene_index_ = -1;
+    std::string scene_name_;
+    double physics_accumulator_ = 0;
+
+    bool lists_dirty_ = true;
+    std::vector<Component*> frame_list_;
+    std::vector<Component*> physics_list_;
+};
+
+// Shortcuts to the current world's services, for game code.
+inline World& world() {
+    return *World::current();
+}
+inline Time& time() {
+    return World::current()->time();
+}
+inline PrefsStore& prefs() {
+    return World::current()->prefs();
+}
+inline Random& random() {
+    return World::current()->random();
+}
+inline Input& input() {
+    return World::current()->input();
+}
+inline Device& device() {
+    return World::current()->device();
+}
+
+}  // namespace ls
