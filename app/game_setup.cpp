@@ -11,9 +11,13 @@
 #include "frontend/frontend_types.h"
 #include "fx/fx_types.h"
 #include "mission/mission_types.h"
+#include "platform/animation/animation_system.h"
+#include "platform/audio/audio_system.h"
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
+#include "platform/render/render_system.h"
 #include "platform/scene_loader.h"
+#include "platform/tween/tween_system.h"
 #include "platform/world.h"
 #include "script_runner.h"
 #include "store/store_types.h"
@@ -47,6 +51,11 @@ std::unique_ptr<World> make_world(const Options& o) {
     cfg.log_stderr = o.log_stderr;
     cfg.seed = o.seed;
     auto world = std::make_unique<World>(cfg);
+    // Late in the frame: animation and IK, then tweens, then particles, then the sound output.
+    world->add_system(std::make_unique<AnimationSystem>(*world));
+    world->add_system(std::make_unique<TweenSystem>(*world));
+    world->add_system(std::make_unique<RenderSystem>(*world));
+    world->add_system(std::make_unique<AudioSystem>(*world));
     if (o.offline) world->device().force_reachability(NetworkReachability::NotReachable);
     install_mission_services(*world);
     install_frontend_services(*world);

@@ -1,6 +1,18 @@
 #include "platform/platform_types.h"
 
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/scene_render_settings.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene_event.h"
 #include "platform/texture.h"
 
@@ -10,6 +22,21 @@ void register_platform_types(TypeRegistry& r) {
     r.add<SceneEvent>("SceneEvent");
     r.add_asset<Texture>("Texture");
     r.add_asset<Sprite>("Sprite");
+    // Audio
+    r.add_asset<AudioClip>("AudioClip");
+    r.add_asset<AudioMixer>("AudioMixer");
+    r.add<AudioSource>("AudioSource");
+    // Rendering data
+    r.add_asset<Material>("Material");
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    r.add<Light>("Light");
+    r.add<Camera>("Camera");
+    r.add<ParticleEffect>("ParticleEffect");
+    r.add<SceneRenderSettings>("SceneRenderSettings");
+    // Animation
+    r.add_asset<AnimatorController>("AnimatorController");
+    r.add<Animator>("Animator");
 }
 
 }  // namespace ls

@@ -435,7 +435,14 @@ void SceneLoader::load_assets(const Json& list, const std::string& label) {
             }
         }
     }
-    for (auto& [asset, a] : made) asset->on_loaded();
+    for (auto& [asset, a] : made) try {
+            asset->on_loaded();
+        } catch (const LoadError& e) {
+            // on_loaded() names the field; the file and the asset are added here.
+            LoadContext c = ctx;
+            c.object_path = "asset " + asset->name();
+            c.fail(e.what());
+        }
 }
 
 void SceneLoader::load_asset_dir(const std::string& dir) {
