@@ -38,15 +38,14 @@ int Animator::parameter(const std::string& name, AnimatorParamType want, const c
     ensure_parameters();
     int i = controller ? controller->find_parameter(name) : -1;
     if (i < 0) {
-        warn_once("?" + name,
-                  "Animator " + object().path() + ": no parameter \"" + name + "\"");
+        warn_once("?" + name, "Animator " + object().path() + ": no parameter \"" + name + "\"");
         return -1;
     }
     AnimatorParamType type = controller->parameters[static_cast<size_t>(i)].type;
     if (type != want) {
-        warn_once("!" + name, "Animator " + object().path() + ": parameter \"" + name +
-                                  "\" is a " + enum_table<AnimatorParamType>().name_of(type) +
-                                  ", not a " + what);
+        warn_once("!" + name, "Animator " + object().path() + ": parameter \"" + name + "\" is a " +
+                                  enum_table<AnimatorParamType>().name_of(type) +
+                                  " parameter, not " + what);
         return -1;
     }
     return i;
@@ -190,7 +189,8 @@ void Animator::switch_to(int state, float normalized_time) {
         std::vector<int> v;
         if (s < 0) return v;
         int n = controller->compiled_states()[static_cast<size_t>(s)].node;
-        for (n = nodes[static_cast<size_t>(n)].parent; n >= 0; n = nodes[static_cast<size_t>(n)].parent)
+        for (n = nodes[static_cast<size_t>(n)].parent; n >= 0;
+             n = nodes[static_cast<size_t>(n)].parent)
             v.push_back(n);
         return v;
     };
@@ -212,18 +212,20 @@ void Animator::switch_to(int state, float normalized_time) {
     std::vector<int> left = sub_graphs_around(from), entered = sub_graphs_around(state);
     if (from >= 0) {
         AnimatorStateInfo old = info_of(from, state_time_);
-        each_behaviour(from, [&](StateMachineBehaviour& b, int) { b.on_state_exit(*this, old, 0); });
+        each_behaviour(from,
+                       [&](StateMachineBehaviour& b, int) { b.on_state_exit(*this, old, 0); });
         for (int sub : left)
             if (!has(entered, sub)) machine(sub, false);
     }
     state_ = state;
-    state_time_ = normalized_time * controller->compiled_states()[static_cast<size_t>(state)]
-                                        .data->length;
+    state_time_ =
+        normalized_time * controller->compiled_states()[static_cast<size_t>(state)].data->length;
     fresh_ = true;
     for (auto it = entered.rbegin(); it != entered.rend(); ++it)
         if (!has(left, *it)) machine(*it, true);
     AnimatorStateInfo info = info_of(state_, state_time_);
-    each_behaviour(state_, [&](StateMachineBehaviour& b, int) { b.on_state_enter(*this, info, 0); });
+    each_behaviour(state_,
+                   [&](StateMachineBehaviour& b, int) { b.on_state_enter(*this, info, 0); });
     switching_ = false;
     if (pending_state_ >= 0) {
         int next = std::exchange(pending_state_, -1);
@@ -290,8 +292,8 @@ void Animator::update(float dt) {
         fresh_ = false;
         if (state_ == state_before) {
             AnimatorStateInfo info = current_state();
-            each_behaviour(state_,
-                           [&](StateMachineBehaviour& b, int) { b.on_state_update(*this, info, 0); });
+            each_behaviour(
+                state_, [&](StateMachineBehaviour& b, int) { b.on_state_update(*this, info, 0); });
         }
         if (state_ == state_before) {
             const auto& now = controller->compiled_states()[static_cast<size_t>(state_)];
@@ -397,7 +399,8 @@ void Animator::ik_pass() {
     // Bones go back to their animated pose first (unless something else moved them since).
     auto restore = [](Goal& g, SceneObject* b) {
         Transform& t = b->transform();
-        if (g.applied && t.local_position() == g.applied_pos && t.local_rotation() == g.applied_rot) {
+        if (g.applied && t.local_position() == g.applied_pos &&
+            t.local_rotation() == g.applied_rot) {
             t.set_local_position(g.base_pos);
             t.set_local_rotation(g.base_rot);
         }

@@ -185,8 +185,7 @@ AnimatorController::CompiledTransition AnimatorController::compile(const Animato
         if (cond.parameter < 0) fail(field, "no parameter \"" + name + "\"");
         AnimatorParamType type = parameters[static_cast<size_t>(cond.parameter)].type;
         bool numeric = type == AnimatorParamType::Int || type == AnimatorParamType::Float;
-        if (compare && !numeric)
-            fail(field, "\"" + name + "\" is not an int or float parameter");
+        if (compare && !numeric) fail(field, "\"" + name + "\" is not an int or float parameter");
         if (!compare && numeric)
             fail(field, "\"" + name + "\" needs a comparison such as \"" + name + " > 0\"");
         if (cond.op == AnimatorCondition::Op::IsFalse && type == AnimatorParamType::Trigger)

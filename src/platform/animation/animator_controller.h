@@ -119,10 +119,10 @@ class AnimatorController : public Asset {
     };
     struct Node {
         std::string name;
-        std::string path;   // "Idles/Idle" (a top-level state: its name)
-        int parent = -1;    // enclosing sub-graph, -1 at the top
+        std::string path;  // "Idles/Idle" (a top-level state: its name)
+        int parent = -1;   // enclosing sub-graph, -1 at the top
         bool is_sub_graph = false;
-        int state = -1;     // states: index into `states_of`; sub-graphs: entry state
+        int state = -1;  // states: index into `states_of`; sub-graphs: entry state
     };
     struct CompiledState {
         const AnimatorState* data = nullptr;
@@ -146,8 +146,9 @@ class AnimatorController : public Asset {
     static void reflect(TypeBuilder<AnimatorController>& t);
 
   private:
-    void add_states(const std::vector<AnimatorState>& list, const std::vector<AnimatorSubGraph>&
-                    subs, int parent, const std::string& prefix, const std::string& where);
+    void add_states(const std::vector<AnimatorState>& list,
+                    const std::vector<AnimatorSubGraph>& subs, int parent,
+                    const std::string& prefix, const std::string& where);
     CompiledTransition compile(const AnimatorTransition& t, const std::string& where) const;
     std::vector<Node> nodes_;
     std::vector<CompiledState> compiled_;

@@ -110,8 +110,10 @@ Note parse_note(const std::string& text, size_t index) {
         static const int semis[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
         if (letter < 'A' || letter > 'G') bad();
         int semi = semis[letter - 'A'];
-        if (i < text.size() && text[i] == '#') semi++, i++;
-        else if (i < text.size() && text[i] == 'b') semi--, i++;
+        if (i < text.size() && text[i] == '#')
+            semi++, i++;
+        else if (i < text.size() && text[i] == 'b')
+            semi--, i++;
         if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) bad();
         int octave = text[i++] - '0';
         if (octave > 8) bad();
@@ -127,7 +129,8 @@ Note parse_note(const std::string& text, size_t index) {
         } catch (const std::logic_error&) {
             bad();
         }
-        if (!(n.beats > 0) || n.beats > 64) fail(field, "beats must be in (0, 64] in \"" + text + "\"");
+        if (!(n.beats > 0) || n.beats > 64)
+            fail(field, "beats must be in (0, 64] in \"" + text + "\"");
     }
     return n;
 }

@@ -5,7 +5,8 @@
 //                                                        "duration": 0.2, "wave": "Square" } }
 //   { "type": "AudioClip", "name": "Shot",   "fields": { "kind": "Gunshot" } }
 //   { "type": "AudioClip", "name": "Menu",   "fields": { "kind": "Melody", "tempo": 96,
-//                                                        "notes": ["C4 1", "E4 1", "G4 2", "R 1"] } }
+//                                                        "notes": ["C4 1", "E4 1", "G4 2", "R 1"] }
+//                                                        }
 #pragma once
 
 #include <string>

@@ -94,8 +94,7 @@ void Codec<MixerOutput>::load(MixerOutput& m, const Json& j, const LoadContext& 
     if (!j.is_string()) detail::bad_type(c, "a mixer group \"Mixer/Group\"", j);
     std::string spec = j.get<std::string>();
     size_t slash = spec.find('/');
-    if (slash == std::string::npos)
-        c.fail("expected \"Mixer/Group\", got \"" + spec + "\"");
+    if (slash == std::string::npos) c.fail("expected \"Mixer/Group\", got \"" + spec + "\"");
     std::string mixer = spec.substr(0, slash), group = spec.substr(slash + 1);
     auto a = c.assets ? c.assets->find(mixer) : nullptr;
     if (!a) c.fail("no asset named \"" + mixer + "\"");

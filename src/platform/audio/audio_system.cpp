@@ -153,8 +153,7 @@ struct AudioSystem::Impl {
 
     Mix_Chunk* chunk_for(const std::shared_ptr<AudioClip>& clip) {
         auto it = converted.find(clip.get());
-        if (it != converted.end() && it->second.revision == clip->revision)
-            return it->second.chunk;
+        if (it != converted.end() && it->second.revision == clip->revision) return it->second.chunk;
         Converted& c = converted[clip.get()];
         free_converted(c);
         c.clip = clip;
@@ -178,8 +177,8 @@ struct AudioSystem::Impl {
         }
         if (!has_device) has_device = acquire_device();
         if (!has_device) return;
-        bool restart = e.channel < 0 || e.play_count != s.play_count() ||
-                       e.clip != s.clip.get() || e.clip_revision != s.clip->revision;
+        bool restart = e.channel < 0 || e.play_count != s.play_count() || e.clip != s.clip.get() ||
+                       e.clip_revision != s.clip->revision;
         if (restart) {
             Mix_Chunk* chunk = chunk_for(s.clip);
             if (!chunk) return;

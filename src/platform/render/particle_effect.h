@@ -36,14 +36,18 @@ struct Particle {
 
 /// The recipe of a preset: emission, motion and look of its particles.
 struct ParticleRecipe {
-    float duration = 1;  ///< emission time [s]
-    int burst = 0;   ///< particles emitted at once on play
-    float rate = 0;  ///< particles per second while emitting
-    float lifetime_min = 0.5f, lifetime_max = 1;  ///< [s]
-    float speed_min = 1, speed_max = 2;           ///< [world units / s]
-    float spread = 180;                           ///< cone half-angle around +Z [degrees]
-    float size_start = 0.2f, size_end = 0.1f;     ///< [world units]
-    Color color_start = Color::white(), color_end = Color::white().with_alpha(0);
+    float duration = 1;         ///< emission time [s]
+    int burst = 0;              ///< particles emitted at once on play
+    float rate = 0;             ///< particles per second while emitting
+    float lifetime_min = 0.5f;  ///< [s]
+    float lifetime_max = 1;
+    float speed_min = 1;  ///< [world units / s]
+    float speed_max = 2;
+    float spread = 180;       ///< cone half-angle around +Z [degrees]
+    float size_start = 0.2f;  ///< [world units]
+    float size_end = 0.1f;
+    Color color_start = Color::white();
+    Color color_end = Color::white().with_alpha(0);
     float gravity = 0;  ///< downward acceleration [world units / s^2]; negative rises
     float drag = 0;     ///< fraction of speed lost per second [Limit: 0-10]
 };
