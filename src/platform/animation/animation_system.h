@@ -12,6 +12,7 @@ namespace ls {
 class World;
 class Animator;
 
+/// Steps the world's animators.
 class AnimationSystem : public EngineSystem {
   public:
     explicit AnimationSystem(World& world) : world_(world) {}
@@ -19,7 +20,9 @@ class AnimationSystem : public EngineSystem {
     static AnimationSystem& of(World& world);
     /// Starts updating an animator (animators call it at creation).
     void add(Animator& a);
+    /// Animators known (live or not yet pruned).
     size_t animator_count() const { return animators_.size(); }
+    /// One update of every active, enabled animator, in creation order.
     void late_frame() override;
 
   private:

@@ -55,11 +55,13 @@ class AnimatorIkReceiver {
 
 /// What a state is doing now.
 struct AnimatorStateInfo {
+    /// Empty before the first update.
     std::string name;
     std::string path;  ///< "Sub/State"; the name for a top-level state
     /// Time in the state in cycles of its length (a looping state runs past 1).
     float normalized_time = 0;
     float length = 1;  ///< [s]
+    /// Whether normalised time runs past 1.
     bool loop = true;
     /// Whether `n` is this state's name or path.
     bool is_name(const std::string& n) const { return n == name || n == path; }
@@ -67,20 +69,24 @@ struct AnimatorStateInfo {
 
 /// Calls bindings when a state's normalised time passes `time` (in each cycle of a loop).
 struct AnimationEvent {
+    /// State name or path.
     std::string state;
     /// [normalised time, Limit: 0-1]
     float time = 0;
+    /// Run in order, with no event value.
     Bindings calls;
     static void reflect(FieldBuilder<AnimationEvent>& t);
 };
 
 class Animator : public Component {
   public:
+    /// The graph; an animator without one keeps no state but still runs the IK pass.
     std::shared_ptr<AnimatorController> controller;
     /// Playback rate of every state. [Limit: >= 0]
     float speed = 1;
     /// Object that the states' motions move; empty: this object.
     Ref<SceneObject> motion_target;
+    /// Calls at normalised times of states.
     std::vector<AnimationEvent> events;
     /// Bones the IK goals move (optional; a missing bone keeps its goal as data only).
     Ref<SceneObject> left_foot, right_foot, left_hand, right_hand;
@@ -88,7 +94,9 @@ class Animator : public Component {
     Ref<SceneObject> head;
 
     // -- Parameters (a name the controller lacks, or a wrong type, logs once and is ignored) -
+    /// Whether the controller declares a parameter of that name.
     bool has_parameter(const std::string& name) const;
+    /// Typed access; reading a missing parameter gives false / 0.
     void set_bool(const std::string& name, bool value);
     bool get_bool(const std::string& name) const;
     void set_int(const std::string& name, int value);
@@ -105,21 +113,26 @@ class Animator : public Component {
     bool play(const std::string& state, float normalized_time = 0);
     /// The current state; empty before the first update.
     AnimatorStateInfo current_state() const;
+    /// Whether the current state has that name or path.
     bool is_in_state(const std::string& name_or_path) const;
 
     // -- Inverse kinematics (set during on_animator_ik) -------------------------------------
+    /// Goal of a limb in world space; each pass starts it at the bone's animated pose.
     void set_ik_position(IkGoal g, const glm::vec3& world);
     void set_ik_rotation(IkGoal g, const glm::quat& world);
     /// How far the limb moves from its animated pose to the goal. [Limit: 0-1]
     void set_ik_position_weight(IkGoal g, float w);
     void set_ik_rotation_weight(IkGoal g, float w);
+    /// The goals and weights as they stand (weights persist between passes).
     glm::vec3 ik_position(IkGoal g) const { return goals_[idx(g)].position; }
     glm::quat ik_rotation(IkGoal g) const { return goals_[idx(g)].rotation; }
     float ik_position_weight(IkGoal g) const { return goals_[idx(g)].position_weight; }
     float ik_rotation_weight(IkGoal g) const { return goals_[idx(g)].rotation_weight; }
+    /// Point the head turns toward. [world]
     void set_look_at_position(const glm::vec3& world) { look_at_ = world; }
     /// How far the head turns toward the look-at position. [Limit: 0-1]
     void set_look_at_weight(float w);
+    /// The look-at point and weight as they stand.
     glm::vec3 look_at_position() const { return look_at_; }
     float look_at_weight() const { return look_at_weight_; }
 
@@ -131,6 +144,7 @@ class Animator : public Component {
     /// Animation updates run so far.
     long update_count() const { return updates_; }
 
+    /// Joins the world's animation system.
     void on_create() override;
     static void reflect(TypeBuilder<Animator>& t);
 

@@ -34,7 +34,9 @@ const EnumTable<Waveform>& enum_table<Waveform>();
 /// A mono clip of float samples in [-1, 1], made by on_loaded() (or synthesise()).
 class AudioClip : public Asset {
   public:
+    /// What the clip is made of. [default: Tone]
     ClipKind kind = ClipKind::Tone;
+    /// Oscillator of tones and notes. [default: Sine]
     Waveform wave = Waveform::Sine;
     /// Tone pitch. [Hz, Limit: 20-20000]
     float frequency = 440;
@@ -47,10 +49,10 @@ class AudioClip : public Asset {
     float volume = 0.8f;
     /// Envelope of tones, noise and each melody note: rise, fall to `sustain`, final fade. [s]
     float attack = 0.005f;
-    float decay = 0;
+    float decay = 0;  ///< [s]
     /// Level held after the decay, as a fraction of the peak. [Limit: 0-1]
     float sustain = 1;
-    float release = 0.05f;
+    float release = 0.05f;  ///< [s]
     /// Melody notes: "C4 1" (note name with optional # or b, octave 0-8, then beats; beats
     /// default to 1), "R 0.5" for a rest.
     std::vector<std::string> notes;
@@ -66,6 +68,7 @@ class AudioClip : public Asset {
     /// Bumped whenever `samples` change, so the output converts them again.
     uint64_t revision = 0;
 
+    /// Synthesises the samples once the fields are read.
     void on_loaded() override { synthesise(); }
     /// (Re)builds `samples`; throws LoadError naming the field of a bad description.
     void synthesise();

@@ -5,6 +5,7 @@
 
 namespace ls {
 
+/// The one listener of a world (a service, not a component).
 class AudioListener {
   public:
     /// Master level of the sources that follow the listener. [Limit: 0-1]

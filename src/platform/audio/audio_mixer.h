@@ -20,6 +20,7 @@ namespace ls {
 
 /// One group of a mixer, in data.
 struct MixerGroup {
+    /// Unique within the mixer.
     std::string name;
     /// The group this one feeds; empty for a top group. [a group listed earlier]
     std::string parent;
@@ -31,8 +32,10 @@ struct MixerGroup {
     static void reflect(FieldBuilder<MixerGroup>& t);
 };
 
+/// A mixer asset; its parameter values are shared by every source routed through it.
 class AudioMixer : public Asset {
   public:
+    /// The groups, parents listed before their children.
     std::vector<MixerGroup> groups;
 
     /// Sets an exposed parameter (a group volume) to `db`, clamped to -80-20 dB; false, with no
@@ -63,7 +66,9 @@ float db_to_gain(float db);
 /// Where a source's sound goes: a group of a mixer, or straight out when empty.
 struct MixerOutput {
     std::shared_ptr<AudioMixer> mixer;
+    /// Index into the mixer's groups; -1: none.
     int group = -1;
+    /// Whether a group is set.
     explicit operator bool() const { return mixer && group >= 0; }
     /// Gain of the group through its parents; 1 when empty.
     float gain() const { return mixer ? mixer->gain(group) : 1.0f; }

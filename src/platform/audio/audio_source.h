@@ -22,6 +22,7 @@ struct TypeBuilder;
 
 class AudioSource : public Component {
   public:
+    /// What it plays; set_clip() changes it safely while playing.
     std::shared_ptr<AudioClip> clip;
     /// Own level. [Limit: 0-1]
     float volume = 1;
@@ -47,9 +48,11 @@ class AudioSource : public Component {
     void stop();
     /// Playing (not paused, not stopped, not finished). Stays true while the listener is paused.
     bool is_playing() const { return state_ == State::Playing; }
+    /// Paused by pause() (not by the listener).
     bool is_paused() const { return state_ == State::Paused; }
     /// Playback position. [s, Limit: 0-clip length]
     float time() const { return position_; }
+    /// Moves the playback position. [s, clamped to the clip]
     void set_time(float seconds);
     /// Changes the clip; a playing source stops (as a clip change does).
     void set_clip(std::shared_ptr<AudioClip> c);
@@ -65,6 +68,7 @@ class AudioSource : public Component {
     /// Bumped by every play(), so the output knows to start the sound again.
     uint64_t play_count() const { return play_count_; }
 
+    /// Plays when `play_on_awake`; disabling (or deactivating the object) stops it.
     void on_enable() override;
     void on_disable() override;
 

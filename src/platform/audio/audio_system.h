@@ -13,6 +13,7 @@ namespace ls {
 class World;
 class AudioSource;
 
+/// The world's audio: the listener, the playing sources and the device output.
 class AudioSystem : public EngineSystem {
   public:
     explicit AudioSystem(World& world);
@@ -21,6 +22,7 @@ class AudioSystem : public EngineSystem {
     /// The world's audio system (added on first use when the world has none).
     static AudioSystem& of(World& world);
 
+    /// The global listener (also reached through audio_listener()).
     AudioListener& listener() { return listener_; }
     /// Starts following a source that began to play (sources call it themselves).
     void track(AudioSource& source);

@@ -27,11 +27,13 @@ template <>
 const EnumTable<CameraClear>& enum_table<CameraClear>();
 
 /// A ray in world space; `direction` has unit length.
+/// A half-line from a camera into the scene.
 struct Ray {
     glm::vec3 origin{0};
     glm::vec3 direction{0, 0, 1};
 };
 
+/// A camera of the scene; the renderer draws every enabled one, by depth.
 class Camera : public Component {
   public:
     /// Tag of the main camera's object.
@@ -44,7 +46,9 @@ class Camera : public Component {
     float far_clip = 1000;
     /// Draw order: lower depth draws first, higher depth draws over it.
     float depth = 0;
+    /// What is drawn behind the scene. [default: Sky]
     CameraClear clear = CameraClear::Sky;
+    /// Background of SolidColor cameras.
     Color clear_color{0.19f, 0.3f, 0.47f, 1};
     /// Also render a depth texture (depth only) for the post material to read.
     bool depth_texture = false;

@@ -13,13 +13,17 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 
+/// Directional lights shine along +Z of their object; point lights from its position.
 enum class LightKind { Directional, Point };
 template <>
 const EnumTable<LightKind>& enum_table<LightKind>();
 
+/// A light of the scene.
 class Light : public Component {
   public:
+    /// [default: Directional]
     LightKind kind = LightKind::Directional;
+    /// Light colour.
     Color color = Color::white();
     /// Brightness multiplier. [Limit: >= 0; 1 is nominal]
     float intensity = 1;

@@ -20,11 +20,13 @@
 
 namespace ls {
 
+/// A surface description shared by the renderers that list it.
 class Material : public Asset {
   public:
     /// Shader kind the renderer uses: "Standard" (lit), "Unlit", "Transparent" (honours the
     /// colour's alpha), "Skybox", "Particle", "Fog" (a camera pass), or a kind the renderer knows.
     std::string shader = "Standard";
+    /// Main texture; empty draws the colour alone.
     std::shared_ptr<Texture> main_texture;
     /// Main colour (tint); its alpha fades "Transparent" surfaces.
     Color color = Color::white();
@@ -44,12 +46,14 @@ class Material : public Asset {
     Color get_color(const std::string& name, Color fallback = Color::black()) const;
     void set_color(const std::string& name, Color value);
     bool has_color(const std::string& name) const { return colors.count(name) > 0; }
+    /// The main texture, colour and texture offset, counted in revision().
     void set_main_texture(std::shared_ptr<Texture> t);
     void set_main_color(Color c);
     void set_main_texture_offset(glm::vec2 o);
 
     /// A copy that belongs to one renderer; `instance_of()` names the shared material.
     std::shared_ptr<Material> make_instance() const;
+    /// Whether this is a renderer's own copy.
     bool is_instance() const { return !instance_of_.empty(); }
     const std::string& instance_of() const { return instance_of_; }
     /// Bumped on every change through the setters, so a renderer knows to refresh.

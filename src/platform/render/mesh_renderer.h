@@ -11,6 +11,7 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 
+/// A plain model; draws `mesh` at its object.
 class MeshRenderer : public Renderer {
   public:
     static void reflect(TypeBuilder<MeshRenderer>& t);

@@ -20,6 +20,7 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 
+/// The effects the game uses; each has a fixed recipe (particle_recipe()).
 enum class ParticlePreset { MuzzleFlash, Impact, Explosion, Smoke, TyreBurst, Sparks };
 template <>
 const EnumTable<ParticlePreset>& enum_table<ParticlePreset>();
@@ -36,18 +37,18 @@ struct Particle {
 
 /// The recipe of a preset: emission, motion and look of its particles.
 struct ParticleRecipe {
-    float duration = 1;         ///< emission time [s]
-    int burst = 0;              ///< particles emitted at once on play
-    float rate = 0;             ///< particles per second while emitting
-    float lifetime_min = 0.5f;  ///< [s]
-    float lifetime_max = 1;
-    float speed_min = 1;  ///< [world units / s]
-    float speed_max = 2;
-    float spread = 180;       ///< cone half-angle around +Z [degrees]
-    float size_start = 0.2f;  ///< [world units]
-    float size_end = 0.1f;
-    Color color_start = Color::white();
-    Color color_end = Color::white().with_alpha(0);
+    float duration = 1;                  ///< emission time [s]
+    int burst = 0;                       ///< particles emitted at once on play
+    float rate = 0;                      ///< particles per second while emitting
+    float lifetime_min = 0.5f;           ///< [s]
+    float lifetime_max = 1;              ///< [s]
+    float speed_min = 1;                 ///< [world units / s]
+    float speed_max = 2;                 ///< [world units / s]
+    float spread = 180;                  ///< cone half-angle around +Z [degrees]
+    float size_start = 0.2f;             ///< [world units]
+    float size_end = 0.1f;               ///< size at the end of a particle's life [world units]
+    Color color_start = Color::white();  ///< colour at birth
+    Color color_end = Color::white().with_alpha(0);  ///< colour at death (blended over life)
     float gravity = 0;  ///< downward acceleration [world units / s^2]; negative rises
     float drag = 0;     ///< fraction of speed lost per second [Limit: 0-10]
 };
@@ -55,8 +56,10 @@ struct ParticleRecipe {
 /// The recipe of each preset.
 const ParticleRecipe& particle_recipe(ParticlePreset p);
 
+/// An effect on its object; particles start at the object's position, aimed along its +Z.
 class ParticleEffect : public Component {
   public:
+    /// [default: Impact]
     ParticlePreset preset = ParticlePreset::Impact;
     /// Emission time; 0 takes the preset's. [s]
     float duration = 0;
@@ -86,11 +89,13 @@ class ParticleEffect : public Component {
     float elapsed() const { return elapsed_; }
     /// Emission time in use (`duration`, or the preset's). [s]
     float effective_duration() const;
+    /// The live particles, oldest first.
     const std::vector<Particle>& particles() const { return particles_; }
 
     /// Advances the simulation by `dt` seconds (the render system calls it every frame).
     void step(float dt);
 
+    /// Plays when `play_on_awake`; disabling (or deactivating the object) clears it.
     void on_enable() override;
     void on_disable() override;
     static void reflect(TypeBuilder<ParticleEffect>& t);

@@ -10,6 +10,7 @@
 
 namespace ls {
 
+/// The look of the current scene as a whole.
 struct RenderSettings {
     /// Linear fog: objects turn toward `fog_color` between `fog_start` and `fog_end` from the
     /// camera. [world units, Limit: 0 <= start < end]

@@ -13,6 +13,7 @@ namespace ls {
 class World;
 class ParticleEffect;
 
+/// The world's rendering state that is not on components.
 class RenderSystem : public EngineSystem {
   public:
     explicit RenderSystem(World& world) : world_(world) {}
@@ -20,6 +21,7 @@ class RenderSystem : public EngineSystem {
     /// The world's render system (added on first use when the world has none).
     static RenderSystem& of(World& world);
 
+    /// Fog, ambient and sky (also reached through render_settings()).
     RenderSettings& settings() { return settings_; }
     /// Steps a particle effect every frame while it is alive (effects call it on play()).
     void track(ParticleEffect& effect);

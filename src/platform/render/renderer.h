@@ -18,8 +18,10 @@ enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 template <>
 const EnumTable<PrimitiveMesh>& enum_table<PrimitiveMesh>();
 
+/// Base of MeshRenderer and SkinnedMeshRenderer (each its own kind to get_component).
 class Renderer : public Component {
   public:
+    /// The mesh drawn. [default: Box]
     PrimitiveMesh mesh = PrimitiveMesh::Box;
     /// Mesh extent along x, y, z, in the object's local space. [world units]
     glm::vec3 size{1, 1, 1};

@@ -14,6 +14,7 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 
+/// Render settings authored in a scene.
 class SceneRenderSettings : public Component {
   public:
     // The same meaning as the fields of RenderSettings.

@@ -17,6 +17,7 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 
+/// A model drawn at each of its bones.
 class SkinnedMeshRenderer : public Renderer {
   public:
     /// The object the bones hang from (for bounds and culling); empty: this object.

@@ -66,6 +66,7 @@ class TweenHandle {
     /// Dies with this component (so a callback never reaches a destroyed owner).
     TweenHandle& link(const Component& owner);
 
+    /// Holds the tween where it is; play() resumes it.
     void pause();
     void play();
     /// Stops it for good; `complete` first jumps to the end value and calls on_complete.
@@ -82,6 +83,7 @@ class TweenHandle {
 };
 
 /// The world's tweens.
+/// The set of running tweens of a world.
 class Tweens {
   public:
     /// Turns the local rotation to Euler angles `euler` (degrees, applied Z, X, Y) over
@@ -104,10 +106,12 @@ class Tweens {
     int kill_all(const SceneObject& target, bool complete = false);
     /// Live tweens of the object (paused ones included).
     int count(const SceneObject& target) const;
+    /// Live tweens of every object.
     int count() const;
 
     /// Advances every tween; `dt` scaled and `real_dt` real seconds.
     void step(float dt, float real_dt);
+    /// Drops every tween without completing it.
     void clear();
 
   private:
