@@ -206,6 +206,11 @@ TEST_F(Animation, ParametersAreTypedAndUnknownNamesAreReportedOnce) {
     EXPECT_TRUE(h.logged("Animator /Hero: parameter \"IsReached\" is a Bool parameter, not Int"));
     EXPECT_FALSE(a.play("Run"));
     EXPECT_TRUE(h.logged("Animator /Hero: no state \"Run\" to play"));
+
+    load(kGraph, R"({ "name": "Hero", "components": [ { "type": "Animator", "fields": {
+        "controller": "Graph", "events": [ { "state": "Jump", "calls": [] } ] } } ] })");
+    h.step();
+    EXPECT_TRUE(h.logged("Animator /Hero: events[0]: the graph has no state \"Jump\""));
 }
 
 TEST_F(Animation, StateMotionsMoveTheObjectWithoutUndoingOtherMoves) {

@@ -276,6 +276,11 @@ void Animator::sync_graph() {
     state_ = -1;
     state_time_ = 0;
     pending_state_ = -1;
+    if (!controller) return;
+    for (size_t i = 0; i < events.size(); ++i)
+        if (controller->find_node(events[i].state) < 0)
+            log_line("Animator " + object().path() + ": events[" + std::to_string(i) +
+                     "]: the graph has no state \"" + events[i].state + "\"");
 }
 
 void Animator::update(float dt) {
