@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "kits/kit_types.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
 #include "platform/scene_loader.h"
@@ -19,6 +22,9 @@ void register_game_types() {
     done = true;
     TypeRegistry& r = TypeRegistry::global();
     register_platform_types(r);
+    register_physics_types(r);
+    register_navigation_types(r);
+    register_kit_types(r);
 }
 
 std::unique_ptr<World> make_world(const Options& o) {
@@ -30,6 +36,9 @@ std::unique_ptr<World> make_world(const Options& o) {
     cfg.log_stderr = o.log_stderr;
     cfg.seed = o.seed;
     auto world = std::make_unique<World>(cfg);
+    // Agents move first, so the physics step sees where they went.
+    world->add_system(std::make_unique<NavigationSystem>(*world));
+    world->add_system(std::make_unique<PhysicsSystem>(*world));
     if (o.offline) world->device().force_reachability(NetworkReachability::NotReachable);
     return world;
 }
