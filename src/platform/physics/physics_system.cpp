@@ -141,6 +141,7 @@ struct PhysicsSystem::Impl {
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;
     std::vector<std::unique_ptr<btCompoundShape>> compound_graveyard;
     bool structure_dirty = false;
+    uint64_t synced_at = ~0ull;  // Transform::any_change() at the last full transform sync
 
     uint32_t layer_matrix[32];
     std::map<std::pair<const Collider*, const Collider*>, PairState> pairs;
@@ -526,7 +527,9 @@ void PhysicsSystem::Impl::rebuild_structure() {
 
 void PhysicsSystem::Impl::sync() {
     if (structure_dirty) rebuild_structure();
+    if (synced_at == Transform::any_change()) return;  // nothing moved since the last sync
     sync_transforms();
+    synced_at = Transform::any_change();
 }
 
 void PhysicsSystem::Impl::sync_transforms() {
@@ -687,7 +690,10 @@ PhysicsSystem* physics() {
 
 void PhysicsSystem::physics_step(float dt) {
     Impl& m = *impl_;
-    m.sync();
+    // A full pass every step: layer changes do not show in the transform counter.
+    if (m.structure_dirty) m.rebuild_structure();
+    m.sync_transforms();
+    m.synced_at = Transform::any_change();
     m.dynamics.stepSimulation(dt, 0);
     m.write_back();
     ++m.step_index;
