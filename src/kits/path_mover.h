@@ -7,6 +7,7 @@
 #include "kits/waypoint_path.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 namespace ls {
 
@@ -59,5 +60,15 @@ class PathMover : public Component {
     bool stopped_ = false;
     bool finished_ = false;
 };
+
+template <class T>
+void PathMover::reflect_common(TypeBuilder<T>& t) {
+    t.field("path", &PathMover::path)
+        .field("speed", &PathMover::speed)
+        .field("loop", &PathMover::loop)
+        .field("faceDirection", &PathMover::face_direction)
+        .handler("Stop", &PathMover::stop)
+        .handler("Resume", &PathMover::resume);
+}
 
 }  // namespace ls

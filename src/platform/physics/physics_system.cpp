@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/physics/physics.h"
+#include "platform/reflection.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -986,6 +987,15 @@ MoveFlags PhysicsSystem::move_character(CharacterController& c, const glm::vec3&
     m.sync_transforms();
     *grounded = any(flags, MoveFlags::Below);
     return flags;
+}
+
+void register_physics_types(TypeRegistry& r) {
+    r.add<BoxCollider>("BoxCollider");
+    r.add<SphereCollider>("SphereCollider");
+    r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<CharacterController>("CharacterController");
+    r.add<Rigidbody>("Rigidbody");
+    r.add<HingeJoint>("HingeJoint");
 }
 
 }  // namespace ls

@@ -1,0 +1,15 @@
+#include "platform/navigation/nav_mesh_surface.h"
+#include "platform/reflection.h"
+
+namespace ls {
+
+void NavMeshSurface::reflect(TypeBuilder<NavMeshSurface>& t) {
+    t.field("includeChildren", &NavMeshSurface::include_children)
+        .field("agentRadius", &NavMeshSurface::agent_radius)
+        .field("agentHeight", &NavMeshSurface::agent_height)
+        .field("maxClimb", &NavMeshSurface::max_climb)
+        .field("maxSlope", &NavMeshSurface::max_slope)
+        .field("cellSize", &NavMeshSurface::cell_size);
+}
+
+}  // namespace ls
