@@ -5,6 +5,8 @@
 namespace ls {
 
 bool NavMeshAgent::set_destination(const glm::vec3& target) {
+    // The same target again (a caller steering every frame) keeps the path and its progress.
+    if (has_target_ && glm::distance(target, target_) < 1e-4f) return is_active_and_enabled();
     target_ = target;
     has_target_ = true;
     target_changed_ = true;

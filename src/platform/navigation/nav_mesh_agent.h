@@ -50,6 +50,7 @@ class NavMeshAgent : public Component {
     /// Whether the agent is placed on a navigation mesh (false: straight-line fallback).
     bool is_on_navmesh() const { return on_mesh_; }
 
+    /// Join the crowd while enabled and active; leave it (standing still) otherwise.
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;

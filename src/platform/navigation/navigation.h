@@ -33,16 +33,23 @@ class NavigationSystem : public EngineSystem {
     /// A path of corner points from `from` to `to` over the mesh; empty when there is none.
     std::vector<glm::vec3> find_path(const glm::vec3& from, const glm::vec3& to) const;
 
+    /// Moves every enabled agent by one step of `dt` seconds.
     void physics_step(float dt) override;
+    /// Builds the scene's mesh.
     void scene_loaded() override;
+    /// Frees the mesh of the scene that goes.
     void scene_unloading() override;
 
-    // Agent registration (NavMeshAgent calls these).
+    // -- Component side (NavMeshAgent calls these) ---------------------------------------------
+    /// Puts an enabled agent into the crowd (or the fallback), or takes it out; idempotent.
     void add(NavMeshAgent& a);
     void remove(NavMeshAgent& a);
+    /// Places the agent at `p` at once.
     void warp(NavMeshAgent& a, const glm::vec3& p);
+    /// Drops the agent's move target in the crowd.
     void stop(NavMeshAgent& a);
 
+    /// The system's private state (Recast and Detour live only in the .cpp files).
     struct Impl;
 
   private:

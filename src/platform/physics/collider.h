@@ -34,11 +34,13 @@ class Collider : public Component {
     void shape_changed();
     void set_trigger(bool on);
 
+    /// Register with the physics system while enabled and active.
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;
 
   protected:
+    /// The fields every collider has (center, isTrigger).
     template <class T>
     static void reflect_common(TypeBuilder<T>& t);
 };

@@ -33,6 +33,7 @@ class HingeJoint : public Component {
     /// Rebuilds the joint after field edits.
     void joint_changed();
 
+    /// Register with the physics system while enabled and active.
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;

@@ -101,19 +101,25 @@ class PhysicsSystem : public EngineSystem {
     /// Bodies in the simulation, static colliders included (tests and benchmarks).
     int body_count() const;
 
+    /// Syncs moved transforms and changed components, steps the simulation by `dt` seconds,
+    /// writes dynamic bodies back to their transforms, then delivers contacts and triggers.
     void physics_step(float dt) override;
+    /// Forgets the touching pairs of the scene that goes.
     void scene_unloading() override;
 
-    // Component registration (the physics components call these).
+    // -- Component side (the physics components call these; game code uses the components) --
+    /// Registers or unregisters a component with the simulation; idempotent.
     void add(Collider& c);
     void remove(Collider& c);
     void add(Rigidbody& b);
     void remove(Rigidbody& b);
     void add(HingeJoint& j);
     void remove(HingeJoint& j);
+    /// The component's settings changed: its body is rebuilt at the next sync.
     void changed(Collider& c);
     void changed(Rigidbody& b);
     void changed(HingeJoint& j);
+    /// Body state, for Rigidbody's accessors (world units, seconds, radians).
     glm::vec3 velocity(const Rigidbody& b) const;
     void set_velocity(Rigidbody& b, const glm::vec3& v);
     glm::vec3 angular_velocity(const Rigidbody& b) const;
@@ -121,9 +127,12 @@ class PhysicsSystem : public EngineSystem {
     void add_force(Rigidbody& b, const glm::vec3& f);
     bool is_sleeping(const Rigidbody& b) const;
     void wake_up(Rigidbody& b);
+    /// The hinge's angle in degrees, 0 when not simulated.
     float hinge_angle(const HingeJoint& j) const;
+    /// CharacterController::move: sweeps and slides the capsule by `delta`.
     MoveFlags move_character(CharacterController& c, const glm::vec3& delta, bool* grounded);
 
+    /// The simulation's private state (Bullet lives only in the .cpp files).
     struct Impl;
 
   private:

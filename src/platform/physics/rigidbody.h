@@ -43,6 +43,7 @@ class Rigidbody : public Component {
     bool is_sleeping() const;
     void wake_up();
 
+    /// Register with the physics system while enabled and active.
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;
