@@ -105,6 +105,34 @@ TEST_F(Physics, ATriggerEntryReachesTheComponentsOfBothObjects) {
     EXPECT_EQ(heard, (std::vector<std::string>{"Goal entered Runner", "Runner entered Goal"}));
 }
 
+TEST_F(Physics, TriggersSeeMoversAndBodiesButNotPlainStaticColliders) {
+    h.load(R"({ "objects": [
+        { "name": "Volume", "components": [
+            { "type": "BoxCollider", "fields": { "isTrigger": true, "size": [4, 4, 4] } },
+            { "type": "Listener" } ] },
+        { "name": "Rock", "position": [1, 0, 0], "components": [ { "type": "BoxCollider" } ] },
+        { "name": "Drone", "position": [0, 0, -6], "components": [
+            { "type": "CharacterController", "fields": { "center": [0, 0, 0] } } ] } ] })");
+    auto& cc = h.get<CharacterController>("/Drone");
+    for (int i = 0; i < 30; ++i) {
+        cc.move({0, 0, 0.2f});
+        h.step();
+    }
+    EXPECT_GT(h.at("/Drone").transform().position().z, -1.0f);  // a trigger never blocks
+    EXPECT_EQ(heard, (std::vector<std::string>{"Volume entered Drone"}));
+}
+
+TEST_F(Physics, LoadingAnotherSceneRemovesTheOldBodies) {
+    h.load(R"({ "objects": [)" + box("A", {0, 0, 5}, glm::vec3(1)) + "," +
+           box("B", {0, 0, 9}, glm::vec3(1)) + "]}");
+    EXPECT_EQ(phys().body_count(), 2);
+    h.load(R"({ "objects": [)" + box("C", {0, 0, 7}, glm::vec3(1)) + "]}");
+    EXPECT_EQ(phys().body_count(), 1);
+    RayHit hit;
+    ASSERT_TRUE(phys().raycast({0, 0, 0}, {0, 0, 1}, &hit));
+    EXPECT_EQ(hit.object()->name(), "C");
+}
+
 TEST_F(Physics, AContactReachesBothObjectsOnceAndAfterTheStep) {
     h.load(R"({ "objects": [
         { "name": "Ball", "position": [0, 3, 0], "components": [
