@@ -8,6 +8,7 @@
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "script_runner.h"
+#include "services.h"
 
 namespace ls {
 
@@ -31,11 +32,12 @@ std::unique_ptr<World> make_world(const Options& o) {
     cfg.seed = o.seed;
     auto world = std::make_unique<World>(cfg);
     if (o.offline) world->device().force_reachability(NetworkReachability::NotReachable);
+    install_services(*world, o);
     return world;
 }
 
 void install_script_commands(ScriptRunner& runner) {
-    (void)runner;
+    install_service_commands(runner);
 }
 
 std::vector<SceneCheck>& scene_checks() {
