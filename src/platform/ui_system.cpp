@@ -71,9 +71,11 @@ void UiSystem::ui() {
 
     Input& in = world_.input();
     glm::vec2 p = from_top_left(in.pointer(), world_.device().screen_size().y);
+    took_press_ = false;
     if (in.pointer_pressed(0)) {
         Selectable* s = selectable_at(p);
         pressed_ = s && s->is_interactable() ? s : nullptr;
+        took_press_ = pressed_ || raycast(p);
     }
     // A pressed slider follows the pointer until the release (that frame's move included).
     if (auto* slider = dynamic_cast<Slider*>(pressed_.get()); slider && slider->is_interactable())

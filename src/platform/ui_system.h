@@ -45,8 +45,10 @@ class UiSystem : public EngineSystem {
     Selectable* selectable_at(glm::vec2 p) const;
     /// Runs `fn` at the start of the next ui() phase (scenario commands set values there).
     void queue(std::function<void()> fn) { queued_.push_back(std::move(fn)); }
-    /// A press that began on an interactable widget is still held (aiming ignores it).
-    bool pointer_captured() const { return bool(pressed_); }
+    /// This frame's press landed on a widget that takes hits, or a press that began on an
+    /// interactable widget is still held (the game's aiming ignores such presses). Valid after
+    /// the ui() phase.
+    bool pointer_captured() const { return took_press_ || bool(pressed_); }
 
     void ui() override;
     void scene_unloading() override { pressed_.reset(); }
@@ -54,6 +56,7 @@ class UiSystem : public EngineSystem {
   private:
     World& world_;
     Ref<Selectable> pressed_;
+    bool took_press_ = false;
     std::vector<std::function<void()>> queued_;
 };
 

@@ -161,6 +161,7 @@ TEST_F(Ui, APressGoesToTheTopmostWidgetAndAClickNeedsPressAndReleaseOnIt) {
 
     tap({120, 120});  // only Back there
     EXPECT_EQ(calls(), (std::vector<std::string>{"clicked"}));
+    EXPECT_TRUE(ui().pointer_captured()) << "the frame's press went to the UI";
     // Press on Back, release outside it: no click.
     Input& in = h.world().input();
     in.set_pointer(from_top_left({120, 120}, 720));
