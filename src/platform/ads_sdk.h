@@ -26,13 +26,17 @@ class AdsSdk;
 
 /// What an ad load asks for.
 struct AdRequest {
+    /// Targeting keywords ("game").
     std::vector<std::string> keywords;
+    /// String extras by key ("npa" = "1": non-personalised ads).
     std::map<std::string, std::string> extras;
 
+    /// Adds a keyword; returns the request for chaining.
     AdRequest& add_keyword(std::string k) {
         keywords.push_back(std::move(k));
         return *this;
     }
+    /// Sets an extra; returns the request for chaining.
     AdRequest& add_extra(std::string key, std::string value) {
         extras[std::move(key)] = std::move(value);
         return *this;
@@ -49,6 +53,7 @@ struct AdSize {
 /// Where the banner sits on the screen.
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 
+/// The three ad formats.
 enum class AdKind { Banner, Interstitial, Rewarded };
 
 /// Created, then loading, then loaded or failed; a loaded full-screen ad is shown, then closed.
@@ -72,8 +77,11 @@ class Ad : public std::enable_shared_from_this<Ad> {
     Ad(const Ad&) = delete;
     Ad& operator=(const Ad&) = delete;
 
+    /// The ad's format.
     AdKind kind() const { return kind_; }
+    /// The ad-unit id it was created for.
     const std::string& unit_id() const { return unit_id_; }
+    /// Where it is in its life; changes when its events are delivered, not before.
     AdState state() const { return state_; }
     /// Loaded and not yet shown or destroyed.
     bool is_loaded() const { return state_ == AdState::Loaded; }
@@ -84,6 +92,7 @@ class Ad : public std::enable_shared_from_this<Ad> {
 
   protected:
     Ad(AdsSdk& sdk, AdKind kind, std::string unit_id);
+    /// The SDK that made it, or null once that SDK is gone.
     AdsSdk* sdk() const;
 
   private:
@@ -107,13 +116,16 @@ class BannerView : public Ad {
     };
     Events events;
 
+    /// Made by AdsSdk::create_banner.
     BannerView(AdsSdk& sdk, std::string unit_id, AdSize size, AdPosition position)
         : Ad(sdk, AdKind::Banner, std::move(unit_id)), size_(size), position_(position) {}
+    /// Size and screen position as created.
     AdSize size() const { return size_; }
     AdPosition position() const { return position_; }
     /// Shows or hides the banner; a banner is shown by default and drawn once loaded.
     void show() { shown_ = true; }
     void hide() { shown_ = false; }
+    /// Last asked to show (true) or hide (false).
     bool shown() const { return shown_; }
     /// Loaded, shown and not destroyed: what the client draws.
     bool visible() const { return shown_ && state() == AdState::Loaded; }
@@ -136,6 +148,7 @@ class InterstitialAd : public Ad {
     };
     Events events;
 
+    /// Made by AdsSdk::create_interstitial.
     InterstitialAd(AdsSdk& sdk, std::string unit_id)
         : Ad(sdk, AdKind::Interstitial, std::move(unit_id)) {}
     /// Shows the ad full screen if it is loaded; otherwise does nothing.
@@ -155,6 +168,7 @@ class RewardedAd : public Ad {
     };
     Events events;
 
+    /// Made by AdsSdk::create_rewarded.
     RewardedAd(AdsSdk& sdk, std::string unit_id) : Ad(sdk, AdKind::Rewarded, std::move(unit_id)) {}
     /// Shows the ad full screen if it is loaded; otherwise does nothing.
     void show();
@@ -174,9 +188,12 @@ class AdsSdk : public EngineSystem {
     /// The second ad network's consent flag (personalised ads allowed).
     virtual void set_second_network_consent(bool consent) = 0;
 
+    /// A new banner of that unit, size and position (loads nothing yet).
     std::shared_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size,
                                               AdPosition position);
+    /// A new interstitial of that unit (loads nothing yet).
     std::shared_ptr<InterstitialAd> create_interstitial(const std::string& unit_id);
+    /// A new rewarded ad of that unit (loads nothing yet).
     std::shared_ptr<RewardedAd> create_rewarded(const std::string& unit_id);
 
   protected:
@@ -191,6 +208,7 @@ class AdsSdk : public EngineSystem {
     virtual void show(Ad& ad) = 0;
     /// Drops everything pending for the ad; it is already in state Destroyed.
     virtual void destroyed(Ad& ad) = 0;
+    /// Moves an ad to state `s` (an implementation does it as it delivers events).
     static void set_state(Ad& ad, AdState s) { ad.state_ = s; }
     /// Changes with every load and with destroy: an event made for an older one is stale.
     static uint64_t generation(const Ad& ad) { return ad.generation_; }

@@ -34,6 +34,7 @@ class Device {
     static constexpr int kSystemSetting = -2;
 
     Device() = default;
+    /// Reaps browser launchers that have exited (never waits for one).
     ~Device();
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
@@ -44,6 +45,7 @@ class Device {
     NetworkReachability reachability() const;
     /// Carrier data or local network: every caller tests "online" this way.
     bool online() const { return reachability() != NetworkReachability::NotReachable; }
+    /// Forces a reading (empty: the host's again).
     void force_reachability(std::optional<NetworkReachability> r) { forced_ = r; }
 
     // -- Effects ----------------------------------------------------------------------------
@@ -65,7 +67,7 @@ class Device {
     const std::vector<std::string>& opened_urls() const { return opened_urls_; }
     /// The scheme of store pages ("market"), accepted by open_url besides http and https.
     void set_store_scheme(std::string scheme) { store_scheme_ = std::move(scheme); }
-    const std::string& store_scheme() const { return store_scheme_; }
+    const std::string& store_scheme() const { return store_scheme_; }  ///< see set_store_scheme
     /// Whether open_url really starts the browser (the window client); off by default.
     void set_launch_urls(bool on) { launch_urls_ = on; }
     /// The scheme of `url` in lower case ("https"), or "" when it has none.
@@ -96,6 +98,7 @@ class Device {
     void set_safe_area_insets(Insets insets) { insets_ = insets; }
     /// Sets the safe area as a rectangle of the current screen.
     void set_safe_area(const Rect& area);
+    /// The insets as last set (zero: the whole screen is safe).
     Insets safe_area_insets() const { return insets_; }
 
     /// Reads the host's interfaces: any non-loopback interface that is up counts as a LAN.

@@ -23,8 +23,10 @@ class World;
 
 /// One ad load as the network received it.
 struct RecordedAdRequest {
+    /// The format and unit of the ad that was loaded.
     AdKind kind = AdKind::Banner;
     std::string unit_id;
+    /// The request exactly as passed to load().
     AdRequest request;
     /// Real seconds since the world started.
     double time = 0;
@@ -37,6 +39,7 @@ class SimulatedAdNetwork : public AdsSdk {
     /// Message of a rewarded ad that fails to show.
     static constexpr const char* kShowFailureMessage = "Ad failed to show";
 
+    /// Starts with the settings' simulated-network values (settings.json "ads.simulated").
     SimulatedAdNetwork(World& world, SimulatedAdSettings config);
 
     /// Fill, latency, outcome and show time; changes apply to later calls.
@@ -45,7 +48,7 @@ class SimulatedAdNetwork : public AdsSdk {
     /// window client turns it off and calls finish_showing from its overlay).
     void set_auto_close(bool on) { auto_close_ = on; }
 
-    // -- AdsSdk ----------------------------------------------------------------------------
+    // -- AdsSdk (see ads_sdk.h) -------------------------------------------------------------
     void initialize(std::function<void(const AdInitStatus&)> on_complete) override;
     void set_app_pause_on_background(bool on) override { pause_on_background_ = on; }
     void set_second_network_consent(bool consent) override { second_consent_ = consent; }
@@ -55,9 +58,11 @@ class SimulatedAdNetwork : public AdsSdk {
     const std::vector<RecordedAdRequest>& requests() const { return requests_; }
     /// The last load of that kind, or null.
     const RecordedAdRequest* last_request(AdKind kind) const;
+    /// Times initialize() was called.
     int initialize_calls() const { return initialize_calls_; }
     /// An initialisation has completed.
     bool initialized() const { return initialized_; }
+    /// The app-pause-on-background option as last set (false until then).
     bool app_pause_on_background() const { return pause_on_background_; }
     /// The second network's consent flag; empty until it is set.
     std::optional<bool> second_network_consent() const { return second_consent_; }
@@ -74,6 +79,7 @@ class SimulatedAdNetwork : public AdsSdk {
     /// A tap on the visible banner: opening, leaving the application, closed.
     void click_banner();
 
+    /// Posts the events whose latency has passed; closes a shown ad whose time is up.
     void late_frame() override;
 
   protected:
