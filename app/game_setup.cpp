@@ -3,7 +3,15 @@
 #include <filesystem>
 #include <iostream>
 
+#include "actors/actors_types.h"
+#include "ads/ads_types.h"
+#include "audio/audio_types.h"
+#include "cameras/cameras_types.h"
+#include "commands/game_commands.h"
+#include "frontend/frontend_types.h"
+#include "fx/fx_types.h"
 #include "kits/kit_types.h"
+#include "mission/mission_types.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/platform_types.h"
@@ -11,6 +19,8 @@
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "script_runner.h"
+#include "services.h"
+#include "store/store_types.h"
 
 namespace ls {
 
@@ -25,6 +35,14 @@ void register_game_types() {
     register_physics_types(r);
     register_navigation_types(r);
     register_kit_types(r);
+    register_mission_types(r);
+    register_frontend_types(r);
+    register_audio_types(r);
+    register_ads_types(r);
+    register_store_types(r);
+    register_actors_types(r);
+    register_cameras_types(r);
+    register_fx_types(r);
 }
 
 std::unique_ptr<World> make_world(const Options& o) {
@@ -40,11 +58,25 @@ std::unique_ptr<World> make_world(const Options& o) {
     world->add_system(std::make_unique<NavigationSystem>(*world));
     world->add_system(std::make_unique<PhysicsSystem>(*world));
     if (o.offline) world->device().force_reachability(NetworkReachability::NotReachable);
+    install_services(*world, o);
+    install_mission_services(*world);
+    install_frontend_services(*world);
+    install_audio_services(*world);
+    install_ads_services(*world);
+    install_store_services(*world);
+    install_actors_services(*world);
+    install_cameras_services(*world);
+    install_fx_services(*world);
     return world;
 }
 
 void install_script_commands(ScriptRunner& runner) {
-    (void)runner;
+    install_service_commands(runner);
+    install_mission_commands(runner);
+    install_frontend_commands(runner);
+    install_ads_commands(runner);
+    install_store_commands(runner);
+    install_actors_commands(runner);
 }
 
 std::vector<SceneCheck>& scene_checks() {

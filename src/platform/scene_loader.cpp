@@ -214,7 +214,12 @@ std::unique_ptr<SceneObject> SceneLoader::create(const Json& raw, SceneObject* p
     LoadContext ctx = base;
     std::string guess = raw.is_object() ? raw.value("name", "") : "";
     ctx.object_path = parent_path + "/" + (guess.empty() ? "?" : guess);
-    Json obj = expand(raw, ctx, 0);
+    // Only template uses need a merged copy; plain objects are read in place.
+    Json expanded;
+    bool templated = raw.is_object() && (raw.contains("use") || raw.contains("override"));
+    if (templated) expanded = expand(raw, ctx, 0);
+    if (!templated && !raw.is_object()) detail::bad_type(ctx, "an object", raw);
+    const Json& obj = templated ? expanded : raw;
     for (auto it = obj.begin(); it != obj.end(); ++it)
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
             ctx.with_field(it.key()).fail("unknown object key \"" + it.key() + "\"");

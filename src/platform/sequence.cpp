@@ -84,7 +84,7 @@ std::shared_ptr<SequenceState> Scheduler::prepare(Sequence s, Component* owner) 
 
 void Scheduler::begin(const std::shared_ptr<SequenceState>& state) {
     if (state->done || state->stopped || !state->root) return;
-    resume(state);
+    resume(*state);
 }
 
 std::shared_ptr<SequenceState> Scheduler::start(Sequence s, Component* owner) {
@@ -101,7 +101,8 @@ void Scheduler::prune_unowned() {
     std::erase_if(unowned_, [](const auto& s) { return s->done || s->stopped; });
 }
 
-void Scheduler::resume(std::shared_ptr<SequenceState> s) {
+void Scheduler::resume(SequenceState& st) {
+    SequenceState* s = &st;  // kept alive by the caller (a queue entry or the owner's list)
     s->running = true;
     s->leaf.resume();
     s->running = false;
@@ -126,7 +127,7 @@ void Scheduler::resume(std::shared_ptr<SequenceState> s) {
 void Scheduler::suspend(SequenceState& state, std::coroutine_handle<> leaf, double seconds,
                         WaitAwaiter::Clock clock) {
     state.leaf = leaf;
-    Entry e{0, next_order_++, state.weak_from_this(), ++state.wait_id, {}};
+    Entry e{0, next_order_++, state.shared_from_this(), ++state.wait_id, {}};
     switch (clock) {
         case WaitAwaiter::Clock::Scaled:
             e.due = now_ + seconds;
@@ -149,19 +150,41 @@ std::shared_ptr<ScheduledCall> Scheduler::schedule(std::shared_ptr<ScheduledCall
 }
 
 void Scheduler::resume_entry(const Entry& e) {
-    auto s = e.seq.lock();
+    SequenceState* s = e.seq.get();
     if (!s || s->stopped || s->done || s->wait_id != e.wait_id || !s->root) return;
-    resume(std::move(s));
+    resume(*s);
 }
 
-void Scheduler::run_heap(Heap& heap, double now, uint64_t order_limit) {
+void Scheduler::Queue::push(Entry e) {
+    if (lane.empty() || !(lane.back() > e))
+        lane.push_back(std::move(e));
+    else
+        heap.push(std::move(e));
+}
+
+const Scheduler::Entry& Scheduler::Queue::top() const {
+    if (lane.empty()) return heap.top();
+    if (heap.empty()) return lane.front();
+    return heap.top() > lane.front() ? lane.front() : heap.top();
+}
+
+Scheduler::Entry Scheduler::Queue::pop() {
+    if (!lane.empty() && (heap.empty() || heap.top() > lane.front())) {
+        Entry e = std::move(lane.front());
+        lane.pop_front();
+        return e;
+    }
+    Entry e = std::move(const_cast<Entry&>(heap.top()));  // popped at once; never read again
+    heap.pop();
+    return e;
+}
+
+void Scheduler::run_queue(Queue& q, double now, uint64_t order_limit) {
     constexpr double kEpsilon = 1e-9;
     std::vector<Entry> later;  // due, but made during this phase: next frame
-    while (!heap.empty()) {
-        const Entry& top = heap.top();
-        if (top.due > now + kEpsilon) break;
-        Entry e = top;
-        heap.pop();
+    while (!q.empty()) {
+        if (q.top().due > now + kEpsilon) break;
+        Entry e = q.pop();
         if (e.order >= order_limit) {
             later.push_back(std::move(e));
             continue;
@@ -178,7 +201,7 @@ void Scheduler::run_heap(Heap& heap, double now, uint64_t order_limit) {
         }
         resume_entry(e);
     }
-    for (auto& e : later) heap.push(std::move(e));
+    for (auto& e : later) q.push(std::move(e));
 }
 
 void Scheduler::run_due(double now, double real_now) {
@@ -188,13 +211,13 @@ void Scheduler::run_due(double now, double real_now) {
     auto frames = std::move(frames_);
     frames_.clear();
     for (auto& e : frames) resume_entry(e);
-    run_heap(scaled_, now, limit);
-    run_heap(real_, real_now, limit);
+    run_queue(scaled_, now, limit);
+    run_queue(real_, real_now, limit);
 }
 
 void Scheduler::clear() {
-    scaled_ = Heap();
-    real_ = Heap();
+    scaled_ = Queue();
+    real_ = Queue();
     frames_.clear();
     for (auto& s : unowned_) s->stop();
     unowned_.clear();

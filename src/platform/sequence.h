@@ -15,6 +15,7 @@
 #pragma once
 
 #include <coroutine>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -165,7 +166,7 @@ class Scheduler {
     struct Entry {
         double due;
         uint64_t order;
-        std::weak_ptr<SequenceState> seq;
+        std::shared_ptr<SequenceState> seq;  // kept alive until the entry is popped
         uint64_t wait_id;
         std::shared_ptr<ScheduledCall> call;
         bool operator>(const Entry& o) const {
@@ -173,14 +174,26 @@ class Scheduler {
         }
     };
     using Heap = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
+    /// Due-ordered entries: a heap, plus a sorted lane that takes every entry due no earlier
+    /// than its last one (most waits), so the common case costs O(1) instead of O(log n).
+    struct Queue {
+        Heap heap;
+        std::deque<Entry> lane;
+        void push(Entry e);
+        bool empty() const { return heap.empty() && lane.empty(); }
+        size_t size() const { return heap.size() + lane.size(); }
+        /// The earliest entry; undefined when empty.
+        const Entry& top() const;
+        Entry pop();
+    };
 
-    void resume(std::shared_ptr<SequenceState> s);
+    void resume(SequenceState& s);
     void resume_entry(const Entry& e);
-    void run_heap(Heap& heap, double now, uint64_t order_limit);
+    void run_queue(Queue& q, double now, uint64_t order_limit);
     void prune_unowned();
 
-    Heap scaled_;
-    Heap real_;
+    Queue scaled_;
+    Queue real_;
     std::vector<Entry> frames_;
     std::vector<std::shared_ptr<SequenceState>> unowned_;  // sequences started with no owner
     uint64_t next_order_ = 0;

@@ -1,0 +1,8 @@
+#include "commands/game_commands.h"
+#include "script_runner.h"
+
+namespace ls {
+
+void install_frontend_commands(ScriptRunner&) {}
+
+}  // namespace ls

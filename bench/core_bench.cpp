@@ -1,0 +1,152 @@
+// Engine core: frame dispatch, sequence resumes, scene loading, saved-key writes.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game_setup.h"
+#include "platform/reflection.h"
+#include "platform/world.h"
+
+namespace {
+
+using namespace ls;
+
+struct Ticker : Component {
+    int ticks = 0;
+    void on_frame() override { ++ticks; }
+};
+
+struct Waiter : Component {
+    long resumes = 0;
+    Sequence Loop() {
+        for (;;) {
+            co_await wait(0.01f);
+            ++resumes;
+        }
+    }
+    void on_start() override { start_sequence(Loop()); }
+};
+
+struct Plain {
+    virtual ~Plain() = default;
+    virtual void on_frame() = 0;
+};
+struct PlainTicker : Plain {
+    int ticks = 0;
+    void on_frame() override { ++ticks; }
+};
+
+std::unique_ptr<World> make_bare_world() {
+    register_game_types();
+    TypeRegistry::global().add<Ticker>("BenchTicker");
+    TypeRegistry::global().add<Waiter>("BenchWaiter");
+    return std::make_unique<World>(WorldConfig{});
+}
+
+// One frame of 5,000 components with on_frame; per-item time is per hook call.
+void BM_FrameDispatch5000(benchmark::State& state) {
+    auto w = make_bare_world();
+    for (int i = 0; i < 5000; ++i)
+        w->create_object("o" + std::to_string(i)).add_component<Ticker>();
+    w->step(1 / 60.0f);
+    for (auto _ : state) w->step(1 / 60.0f);
+    state.SetItemsProcessed(state.iterations() * 5000);
+}
+BENCHMARK(BM_FrameDispatch5000);
+
+// The same 5,000 virtual calls with no engine around them: the floor for the figure above.
+void BM_BareVirtualCalls5000(benchmark::State& state) {
+    std::vector<std::unique_ptr<Plain>> v;
+    for (int i = 0; i < 5000; ++i) v.push_back(std::make_unique<PlainTicker>());
+    for (auto _ : state)
+        for (auto& p : v) p->on_frame();
+    benchmark::DoNotOptimize(v.data());
+    state.SetItemsProcessed(state.iterations() * 5000);
+}
+BENCHMARK(BM_BareVirtualCalls5000);
+
+// 10,000 sequences waiting 0.01 s, all due each frame; per-item time is per resume (frame
+// overhead included).
+void BM_Resume10000Sequences(benchmark::State& state) {
+    auto w = make_bare_world();
+    for (int i = 0; i < 10000; ++i)
+        w->create_object("s" + std::to_string(i)).add_component<Waiter>();
+    w->step(1 / 60.0f);
+    for (auto _ : state) w->step(1 / 60.0f);
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_Resume10000Sequences);
+
+// Parse, build, resolve and create a 5,000-object scene file.
+void BM_Load5000ObjectScene(benchmark::State& state) {
+    auto w = make_bare_world();
+    std::string path =
+        (std::filesystem::temp_directory_path() / "longshot-bench-scene.json").string();
+    {
+        Json objects = Json::array();
+        for (int g = 0; g < 50; ++g) {
+            Json group = {{"name", "Group" + std::to_string(g)}, {"children", Json::array()}};
+            for (int i = 0; i < 99; ++i)
+                group["children"].push_back({{"name", "Obj" + std::to_string(i)},
+                                             {"position", {i, 0, g}},
+                                             {"rotation", {0, i * 3, 0}},
+                                             {"tag", "Prop"},
+                                             {"components", {{{"type", "SceneEvent"}}}}});
+            objects.push_back(group);
+        }
+        std::ofstream(path) << Json{{"name", "bench"}, {"objects", objects}}.dump();
+    }
+    for (auto _ : state) {
+        if (!w->load_scene_file_now(path)) state.SkipWithError("load failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 5000);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
+
+std::string bench_db(const char* name) {
+    auto p = std::filesystem::temp_directory_path() / name;
+    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(p.string() + ext);
+    return p.string();
+}
+
+void BM_PrefsStoreSetInt(benchmark::State& state) {
+    std::string path = bench_db("longshot-bench-prefs.db");
+    PrefsStore s(path);
+    int i = 0;
+    for (auto _ : state) s.set_int("Cash", i++);
+}
+BENCHMARK(BM_PrefsStoreSetInt);
+
+// The same write as a bare SQLite upsert on the same schema and settings.
+void BM_BareSqliteUpsert(benchmark::State& state) {
+    std::string path = bench_db("longshot-bench-bare.db");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO prefs(key, type, value) VALUES(?1, 'int', ?2) ON CONFLICT(key) DO "
+        "UPDATE SET type = excluded.type, value = excluded.value",
+        -1, &st, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, "Cash", -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, i++);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_BareSqliteUpsert);
+
+}  // namespace
+
+BENCHMARK_MAIN();
