@@ -115,6 +115,27 @@ TEST_F(Navigation, WithoutAWalkableSurfaceAgentsWalkStraightAndSaySoOnce) {
               1u);
 }
 
+TEST_F(Navigation, ASurfaceActivatedAfterTheLoadGetsItsMeshBeforeTheNextStep) {
+    h.load(R"({ "objects": [
+        { "name": "Level", "active": false, "children": [
+            { "name": "Floor", "position": [0, -0.5, 0], "components": [
+                { "type": "BoxCollider", "fields": { "size": [30, 1, 30] } },
+                { "type": "NavMeshSurface" } ] },
+            { "name": "Walker", "position": [0, 0, -6], "components": [
+                { "type": "NavMeshAgent" } ] } ] } ] })");
+    EXPECT_FALSE(nav().has_mesh());
+    h.at("/Level").set_active(true);
+    h.get<NavMeshAgent>("/Level/Walker").set_destination({0, 0, 6});
+    h.step(2);
+    EXPECT_TRUE(nav().has_mesh());
+    EXPECT_TRUE(h.get<NavMeshAgent>("/Level/Walker").is_on_navmesh());
+    h.seconds(5);
+    EXPECT_TRUE(h.get<NavMeshAgent>("/Level/Walker").has_arrived());
+    EXPECT_EQ(h.world().log().count(
+                  "Navigation: no walkable surface in this scene; agents walk straight lines"),
+              0u);
+}
+
 TEST_F(Navigation, FindPathGoesAroundTheWall) {
     h.load(kLevel);
     auto path = nav().find_path({0, 0, -6}, {0, 0, 6});

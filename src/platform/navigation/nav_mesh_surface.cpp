@@ -1,7 +1,16 @@
 #include "platform/navigation/nav_mesh_surface.h"
+#include "platform/navigation/navigation.h"
 #include "platform/reflection.h"
+#include "platform/world.h"
 
 namespace ls {
+
+void NavMeshSurface::on_enable() {
+    if (auto* n = navigation_of(world())) n->surfaces_changed();
+}
+void NavMeshSurface::on_disable() {
+    if (auto* n = navigation_of(world())) n->surfaces_changed();
+}
 
 void NavMeshSurface::reflect(TypeBuilder<NavMeshSurface>& t) {
     t.field("includeChildren", &NavMeshSurface::include_children)

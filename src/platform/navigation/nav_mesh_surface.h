@@ -1,6 +1,7 @@
 // NavMeshSurface: marks its object's colliders (and, by default, its descendants') as ground that
-// navigation agents walk on. The navigation mesh is built from these when a scene loads; every
-// other static collider is an obstacle.
+// navigation agents walk on. The navigation mesh is built from these when a scene loads, and again
+// at the next physics step whenever a surface is enabled or disabled later (a level object
+// activated at start); every other static collider is an obstacle.
 #pragma once
 
 #include "platform/component.h"
@@ -25,6 +26,9 @@ class NavMeshSurface : public Component {
     /// Horizontal resolution of the build, world units; large levels coarsen it. [Limit: > 0]
     float cell_size = 0.25f;
 
+    /// Ask the navigation system for a rebuild.
+    void on_enable() override;
+    void on_disable() override;
     static void reflect(TypeBuilder<NavMeshSurface>& t);
 };
 

@@ -48,6 +48,8 @@ class NavigationSystem : public EngineSystem {
     void warp(NavMeshAgent& a, const glm::vec3& p);
     /// Drops the agent's move target in the crowd.
     void stop(NavMeshAgent& a);
+    /// A surface was enabled or disabled: rebuild before the next step.
+    void surfaces_changed();
 
     /// The system's private state (Recast and Detour live only in the .cpp files).
     struct Impl;

@@ -236,6 +236,7 @@ struct NavigationSystem::Impl {
     dtCrowd* crowd = nullptr;
     std::vector<std::unique_ptr<AgentRec>> agents;
     bool logged_fallback = false;
+    bool surfaces_dirty = false;
 
     explicit Impl(World& w) : world(w) {}
     ~Impl() { free_mesh(); }
@@ -427,6 +428,7 @@ struct NavigationSystem::Impl {
     }
 
     void rebuild() {
+        surfaces_dirty = false;
         free_mesh();
         logged_fallback = false;
         const NavMeshSurface* surface = nullptr;
@@ -508,7 +510,12 @@ std::vector<glm::vec3> NavigationSystem::find_path(const glm::vec3& from,
     return out;
 }
 
+void NavigationSystem::surfaces_changed() {
+    impl_->surfaces_dirty = true;
+}
+
 void NavigationSystem::physics_step(float dt) {
+    if (impl_->surfaces_dirty) impl_->rebuild();
     impl_->step(dt);
 }
 void NavigationSystem::scene_loaded() {
