@@ -91,7 +91,7 @@ void WeaponBehavior::send_bullet(const glm::vec3& origin, const glm::vec3& dir, 
     auto* p = b.add_component<BulletProjectile>();
     p->velocity = dir * bullet_speed;
     p->max_distance = distance;
-    p->layer_mask = layer_mask;
+    p->layer_mask = layer_mask & ~(1 << kIgnoreRaycastLayer);  // never its own kind
 }
 
 void WeaponBehavior::disable_buttons() {

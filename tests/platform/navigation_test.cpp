@@ -71,6 +71,16 @@ TEST_F(Navigation, ADisabledAgentKeepsItsPlaceAndWalksOnOnceEnabled) {
     EXPECT_TRUE(agent.has_arrived());
 }
 
+TEST_F(Navigation, AnAgentWithADynamicBodyStillWalksItsPath) {
+    h.load(kLevel);
+    h.at("/Walker").add_component<Rigidbody>()->freeze_rotation = true;
+    auto& agent = h.get<NavMeshAgent>("/Walker");
+    agent.set_destination({0, 0, 6});
+    h.seconds(12);
+    EXPECT_TRUE(agent.has_arrived());
+    EXPECT_NEAR(h.at("/Walker").transform().position().z, 6.0f, 0.3f);
+}
+
 TEST_F(Navigation, DisablingAWalkingAgentStopsItWhereItIs) {
     h.load(kLevel);
     auto& agent = h.get<NavMeshAgent>("/Walker");

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kMaxAgents = 256;
 constexpr float kArriveEpsilon = 0.05f;
+// Outside moves of a walking agent shorter than this are taken as its body settling.
+constexpr float kNudge = 0.5f;
 constexpr const char* kNoSurfaceLine =
     "Navigation: no walkable surface in this scene; agents walk straight lines";
 
@@ -323,7 +325,18 @@ struct NavigationSystem::Impl {
 
     void before_update(AgentRec& r) {
         NavMeshAgent& a = *r.a;
-        if (a.transform().version() != r.version) place(r);  // moved from outside: re-place
+        if (a.transform().version() != r.version) {
+            // Moved from outside. A small nudge of a walking agent (its own body settling on
+            // the ground) leaves the crowd in charge; anything else re-places the agent there.
+            glm::vec3 p = a.transform().position();
+            const float* np = r.idx >= 0 ? crowd->getAgent(r.idx)->npos : nullptr;
+            bool walking = np && a.has_target_ && !a.arrived_;
+            if (walking && glm::length(glm::vec2(p.x - np[0], p.z - np[2])) < kNudge &&
+                std::abs(p.y - np[1]) < kNudge)
+                r.version = a.transform().version();
+            else
+                place(r);
+        }
         if (r.idx >= 0 && (r.speed != a.speed || r.accel != a.acceleration ||
                            r.radius != a.radius || r.height != a.height)) {
             dtCrowdAgentParams params = params_of(a);
