@@ -112,7 +112,9 @@ TEST_F(Physics, TriggersSeeMoversAndBodiesButNotPlainStaticColliders) {
             { "type": "Listener" } ] },
         { "name": "Rock", "position": [1, 0, 0], "components": [ { "type": "BoxCollider" } ] },
         { "name": "Drone", "position": [0, 0, -6], "components": [
-            { "type": "CharacterController", "fields": { "center": [0, 0, 0] } } ] } ] })");
+            { "type": "CharacterController", "fields": { "center": [0, 0, 0] } } ] },
+        { "name": "Walker", "position": [0, 0, 8], "components": [ { "type": "SphereCollider" } ] }
+        ] })");
     auto& cc = h.get<CharacterController>("/Drone");
     for (int i = 0; i < 30; ++i) {
         cc.move({0, 0, 0.2f});
@@ -120,6 +122,13 @@ TEST_F(Physics, TriggersSeeMoversAndBodiesButNotPlainStaticColliders) {
     }
     EXPECT_GT(h.at("/Drone").transform().position().z, -1.0f);  // a trigger never blocks
     EXPECT_EQ(heard, (std::vector<std::string>{"Volume entered Drone"}));
+    heard.clear();
+    // A plain collider moved by its transform (a walking character's) counts as moving.
+    for (int i = 0; i < 30; ++i) {
+        h.at("/Walker").transform().translate({0, 0, -0.2f});
+        h.step();
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"Volume entered Walker"}));
 }
 
 TEST_F(Physics, LoadingAnotherSceneRemovesTheOldBodies) {

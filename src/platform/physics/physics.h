@@ -5,8 +5,9 @@
 // scene order, to the components of both objects (and of the Rigidbody's object when a collider
 // sits on a child of its body). A pair is reported once when it starts touching; it may report
 // again after it has been apart for a step. Pairs are only looked for where at least one side is
-// a dynamic Rigidbody, or, for triggers, where one side has a Rigidbody or is a
-// CharacterController: two plain static colliders never report to each other.
+// a dynamic Rigidbody, or, for triggers, where one side moves (a Rigidbody, a CharacterController,
+// or a collider whose transform has moved since it was added): two static colliders that never
+// moved never report to each other.
 #pragma once
 
 #include <glm/glm.hpp>

@@ -80,6 +80,7 @@ struct ColliderRec {
     glm::vec3 scale{1};
     int layer = 0;
     bool dirty = true;
+    bool moved = false;  // a static collider whose transform has moved: treated as kinematic
 };
 
 struct BodyRec {
@@ -223,7 +224,7 @@ PhysicsSystem::Impl::Side PhysicsSystem::Impl::side_of(const btCollisionObject* 
     } else if (o->getUserIndex() == kStandalone || o->getUserIndex() == kCharacter) {
         auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
         s.trigger = r->c->is_trigger;
-        s.has_body = r->logical_body != nullptr || r->kind == kCharacter;
+        s.has_body = r->logical_body != nullptr || r->kind == kCharacter || r->moved;
         s.layer = r->layer;
     }
     return s;
@@ -379,13 +380,14 @@ void PhysicsSystem::Impl::attach(ColliderRec& r, Rigidbody* body) {
     r.kind = character ? kCharacter : kStandalone;
     r.object = std::make_unique<btCollisionObject>();
     r.object->setCollisionShape(r.shape.get());
-    int flags = (body || character) ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                    : btCollisionObject::CF_STATIC_OBJECT;
+    bool moving = body || character || r.moved;
+    int flags =
+        moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (character) flags |= btCollisionObject::CF_CHARACTER_OBJECT;
     if (r.c->is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.object->setCollisionFlags(flags);
     // Moving ones stay awake; static ones sleep, so the step skips their bounds.
-    r.object->forceActivationState((body || character) ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    r.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r.object->setUserIndex(r.kind);
     r.object->setUserPointer(&r);
     place_standalone(r);
@@ -540,8 +542,18 @@ void PhysicsSystem::Impl::sync_transforms() {
         uint64_t v = t.version();
         int layer = r->c->object().layer();
         if (v == r->version && layer == r->layer) continue;
+        bool first_move = v != r->version && r->kind == kStandalone && !r->moved;
         r->version = v;
-        if (layer != r->layer) {  // pairs are filtered on entry: re-enter with the new layer
+        if (first_move) {
+            // A static collider that moves (an agent's, a mover's) acts as a kinematic body from
+            // now on, so that triggers notice it.
+            r->moved = true;
+            r->object->setCollisionFlags(
+                (r->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT);
+            r->object->forceActivationState(DISABLE_DEACTIVATION);
+        }
+        if (layer != r->layer || first_move) {  // pairs are filtered on entry: enter again
             r->layer = layer;
             dynamics.removeCollisionObject(r->object.get());
             dynamics.addCollisionObject(r->object.get(), -1, -1);
