@@ -280,6 +280,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const PhysicsSystem::Impl* impl;
     const btCollisionObject* self;
+    const SceneObject* owner = nullptr;
     int layer;
     btVector3 dir;
     Collider* best = nullptr;
@@ -291,6 +292,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = impl->resolve(r.m_hitCollisionObject, child);
         if (!c || c->is_destroyed() || c->is_trigger || !impl->layers_ok(layer, c)) return 1;
+        if (owner && c->object().is_child_of(*owner)) return 1;  // its own parts
         btVector3 n = world_normal ? r.m_hitNormalLocal
                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() *
                                          r.m_hitNormalLocal;
@@ -976,6 +978,7 @@ MoveFlags PhysicsSystem::move_character(CharacterController& c, const glm::vec3&
         if (len < 1e-6f) break;
         glm::vec3 dir = remaining / len;
         SweepCallback cb(&m, r->object.get(), c.object().layer(), bt(pos), bt(pos + remaining));
+        cb.owner = &c.object();
         m.dynamics.convexSweepTest(shape, bt(pos, q), bt(pos + remaining, q), cb);
         if (!cb.best) {
             pos += remaining;
