@@ -121,17 +121,18 @@ void BM_EnginePhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
 
-// The same bodies in a plain Bullet world, stepped and driven the same way.
-void BM_BareBulletStep(benchmark::State& state) {
+// The same bodies in a plain Bullet world.
+struct BareWorld {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.setGravity(btVector3(0, -9.81f, 0));
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> all, dynamic, kinematic;
-    auto add = [&](btCollisionShape* s, const glm::vec3& p, float mass, bool kin) {
+
+    std::unique_ptr<btRigidBody> add(btCollisionShape* s, const glm::vec3& p, float mass,
+                                     bool kin) {
         shapes.emplace_back(s);
         btVector3 inertia(0, 0, 0);
         if (mass > 0) s->calculateLocalInertia(mass, inertia);
@@ -145,17 +146,29 @@ void BM_BareBulletStep(benchmark::State& state) {
         }
         world.addRigidBody(b.get());
         return b;
-    };
-    for (auto& s : level().statics)
-        all.push_back(
-            add(new btBoxShape(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f), s.pos, 0, false));
-    for (size_t i = 0; i < level().drops.size(); ++i)
-        dynamic.push_back(add(i % 2 ? static_cast<btCollisionShape*>(new btSphereShape(0.5f))
-                                    : new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)),
-                              level().drops[i], 1, false));
-    for (int i = 0; i < kAgents; ++i)
-        kinematic.push_back(add(new btCapsuleShape(0.5f, 1.0f),
-                                level().agent_at(i, 0) + glm::vec3(0, 1, 0), 0, true));
+    }
+    BareWorld() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        for (auto& s : level().statics)
+            all.push_back(add(new btBoxShape(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f), s.pos,
+                              0, false));
+        for (size_t i = 0; i < level().drops.size(); ++i)
+            dynamic.push_back(add(i % 2 ? static_cast<btCollisionShape*>(new btSphereShape(0.5f))
+                                        : new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)),
+                                  level().drops[i], 1, false));
+        for (int i = 0; i < kAgents; ++i)
+            kinematic.push_back(add(new btCapsuleShape(0.5f, 1.0f),
+                                    level().agent_at(i, 0) + glm::vec3(0, 1, 0), 0, true));
+    }
+    ~BareWorld() {
+        for (auto* list : {&all, &dynamic, &kinematic})
+            for (auto& b : *list) world.removeRigidBody(b.get());
+    }
+};
+
+// The bare world stepped and driven the same way as the engine's.
+void BM_BareBulletStep(benchmark::State& state) {
+    BareWorld bare;
     long n = 0;
     for (auto _ : state) {
         ++n;
@@ -163,22 +176,20 @@ void BM_BareBulletStep(benchmark::State& state) {
             glm::vec3 p = level().agent_at(i, n) + glm::vec3(0, 1, 0);
             btTransform t = btTransform::getIdentity();
             t.setOrigin(btVector3(p.x, p.y, p.z));
-            kinematic[size_t(i)]->setWorldTransform(t);
+            bare.kinematic[size_t(i)]->setWorldTransform(t);
         }
         if (n % kDropEvery == 0)
-            for (size_t i = 0; i < dynamic.size(); ++i) {
+            for (size_t i = 0; i < bare.dynamic.size(); ++i) {
                 btTransform t = btTransform::getIdentity();
                 t.setOrigin(btVector3(level().drops[i].x, level().drops[i].y, level().drops[i].z));
-                dynamic[i]->setWorldTransform(t);
-                dynamic[i]->setLinearVelocity(btVector3(0, 0, 0));
-                dynamic[i]->activate(true);
+                bare.dynamic[i]->setWorldTransform(t);
+                bare.dynamic[i]->setLinearVelocity(btVector3(0, 0, 0));
+                bare.dynamic[i]->activate(true);
             }
-        world.stepSimulation(0.02f, 0);
-        benchmark::DoNotOptimize(dynamic[0]->getWorldTransform());
+        bare.world.stepSimulation(0.02f, 0);
+        benchmark::DoNotOptimize(bare.dynamic[0]->getWorldTransform());
     }
-    state.counters["bodies"] = world.getNumCollisionObjects();
-    for (auto* list : {&all, &dynamic, &kinematic})
-        for (auto& b : *list) world.removeRigidBody(b.get());
+    state.counters["bodies"] = bare.world.getNumCollisionObjects();
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 
@@ -201,19 +212,27 @@ void BM_LevelFrameWithAgents(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameWithAgents)->Unit(benchmark::kMicrosecond);
 
-// 1,000 ray casts of up to 150 units across the level, from head height in varied directions.
+// 1,000 rays of up to 150 units across the level, from head height in varied directions.
+const std::vector<std::pair<glm::vec3, glm::vec3>>& rays() {
+    static std::vector<std::pair<glm::vec3, glm::vec3>> r = [] {
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        std::vector<std::pair<glm::vec3, glm::vec3>> v;
+        for (int i = 0; i < 1000; ++i)
+            v.push_back(
+                {{80 * u(rng), 1.6f, 80 * u(rng)}, {u(rng), 0.3f * u(rng) - 0.05f, u(rng)}});
+        return v;
+    }();
+    return r;
+}
+
 void BM_RayCasts1000(benchmark::State& state) {
     auto w = engine_world(false);
     PhysicsSystem& phys = *physics_of(*w);
-    std::mt19937 rng(3);
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    std::vector<std::pair<glm::vec3, glm::vec3>> rays;
-    for (int i = 0; i < 1000; ++i)
-        rays.push_back({{80 * u(rng), 1.6f, 80 * u(rng)}, {u(rng), 0.3f * u(rng) - 0.05f, u(rng)}});
     long hits = 0;
     phys.sync();
     for (auto _ : state) {
-        for (auto& [o, d] : rays) {
+        for (auto& [o, d] : rays()) {
             RayHit hit;
             hits += phys.raycast(o, d, &hit, 150.0f);
         }
@@ -221,6 +240,23 @@ void BM_RayCasts1000(benchmark::State& state) {
     state.counters["hit_share"] = double(hits) / double(state.iterations() * 1000);
 }
 BENCHMARK(BM_RayCasts1000)->Unit(benchmark::kMicrosecond);
+
+// The same rays in the bare world, with Bullet's closest-hit callback.
+void BM_BareBulletRayCasts1000(benchmark::State& state) {
+    BareWorld bare;
+    long hits = 0;
+    for (auto _ : state) {
+        for (auto& [o, d] : rays()) {
+            glm::vec3 e = o + glm::normalize(d) * 150.0f;
+            btVector3 from(o.x, o.y, o.z), to(e.x, e.y, e.z);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            bare.world.rayTest(from, to, cb);
+            hits += cb.hasHit();
+        }
+    }
+    state.counters["hit_share"] = double(hits) / double(state.iterations() * 1000);
+}
+BENCHMARK(BM_BareBulletRayCasts1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
