@@ -10,9 +10,12 @@
 #include "commands/game_commands.h"
 #include "frontend/frontend_types.h"
 #include "fx/fx_types.h"
+#include "kits/kit_types.h"
 #include "mission/mission_types.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
 #include "platform/render/render_system.h"
@@ -20,6 +23,7 @@
 #include "platform/tween/tween_system.h"
 #include "platform/world.h"
 #include "script_runner.h"
+#include "services.h"
 #include "store/store_types.h"
 
 namespace ls {
@@ -32,6 +36,9 @@ void register_game_types() {
     done = true;
     TypeRegistry& r = TypeRegistry::global();
     register_platform_types(r);
+    register_physics_types(r);
+    register_navigation_types(r);
+    register_kit_types(r);
     register_mission_types(r);
     register_frontend_types(r);
     register_audio_types(r);
@@ -51,12 +58,16 @@ std::unique_ptr<World> make_world(const Options& o) {
     cfg.log_stderr = o.log_stderr;
     cfg.seed = o.seed;
     auto world = std::make_unique<World>(cfg);
+    // Agents move first, so the physics step sees where they went.
+    world->add_system(std::make_unique<NavigationSystem>(*world));
+    world->add_system(std::make_unique<PhysicsSystem>(*world));
     // Late in the frame: animation and IK, then tweens, then particles, then the sound output.
     world->add_system(std::make_unique<AnimationSystem>(*world));
     world->add_system(std::make_unique<TweenSystem>(*world));
     world->add_system(std::make_unique<RenderSystem>(*world));
     world->add_system(std::make_unique<AudioSystem>(*world));
     if (o.offline) world->device().force_reachability(NetworkReachability::NotReachable);
+    install_services(*world, o);
     install_mission_services(*world);
     install_frontend_services(*world);
     install_audio_services(*world);
@@ -69,6 +80,7 @@ std::unique_ptr<World> make_world(const Options& o) {
 }
 
 void install_script_commands(ScriptRunner& runner) {
+    install_service_commands(runner);
     install_mission_commands(runner);
     install_frontend_commands(runner);
     install_ads_commands(runner);

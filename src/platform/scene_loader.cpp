@@ -375,7 +375,7 @@ SceneObject& SceneLoader::instantiate(const TemplateRef& tmpl, const glm::vec3& 
     ctx.templates = &world_.templates();
     ctx.fixups = &fixups;
     std::unique_ptr<SceneObject> obj;
-    ctx.resolve = [this, &obj](const std::string& path, SceneObject* self) -> SceneObject* {
+    ctx.resolve = [this](const std::string& path, SceneObject* self) -> SceneObject* {
         if (!path.empty() && path[0] == '/') return world_.find(path);
         return self ? self->find_path(path) : nullptr;
     };
