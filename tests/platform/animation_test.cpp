@@ -204,6 +204,11 @@ TEST_F(Animation, ParametersAreTypedAndUnknownNamesAreReportedOnce) {
     a.set_int("IsReached", 4);
     EXPECT_TRUE(a.get_bool("IsReached")) << "a wrong type changes nothing";
     EXPECT_TRUE(h.logged("Animator /Hero: parameter \"IsReached\" is a Bool parameter, not Int"));
+    // Scene bindings and the shooter kit play states through the "Play" handler.
+    const HandlerInfo* play = a.type().handler("Play");
+    ASSERT_TRUE(play && play->arg == ArgKind::String);
+    play->call(a, Value(std::string("Timer Txt Anim")));
+    EXPECT_TRUE(a.is_in_state("Timer Txt Anim"));
     EXPECT_FALSE(a.play("Run"));
     EXPECT_TRUE(h.logged("Animator /Hero: no state \"Run\" to play"));
 

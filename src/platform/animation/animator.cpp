@@ -476,8 +476,8 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
         .field("leftHand", &Animator::left_hand)
         .field("rightHand", &Animator::right_hand)
         .field("head", &Animator::head)
-        .handler("play", &Animator::play_handler)
-        .handler("setTrigger", &Animator::set_trigger);
+        .handler("Play", &Animator::play_handler)
+        .handler("SetTrigger", &Animator::set_trigger);
 }
 
 void StateMachineBehaviour::on_create() {

@@ -84,10 +84,10 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .field("ignoreListenerVolume", &AudioSource::ignore_listener_volume)
         .field("ignoreListenerPause", &AudioSource::ignore_listener_pause)
         .field("output", &AudioSource::output)
-        .handler("play", &AudioSource::play)
-        .handler("pause", &AudioSource::pause)
-        .handler("unpause", &AudioSource::unpause)
-        .handler("stop", &AudioSource::stop);
+        .handler("Play", &AudioSource::play)
+        .handler("Pause", &AudioSource::pause)
+        .handler("UnPause", &AudioSource::unpause)
+        .handler("Stop", &AudioSource::stop);
 }
 
 }  // namespace ls

@@ -213,8 +213,8 @@ void ParticleEffect::reflect(TypeBuilder<ParticleEffect>& t) {
         .field("scale", &ParticleEffect::scale)
         .field("seed", &ParticleEffect::seed)
         .field("maxParticles", &ParticleEffect::max_particles)
-        .handler("play", &ParticleEffect::play)
-        .handler("stop", &ParticleEffect::stop_emitting);
+        .handler("Play", &ParticleEffect::play)
+        .handler("Stop", &ParticleEffect::stop_emitting);
 }
 
 }  // namespace ls
