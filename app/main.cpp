@@ -1,6 +1,7 @@
 // longshot: plays in a window, or headless for tests, scenarios and the autoplay bot.
 #include <iostream>
 
+#include "autoplay/autoplay.h"
 #include "game_setup.h"
 #include "options.h"
 #include "platform/world.h"
@@ -18,6 +19,7 @@ int run_headless(ls::World& world, const ls::Options& o) {
         if (rc != 0) std::cerr << "longshot: scenario failed: " << runner.error() << "\n";
         return rc;
     }
+    if (o.autoplay) return ls::run_autoplay(world, o);
     for (long i = 0; !o.frames || i < *o.frames; ++i) {
         world.step(kDelta);
         if (world.device().quit_requested()) break;
