@@ -41,8 +41,9 @@ void MobAdsNetwork::on_create() {
     world().keep_across_loads(object());
     instance = this;
     // Ads left by a service of an earlier world belong to nobody now.
-    for (std::shared_ptr<Ad> ad : {std::shared_ptr<Ad>(bannerView), std::shared_ptr<Ad>(interstitial),
-                                   std::shared_ptr<Ad>(rewardedAd)})
+    for (std::shared_ptr<Ad> ad :
+         {std::shared_ptr<Ad>(bannerView), std::shared_ptr<Ad>(interstitial),
+          std::shared_ptr<Ad>(rewardedAd)})
         if (ad) ad->destroy();
     bannerView.reset();
     interstitial.reset();
@@ -75,7 +76,8 @@ void MobAdsNetwork::InitializeAds() {
         return;
     }
     AdsSdk& sdk = ads_sdk();
-    if (prefs().has_key(kConsentKey)) sdk.set_second_network_consent(prefs().get_int(kConsentKey) == 1);
+    if (prefs().has_key(kConsentKey))
+        sdk.set_second_network_consent(prefs().get_int(kConsentKey) == 1);
     sdk.initialize(bound(&MobAdsNetwork::HandleInitCompleteAction));
     sdk.set_app_pause_on_background(true);
 }

@@ -129,11 +129,25 @@ TEST_F(AdService, StartLogsThePackageNameOrAsksForOne) {
               std::vector<std::string>{settings().store_page_prefix + "org.test.game"});
     EXPECT_EQ(ads().BannerID, settings().ads.banner_id) << "left empty by the scene";
 
-    test::Harness other;
-    other.load(kScene);
-    MobAdsNetwork::instance->PackageName.clear();
-    other.step();
-    EXPECT_TRUE(other.logged("Enter a valid package name in inspector view!"));
+    fresh();
+    h().load(kScene);
+    ads().PackageName.clear();
+    h().step();
+    EXPECT_TRUE(h().logged("Enter a valid package name in inspector view!"));
+}
+
+TEST(AdServiceTemplate, TheShippedServiceTakesItsIdsAndPackageFromTheSettings) {
+    test::Harness h(test::Harness::shipped_data());
+    h.load(
+        R"({ "objects": [ { "use": "templates/services/ad_service.json", "name": "AdService" } ] })");
+    ASSERT_TRUE(MobAdsNetwork::instance);
+    const Settings& s = settings();
+    EXPECT_EQ(MobAdsNetwork::instance->BannerID, s.ads.banner_id);
+    EXPECT_EQ(MobAdsNetwork::instance->RewardedVideoId, s.ads.rewarded_id);
+    EXPECT_EQ(MobAdsNetwork::instance->InterstitialIds, s.ads.interstitial_ids);
+    EXPECT_EQ(MobAdsNetwork::instance->PackageName, s.application_id);
+    h.step();
+    EXPECT_TRUE(h.logged("Package Name IS :" + s.application_id));
 }
 
 // -- Consent --------------------------------------------------------------------------------------

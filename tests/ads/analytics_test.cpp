@@ -67,7 +67,8 @@ TEST(AnalyticsReporter, EachReportSendsOneFlushedEventNamedAfterItsScreen) {
             EXPECT_EQ(only_event(a), c.sent);
             EXPECT_EQ(a.pending(), 0u) << "flushed";
             std::vector<std::string> lines;
-            if (c.logs) lines = {on_startup ? "Initialize on Startup" : "Not Initialize on Startup"};
+            if (c.logs)
+                lines = {on_startup ? "Initialize on Startup" : "Not Initialize on Startup"};
             EXPECT_EQ(h.log(), lines);
         }
     }
@@ -90,7 +91,8 @@ TEST(ReportEvents, ButtonsReportTheHeldLevelNumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.handler);
         test::Harness h;
-        h.load(R"({ "objects": [ { "name": "R", "components": [ { "type": "ReportEvents" } ] } ] })");
+        h.load(
+            R"({ "objects": [ { "name": "R", "components": [ { "type": "ReportEvents" } ] } ] })");
         ReportEvents& r = h.get<ReportEvents>("/R");
         r.type().handler(c.handler)->call(r, Value{});
         EXPECT_EQ(only_event(*h.world().system<Analytics>()), c.sent);
