@@ -186,6 +186,7 @@ void Autoplay::mode_selection() {
     if (mode < 0) return;
     if (!picked_ && ui_.click(with_arg("ModeSelection.SelectMode", mode))) {
         picked_ = true;
+        mode_ = mode;
         return;
     }
     if (picked_ && ui_.click(action("ModeSelection.OnPlayBtn"))) return;
@@ -203,8 +204,8 @@ void Autoplay::level_selection() {
     if (ui_.click(action("levelManager.ok_cashpopup"))) return;
     Component* lm = autoplay::find_type(world_, "levelManager");
     SceneObject* container = autoplay::object_field(world_, lm, "LevelContainer");
-    int mode = current_mode();
-    if (!container || mode < 0 || !autoplay::shown(container)) {
+    int mode = mode_;  // the screen shows the levels of the mode picked last
+    if (!container || !autoplay::shown(container)) {
         waiting_for_ = "the level buttons (levelManager.LevelContainer)";
         step();
         return;
@@ -227,9 +228,10 @@ void Autoplay::level_selection() {
     for (auto& m : done_)
         if (m.empty()) m.assign(count, false);
     // An open level means the one before it was completed (in this run or an earlier one).
-    for (int n = 2; n <= count; ++n)
-        if (open[n]) done_[mode][n - 2] = true;
-    if (current_mode() != mode) {
+    if (mode >= 0 && mode < int(done_.size()))
+        for (int n = 2; n <= count; ++n)
+            if (open[n]) done_[mode][n - 2] = true;
+    if (mode < 0 || current_mode() != mode) {
         if (!finished() && ui_.click(action("levelManager.BackSceneBtn"))) return;
         if (finished()) return;
         waiting_for_ = "the Back button";

@@ -127,6 +127,7 @@ class Autoplay {
     double screen_since_ = 0;
     std::string waiting_for_;
     bool picked_ = false;  // a mode or level was picked on this visit
+    int mode_ = -1;        // the mode picked last on the mode selection
 
     long frames_ = 0;
     std::chrono::steady_clock::time_point wall_start_;

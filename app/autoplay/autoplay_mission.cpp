@@ -48,15 +48,14 @@ struct Autoplay::Attempt {
 
 void Autoplay::mission() {
     Component* gm = autoplay::find_type(world_, "gameManager");
-    if (!gm || !autoplay::find_type(world_, "Levels") || current_mode() < 0) {
+    if (!gm || !autoplay::find_type(world_, "Levels") || mode_ < 0) {
         waiting_for_ = "the mission controller (gameManager) and level set-up (Levels)";
         step();
         return;
     }
     Attempt a;
     a.mission = Ref<Component>(gm);
-    int mode = current_mode();
-    a.record.mode = mode + 1;
+    a.record.mode = mode_ + 1;
     a.record.level = autoplay::int_field(gm, "LevelNumber") + 1;
     a.record.attempt = ++tries_[{a.record.mode, a.record.level}];
     a.started = world_.time().time();
