@@ -41,7 +41,8 @@ struct Autoplay::Attempt {
     int revives = 0;
     bool scoped = false;
     bool ad_failed = false;
-    bool recovering = false;  // no outcome in time: pausing to retry
+    bool asked_video = false;  // the bot said yes to a rewarded video
+    bool recovering = false;   // no outcome in time: pausing to retry
     bool reported = false;
     bool left = false;
 };
@@ -98,10 +99,12 @@ bool Autoplay::handle_panels(Attempt& a) {
     SceneObject* no_video = object_field(world_, gm, "CheckInternet");
     SceneObject* ask = object_field(world_, gm, "PermissionForAd");
     if (shown(rewarded)) {
-        if (ui_.click(action("gameManager.ok_RewardedPannel"), rewarded))
-            ++rewards_;
-        else
+        if (ui_.click(action("gameManager.ok_RewardedPannel"), rewarded)) {
+            rewards_ += a.asked_video;
+            a.asked_video = false;
+        } else {
             step();
+        }
         return true;
     }
     if (shown(no_video)) {
