@@ -25,6 +25,7 @@ glm::vec3 CameraController::LocalGoal(const glm::vec3& offset) const {
 
 void CameraController::on_start() {
     Static = this;
+    _camera = get_component<Camera>();
     if (!target) return;
     transform().set_position(LocalGoal(followPosition));
 }

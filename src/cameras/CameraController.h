@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/render/camera.h"
 
 namespace ls {
 
@@ -46,6 +47,7 @@ class CameraController : public Component {
     glm::vec3 goalPos{0};
     glm::vec3 finalLookPos{0};
     glm::quat goalRot{1, 0, 0, 0};
+    Ref<Camera> _camera;
 };
 
 }  // namespace ls
