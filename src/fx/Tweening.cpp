@@ -6,7 +6,8 @@
 namespace ls {
 
 void Tweening::reflect(TypeBuilder<Tweening>& t) {
-    t.field("FistPosition", &Tweening::FistPosition)
+    t.field("MovingObj", &Tweening::MovingObj)
+        .field("FistPosition", &Tweening::FistPosition)
         .field("SecondPosition", &Tweening::SecondPosition)
         .handler("GoToSecondPos", &Tweening::GoToSecondPos)
         .handler("GoToFirstPos", &Tweening::GoToFirstPos)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "fx/flasher.h"
+#include "game_setup.h"
 #include "platform/canvas_group.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene_loader.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "support/harness.h"
@@ -95,6 +97,29 @@ TEST(Emission, TheGlowIsOnAfterOddSecondsAndOffAfterEvenOnes) {
     EXPECT_EQ(h.world().log().count(
                   "Emission at /Bad: MaterialNum 3 is not one of the model's 1 materials"),
               1u);
+}
+
+TEST(Emission, TheDataCheckNamesAMaterialIndexBeyondTheModel) {
+    test::Harness h;
+    auto doc = Json::parse(std::string("{ ") + kAssets + R"(, "objects": [
+        { "name": "Ok", "components": [
+            { "type": "MeshRenderer", "fields": { "materials": ["Body", "Glow"] } },
+            { "type": "Emission", "fields": { "meshType": "Mesh", "MaterialNum": 1 } } ] },
+        { "name": "Sign", "components": [
+            { "type": "SkinnedMeshRenderer", "fields": { "materials": ["Glow"] } },
+            { "type": "Emission", "fields": { "MaterialNum": 1 } } ] },
+        { "name": "Car", "components": [
+            { "type": "MeshRenderer", "fields": { "materials": ["Body"] } },
+            { "type": "RandomTexture", "fields": { "textures": [] } } ] } ] })");
+    auto roots = h.world().loader().build_json(doc, "level.json");
+    std::vector<std::string> problems;
+    for (auto& check : scene_checks())
+        for (auto& p : check("level.json", roots)) problems.push_back(p);
+    EXPECT_EQ(
+        problems,
+        (std::vector<std::string>{
+            "level.json: /Sign: Emission: MaterialNum 1 is not one of the model's 1 materials",
+            "level.json: /Car: RandomTexture: textures is empty"}));
 }
 
 }  // namespace
