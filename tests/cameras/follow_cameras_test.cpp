@@ -49,9 +49,8 @@ TEST_F(FollowCamera, TheHorizontalDistanceStaysExactWhileHeadingAndHeightLag) {
         EXPECT_NEAR(horizontal_distance(cam().position(), car().position()), 15, 1e-3);
     }
     EXPECT_LT(cam().position().y, car().position().y + 5 - 0.1f) << "the height lags";
-    float heading = cam().euler_angles().y;
-    EXPECT_LT(std::abs(heading - 90), 80) << "the heading is on its way to 90";
-    EXPECT_GT(std::abs(heading - 90), 1) << "but has not arrived";
+    // 350 -> 90 is 100 degrees; each frame closes 3 x 1/60 = 5 % of what is left.
+    EXPECT_NEAR(cam().euler_angles().y, 90 - 100 * std::pow(0.95f, 30), 0.01);
 }
 
 TEST_F(FollowCamera, AtTimeScaleZeroHeadingAndHeightFreezeButTheDistanceIsKept) {
