@@ -2,6 +2,7 @@
 
 #include "frontend/ConcentAndPolicy.h"
 #include "frontend/Experience.h"
+#include "frontend/Loading.h"
 #include "frontend/MainMenuController.h"
 #include "frontend/MenuController.h"
 #include "frontend/RateUs.h"
@@ -17,6 +18,7 @@ void register_frontend_types(TypeRegistry& r) {
     r.add<Experience>("Experience");
     r.add<ConcentAndPolicy>("ConcentAndPolicy");
     r.add<RateUs>("RateUs");
+    r.add<Loading>("Loading");
 }
 
 void install_frontend_services(World&) {}
