@@ -4,6 +4,7 @@
 #include "frontend/objects.h"
 #include "platform/reflection.h"
 #include "platform/texture.h"
+#include "platform/ui_image.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -28,12 +29,15 @@ Sequence Loading::LoadingWait(int SceneNum, float TimeToLoad) {
 }
 
 void Loading::SetLoadingText() {
-    if (!device().online()) return;
-    // TODO(pending services-ui): sprite LoadingAd on LoadingTitile at its native size.
+    if (!device().online() || !LoadingTitile) return;
+    LoadingTitile->sprite = LoadingAd;
+    LoadingTitile->set_native_size();
 }
 
 void Loading::reflect(TypeBuilder<Loading>& t) {
-    t.field("LoadingObj", &Loading::LoadingObj).field("LoadingAd", &Loading::LoadingAd);
+    t.field("LoadingObj", &Loading::LoadingObj)
+        .field("LoadingTitile", &Loading::LoadingTitile)
+        .field("LoadingAd", &Loading::LoadingAd);
 }
 
 }  // namespace ls

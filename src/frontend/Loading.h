@@ -13,6 +13,7 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 class Sprite;
+class Image;
 
 class Loading : public Component {
   public:
@@ -20,7 +21,7 @@ class Loading : public Component {
     static Instance<Loading> instance;
 
     Ref<SceneObject> LoadingObj;
-    // TODO(pending services-ui): LoadingTitile, the overlay's title image.
+    Ref<Image> LoadingTitile;
     std::shared_ptr<Sprite> LoadingAd;
 
     void on_start() override;

@@ -15,14 +15,8 @@ namespace ls {
 
 Instance<MainMenuController> MainMenuController::instance;
 
-namespace {
-void play(SoundsLocation cue) {
-    if (auto* sounds = SoundsManager::instance.get()) sounds->Play_Sound(cue);
-}
-}  // namespace
-
 void MainMenuController::click() {
-    play(SoundsLocation::ButtonSound);
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void MainMenuController::ShowMenu() {
@@ -60,8 +54,8 @@ void MainMenuController::on_start() {
         set_active(PrivacyPanel, false);
         ShowMenu();
     }
-    // TODO(pending services-ui): never-sleep screen time-out.
-    play(SoundsLocation::MainMenu);
+    device().set_sleep_timeout(Device::kNeverSleep);
+    play_cue(SoundsLocation::MainMenu);
 }
 
 void MainMenuController::on_frame() {
@@ -74,7 +68,7 @@ void MainMenuController::on_frame() {
 
 void MainMenuController::PlayBtn() {
     // TODO(pending services-media): the music holder's play-button sound.
-    play(SoundsLocation::PlayBtnSoun);
+    play_cue(SoundsLocation::PlayBtnSoun);
     AnalyticsReporter::EventReport(analyticsScenes::MainMenu,
                                    analyticsGameEvents::PlayButtonClicked);
     scene_flow::load_relative(+1);

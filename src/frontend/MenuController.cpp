@@ -18,7 +18,7 @@ void MenuController::on_start() {
         set_active(Policy_Panel, true);
     else if (privacy == 1)
         set_active(Policy_Panel, false);
-    // TODO(pending services-ui): never-sleep screen time-out.
+    device().set_sleep_timeout(Device::kNeverSleep);
     if (auto* ads = MobAdsNetwork::instance.get()) {
         if (!ads->initialized) ads->InitializeAds();
         ads->showBanner();
