@@ -168,5 +168,11 @@ TEST_F(SceneFlow, CheckDataReportsAContainerThatDoesNotMatchTheButtonSlots) {
         << out;
 }
 
+TEST_F(SceneFlow, TheFirstRunScenarioPassesInTheHeadlessGame) {
+    std::string scenario = std::string(LONGSHOT_FRONTEND_SCENARIOS) + "/first_run.txt";
+    std::string out;
+    EXPECT_EQ(test::run_binary("--headless --prefs :memory: --script " + scenario, &out), 0) << out;
+}
+
 }  // namespace
 }  // namespace ls
