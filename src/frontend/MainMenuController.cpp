@@ -2,12 +2,14 @@
 
 #include "ads/AnalyticsReporter.h"
 #include "ads/MobAdsNetwork.h"
+#include "audio/DontDestroy.h"
 #include "audio/SoundsManager.h"
 #include "audio/settings_keys.h"
 #include "frontend/frontend_keys.h"
 #include "frontend/links.h"
 #include "frontend/objects.h"
 #include "frontend/scene_flow.h"
+#include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -67,7 +69,8 @@ void MainMenuController::on_frame() {
 }
 
 void MainMenuController::PlayBtn() {
-    // TODO(pending services-media): the music holder's play-button sound.
+    if (auto* holder = DontDestroy::instance.get(); holder && holder->PlayBtnSound)
+        holder->PlayBtnSound->play();
     play_cue(SoundsLocation::PlayBtnSoun);
     AnalyticsReporter::EventReport(analyticsScenes::MainMenu,
                                    analyticsGameEvents::PlayButtonClicked);

@@ -1,6 +1,7 @@
 #include "frontend/Splash.h"
 
 #include "frontend/scene_flow.h"
+#include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/ui_text.h"
 #include "platform/world.h"
@@ -10,7 +11,7 @@ namespace ls {
 void Splash::on_start() {
     // Gameplay's Menu lands here, possibly from a paused mission.
     time().set_scale(1);
-    // TODO(pending services-media): sound = the audio source of this object.
+    sound = get_component<AudioSource>();
     objective_text = kLoadingText;
     start_sequence(SceneStep());
     start_sequence(TypeText());
@@ -27,7 +28,7 @@ Sequence Splash::TypeText() {
     if (textComp) textComp->text.clear();
     for (char letter : message) {
         if (textComp) textComp->text += letter;
-        // TODO(pending services-media): play sound from its start.
+        if (sound) sound->play();  // from the start, restarting it
         co_await wait(letterPause);
     }
 }
@@ -35,6 +36,7 @@ Sequence Splash::TypeText() {
 void Splash::reflect(TypeBuilder<Splash>& t) {
     t.field("objective_text", &Splash::objective_text)
         .field("letterPause", &Splash::letterPause)
+        .field("sound", &Splash::sound)
         .field("textComp", &Splash::textComp)
         .field("message", &Splash::message)
         .field("SceneTime", &Splash::SceneTime);

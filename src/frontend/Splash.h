@@ -13,6 +13,7 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 class Text;
+class AudioSource;
 
 class Splash : public Component {
   public:
@@ -22,7 +23,8 @@ class Splash : public Component {
     std::string objective_text;
     /// Pause after each typed character. [seconds]
     float letterPause = 0.1f;
-    // TODO(pending services-media): sound, the audio source of this object.
+    /// The audio source on this object, taken at start; played once per character.
+    Ref<AudioSource> sound;
     Ref<Text> textComp;
     std::string message;
     /// Time from the splash's start until the main menu is loaded. [seconds]

@@ -1,6 +1,7 @@
 #include "frontend/ModeSelection.h"
 
 #include "frontend_fixture.h"
+#include "platform/animation/animator.h"
 #include "platform/ui_button.h"
 
 namespace ls {
@@ -14,7 +15,8 @@ constexpr const char* kModes = R"({ "objects": [
         { "name": "M1", "children": [ { "name": "Marker" } ] },
         { "name": "M2", "children": [ { "name": "Marker", "active": false } ] },
         { "name": "Play", "components": [ { "type": "RectTransform" },
-            { "type": "Button", "fields": { "interactable": false } } ] } ] } ] })";
+            { "type": "Button", "fields": { "interactable": false } },
+            { "type": "Animator", "enabled": false } ] } ] } ] })";
 
 struct Modes : test::FrontendTest {
     ModeSelection& enter() {
@@ -35,6 +37,7 @@ TEST_F(Modes, TheScreenShowsTheMarkersAsAuthoredNotTheLastPick) {
     enter();
     EXPECT_EQ(markers(), ".*.");
     EXPECT_FALSE(h.get<Button>("/Canvas/Play").interactable);
+    EXPECT_FALSE(h.get<Animator>("/Canvas/Play").enabled());
 }
 
 TEST_F(Modes, APickIsStoredAtOnceAndOnlyItsMarkerStaysOn) {
@@ -43,6 +46,7 @@ TEST_F(Modes, APickIsStoredAtOnceAndOnlyItsMarkerStaysOn) {
     EXPECT_EQ(prefs().get_int("SceneNumber"), 2);
     EXPECT_EQ(markers(), "..*");
     EXPECT_TRUE(h.get<Button>("/Canvas/Play").interactable);
+    EXPECT_TRUE(h.get<Animator>("/Canvas/Play").enabled());
     modes.SelectMode(0);
     modes.SelectMode(0);
     EXPECT_EQ(prefs().get_int("SceneNumber"), 0);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "frontend_fixture.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui_text.h"
 
 namespace ls {
@@ -11,7 +12,7 @@ namespace {
 struct SplashScreen : test::FrontendTest {
     void enter(float scene_time) {
         load_as(0, fmt::format(R"({{ "objects": [
-            {{ "name": "Loading", "components": [ {{ "type": "Text", "fields": {{ "text": "authored" }} }},
+            {{ "name": "Loading", "components": [ {{ "type": "Text", "fields": {{ "text": "authored" }} }}, {{ "type": "AudioSource" }},
                 {{ "type": "Splash", "fields": {{ "textComp": "/Loading#Text", "SceneTime": {} }} }} ] }} ] }})",
                                scene_time));
     }
@@ -31,6 +32,7 @@ TEST_F(SplashScreen, TypesTheTwentyFourCharacterTextIn2Point6Seconds) {
     h.seconds(1.55f);  // 2.56 s in: the last character's pause is still running
     EXPECT_EQ(text(), " LOADING\nPLEASE WAIT\n...");
     EXPECT_EQ(h.get<Splash>("/Loading").message, Splash::kLoadingText);
+    EXPECT_EQ(h.get<AudioSource>("/Loading").play_count(), 24u) << "one sound per character";
     EXPECT_EQ(scene(), 0);
 }
 
