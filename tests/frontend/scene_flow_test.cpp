@@ -2,8 +2,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "audio/SoundsManager.h"
 #include "frontend_fixture.h"
 #include "game_setup.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
 #include "script_runner.h"
 
 namespace ls {
@@ -166,6 +169,49 @@ TEST_F(SceneFlow, CheckDataReportsAContainerThatDoesNotMatchTheButtonSlots) {
                        "buttons but levelButton has 10 slots"),
               std::string::npos)
         << out;
+}
+
+TEST_F(SceneFlow, TheSettingsPanelOfTheFirstSceneServesTheMainMenu) {
+    prefs().set_int("Demo", 1);
+    prefs().set_int("Privacy", 1);
+    prefs().set_int("Consent", 1);
+    prefs().set_int("ConsentSet", 1);
+    start_at(0);
+    run(R"(
+until-scene 02_MainMenu 4
+frames 1
+click /Canvas/SafeArea/Menu/Settings
+expect-active /SoundManager/Settings yes
+expect-active /Canvas/SafeArea/Menu no
+toggle /SoundManager/Settings/Music off
+expect-pref Music 0
+toggle /SoundManager/Settings/Vibration off
+toggle /SoundManager/Settings/Vibration on
+expect-vibrations 1
+slide /SoundManager/Settings/MusicLevel -30
+click /SoundManager/Settings/Ok
+expect-active /SoundManager/Settings no
+expect-active /Canvas/SafeArea/Menu yes
+)");
+    EXPECT_EQ(prefs().get_float("G_Music"), -30);
+    auto& menu_music = h.get<AudioSource>("/SoundManager/Music/MainMenu");
+    EXPECT_TRUE(menu_music.is_paused());
+    float db = 0;
+    h.world().assets().find_as<AudioMixer>("MainMixer")->get_float("Music", db);
+    EXPECT_FLOAT_EQ(db, -30);
+}
+
+TEST_F(SceneFlow, TheMenuTrackPlaysInTheMenuAndTheGameplayTrackReplacesIt) {
+    prefs().set_int("Demo", 1);
+    start_at(0);
+    run("until-scene 02_MainMenu 4\nframes 1\n");
+    auto& menu_music = h.get<AudioSource>("/SoundManager/Music/MainMenu");
+    auto& game_music = h.get<AudioSource>("/SoundManager/Music/GamePlay");
+    EXPECT_TRUE(menu_music.is_playing());
+    h.world().load_scene(5);
+    h.step();
+    EXPECT_FALSE(menu_music.is_playing());
+    EXPECT_EQ(SoundsManager::instance->MusicSource.get(), &game_music);
 }
 
 TEST_F(SceneFlow, TheFirstRunScenarioPassesInTheHeadlessGame) {
