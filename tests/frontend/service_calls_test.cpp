@@ -1,11 +1,13 @@
-// What the front end asks of the ad service: start-up, consent, the banner with the menus, and
-// the interstitial 2 s into each loading sequence.
+// What the front end asks of the ad service and analytics: start-up, consent, the banner with the
+// menus, the interstitial 2 s into each loading sequence, and the menus' reports.
 #include "ads/MobAdsNetwork.h"
 #include "frontend/ConcentAndPolicy.h"
 #include "frontend/Loading.h"
 #include "frontend/MainMenuController.h"
 #include "frontend/MenuController.h"
+#include "frontend/SelectionController.h"
 #include "frontend_fixture.h"
+#include "platform/analytics.h"
 #include "platform/simulated_ads.h"
 
 namespace ls {
@@ -136,6 +138,46 @@ TEST_F(AdCalls, EachLoadingSequenceAsksForAnInterstitialTwoSecondsIn) {
     EXPECT_EQ(net().showing()->kind(), AdKind::Interstitial);
     h.seconds(2);
     EXPECT_EQ(scene(), 2) << "the sequence does not wait for the ad";
+}
+
+// -- Analytics ---------------------------------------------------------------------------------
+
+struct Reports : test::FrontendTest {
+    std::vector<std::string> events() {
+        std::vector<std::string> out;
+        for (const AnalyticsEvent& e : h.world().system<Analytics>()->events())
+            for (auto& [k, v] : e.params) out.push_back(e.name + " " + k + " " + v);
+        return out;
+    }
+};
+
+TEST_F(Reports, TheMainMenuReportsPlayAndQuitAndTheReducedOneNothing) {
+    load_as(
+        1, R"({ "objects": [ { "name": "Menu", "components": [ { "type": "MainMenuController" } ] },
+                                 { "name": "Reduced", "components": [ { "type": "MenuController" } ] } ] })");
+    h.step();
+    h.get<MenuController>("/Reduced").PlayBtn();
+    h.get<MenuController>("/Reduced").ExitYes();
+    EXPECT_TRUE(events().empty());
+    h.get<MainMenuController>("/Menu").PlayBtn();
+    h.get<MainMenuController>("/Menu").ExitYes();
+    EXPECT_EQ(events(), (std::vector<std::string>{"MainMenu PlayButtonClicked None",
+                                                  "MainMenu QuitedGame None"}));
+}
+
+TEST_F(Reports, TheStorySelectionReportsTheLastMissionsLevel) {
+    const char* scene = R"({ "objects": [ { "name": "Levels", "components": [
+        { "type": "SelectionController" } ] } ] })";
+    load_as(4, scene);
+    h.step();
+    h.get<SelectionController>("/Levels").NextSceneBtn();
+    prefs().set_int("Level_Number", 3);  // the last mission played index 2
+    load_as(4, scene);
+    h.step();
+    h.get<SelectionController>("/Levels").NextSceneBtn();
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"LevelsSelection LevelsSelected Selected Level = 0",
+                                        "LevelsSelection LevelsSelected Selected Level = 2"}));
 }
 
 }  // namespace
