@@ -8,6 +8,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/ui_slider.h"
 #include "platform/ui_toggle.h"
 
@@ -230,6 +231,12 @@ TEST_F(Sounds, TheSlidersDriveTheMixerAndTheOutputAndAreStored) {
     sounds().Play_Sound(SoundsLocation::ButtonSound);
     EXPECT_FLOAT_EQ(src("Click").effective_volume(), 0);
     EXPECT_NEAR(src("Menu").effective_volume(), db_to_gain(-20), 1e-4);
+    // The device channels follow (the tests' dummy audio driver opens a device too).
+    h.step();
+    AudioSystem& audio = AudioSystem::of(h.world());
+    ASSERT_TRUE(audio.device_open());
+    EXPECT_EQ(audio.output_level(src("Click")), 0);
+    EXPECT_NEAR(audio.output_level(src("Menu")), 128 * db_to_gain(-20), 1.0);
 
     // A new run starts at the authored levels: nothing reads the stored ones back.
     test::Harness next{test::Harness::shipped_data()};
