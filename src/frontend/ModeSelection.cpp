@@ -24,7 +24,7 @@ void ModeSelection::SelectMode(int SelectNum) {
     }
     if (PlayBtn) {
         if (auto* button = PlayBtn->get_component<Button>()) button->set_interactable(true);
-        switch_on_animator(*PlayBtn);
+        set_animator_enabled(*PlayBtn, true);
     }
     play_cue(SoundsLocation::ButtonSound);
 }

@@ -44,7 +44,7 @@ void SelectionController::on_frame() {
 void SelectionController::update_next() {
     if (!Next) return;
     Next->set_interactable(LevelBtnClicked);
-    switch_on_animator(Next->object(), LevelBtnClicked);
+    set_animator_enabled(Next->object(), LevelBtnClicked);
 }
 
 void SelectionController::levelSetting(int levelNum) {

@@ -73,7 +73,7 @@ void levelManager::levelSetting(int levelNum) {
         if (SceneObject* marker = levelButton[index]->object().child(1)) marker->set_active(true);
     if (NextBtn) {
         NextBtn->set_interactable(true);
-        switch_on_animator(NextBtn->object());
+        set_animator_enabled(NextBtn->object(), true);
     }
     play_cue(SoundsLocation::ButtonSound);
 }

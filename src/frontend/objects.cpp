@@ -8,7 +8,7 @@ void play_cue(SoundsLocation cue) {
     if (auto* sounds = SoundsManager::instance.get()) sounds->Play_Sound(cue);
 }
 
-void switch_on_animator(SceneObject& o, bool on) {
+void set_animator_enabled(SceneObject& o, bool on) {
     if (auto* animator = o.get_component<Animator>()) animator->set_enabled(on);
 }
 

@@ -23,7 +23,7 @@ inline void set_all_active(const std::vector<Ref<SceneObject>>& objects, bool on
 /// Plays a cue through the sound manager when there is one.
 void play_cue(SoundsLocation cue);
 
-/// Enables (or disables) the animator on `o`, a Play or Next button's attention animation.
-void switch_on_animator(SceneObject& o, bool on = true);
+/// Enables or disables the animator on `o` (a Play or Next button's attention animation).
+void set_animator_enabled(SceneObject& o, bool on);
 
 }  // namespace ls
