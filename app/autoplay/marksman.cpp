@@ -55,6 +55,25 @@ bool ray_strikes(World& world, const WeaponBehavior& weapon, const glm::vec3& or
     return struck && struck->is_child_of(enemy) && shootable(*struck, vehicles_only);
 }
 
+/// Whether a civilian stands, or could step within a frame, close to the segment from `a` to `b`.
+bool civilian_near(World& world, const glm::vec3& a, const glm::vec3& b) {
+    glm::vec3 ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    for (SceneObject* c : world.find_all_with_tag(kCivilianTag)) {
+        Collider* col = solid_collider(*c);
+        if (!col) continue;
+        glm::vec3 p = c->transform().transform_point(col->center);
+        float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        glm::vec3 half = col->half_extents() * glm::abs(c->transform().lossy_scale());
+        float reach = std::max(half.x, half.z) + kCivilianMargin;
+        glm::vec3 off = p - (a + ab * t);
+        // Height counts up to the body's half height; across, the body's radius and the margin.
+        if (glm::length(glm::vec2(off.x, off.z)) < reach && std::abs(off.y) < half.y + 0.2f)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SceneObject& aim_object(const WeaponBehavior& weapon) {
@@ -102,7 +121,8 @@ bool Marksman::clear_line(const WeaponBehavior& weapon, const glm::vec3& origin,
     glm::vec3 d = t.point - origin;
     float distance = glm::length(d);
     if (distance < 1e-3f || distance > weapon.range) return false;
-    return ray_strikes(world_, weapon, origin, d, *t.enemy, vehicle_part(*t.part));
+    return ray_strikes(world_, weapon, origin, d, *t.enemy, vehicle_part(*t.part)) &&
+           !civilian_near(world_, origin, t.point);
 }
 
 glm::vec3 Marksman::predicted(const Target& t) const {
