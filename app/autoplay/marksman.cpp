@@ -18,8 +18,9 @@ constexpr const char* kCivilianTag = "AiCharater";
 constexpr const char* kDroneTag = "Drone";
 constexpr const char* kCarBlastTag = "CarBlast";
 constexpr const char* kTyreTag = "tyre";
-constexpr float kGain = 0.5f;        // share of the aim error taken out in one frame
-constexpr int kPatienceFrames = 30;  // frames on target before a shot off the centre is taken
+constexpr float kGain = 0.5f;            // share of the aim error taken out in one frame
+constexpr int kPatienceFrames = 30;      // frames on target before a shot off the centre is taken
+constexpr float kCivilianMargin = 0.5f;  // room kept between the line of fire and a civilian [m]
 
 bool vehicle_part(const SceneObject& o) {
     return o.compare_tag(kCarBlastTag) || o.compare_tag(kTyreTag);
