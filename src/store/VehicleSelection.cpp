@@ -5,6 +5,7 @@
 #include "ads/MobAdsNetwork.h"
 #include "audio/SoundsManager.h"
 #include "platform/reflection.h"
+#include "platform/render/material.h"
 #include "platform/texture.h"
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
@@ -72,7 +73,8 @@ void VehicleSelection::on_frame() {
     for (size_t k = 0; k < 3 && k < specsSlider.size(); ++k)
         if (Image* bar = specsSlider[k].get())
             bar->set_fill_amount(bar->fill() + (ratings[k] / 100.0f - bar->fill()) * t);
-    // TODO(pending services-media): main texture of SkinMaterial = the model's SkinTexture.
+    if (SkinMaterial && model && SkinMaterial->main_texture != model->SkinTexture)
+        SkinMaterial->set_main_texture(model->SkinTexture);
 }
 
 void VehicleSelection::ShowOwned() {
@@ -259,6 +261,7 @@ void VehicleSelection::reflect(TypeBuilder<VehicleSelection>& t) {
         .field("Items", &VehicleSelection::Items)
         .field("arrayIndex", &VehicleSelection::arrayIndex)
         .field("specsSlider", &VehicleSelection::specsSlider)
+        .field("SkinMaterial", &VehicleSelection::SkinMaterial)
         .field("totalCashText", &VehicleSelection::totalCashText)
         .field("PriceText", &VehicleSelection::PriceText)
         .field("buyButton", &VehicleSelection::buyButton)

@@ -18,6 +18,7 @@ template <class T>
 struct FieldBuilder;
 class Button;
 class Image;
+class Material;
 class Text;
 class Texture;
 enum class SoundsLocation;
@@ -50,7 +51,8 @@ class VehicleSelection : public Component {
     int arrayIndex = 0;
     /// Fill bars of Speed, Brakes and RoadGrip.
     std::vector<Ref<Image>> specsSlider;
-    // TODO(pending services-media): SkinMaterial, whose main texture follows the current model.
+    /// Display material whose main texture follows the current model.
+    std::shared_ptr<Material> SkinMaterial;
     Ref<Text> totalCashText, PriceText;
     Ref<SceneObject> buyButton, selectButton, priceBG;
     /// Objects with a Button: made non-interactable at the ends of the row.

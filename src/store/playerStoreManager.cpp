@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/ui_slider.h"
 #include "platform/ui_text.h"
@@ -171,7 +172,7 @@ void playerStoreManager::OKButton() {
 
 void playerStoreManager::BtnSoundControl() {
     if (prefs().get_int(progress_keys::Sound) != 1) return;
-    // TODO(pending services-media): play BtnClickSound.
+    if (AudioSource* click = BtnClickSound.get()) click->play();
 }
 
 void playerStoreManager::reflect(TypeBuilder<playerStoreManager>& t) {
@@ -194,6 +195,7 @@ void playerStoreManager::reflect(TypeBuilder<playerStoreManager>& t) {
         .field("prev_button", &playerStoreManager::prev_button)
         .field("VideoButton", &playerStoreManager::VideoButton)
         .field("totalCashText", &playerStoreManager::totalCashText)
+        .field("BtnClickSound", &playerStoreManager::BtnClickSound)
         .field("arrayIndex", &playerStoreManager::arrayIndex)
         .field("ItemPrice", &playerStoreManager::ItemPrice)
         .field("confirmation", &playerStoreManager::confirmation)

@@ -11,6 +11,7 @@ namespace ls {
 
 template <class T>
 struct TypeBuilder;
+class AudioSource;
 class Slider;
 class Text;
 
@@ -29,7 +30,8 @@ class playerStoreManager : public Component {
     Ref<SceneObject> next_button, prev_button;
     Ref<SceneObject> VideoButton;
     Ref<Text> totalCashText;
-    // TODO(pending services-media): BtnClickSound, the screen's click source.
+    /// The screen's click cue.
+    Ref<AudioSource> BtnClickSound;
     int arrayIndex = 0;
     /// Price of the current unowned item, read from its label.
     int ItemPrice = 0;

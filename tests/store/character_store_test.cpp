@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/render/material.h"
 #include "store_fixture.h"
 
 namespace ls::test {
@@ -137,6 +138,18 @@ TEST_F(CharacterStore, TheBarsEaseTowardTheRatingsOfTheCurrentModel) {
     EXPECT_LT(done, 0.7f);
     h.seconds(30);
     EXPECT_NEAR(h.get<Image>("/Bars/Speed").fill(), 1.0f, 1e-4) << "a rating of 100 fills it";
+}
+
+TEST_F(CharacterStore, TheDisplayMaterialWearsTheSkinOfTheCurrentModel) {
+    open_characters();
+    Material& display = *h.world().assets().find_as<Material>("FixtureDisplay");
+    characters().Next();
+    characters().Next();
+    h.step();
+    EXPECT_EQ(display.main_texture, h.world().assets().find_as<Texture>("FixtureSkin2"));
+    characters().Previous();
+    h.step();
+    EXPECT_EQ(display.main_texture, h.world().assets().find_as<Texture>("FixtureSkin1"));
 }
 
 TEST_F(CharacterStore, TheBarsHoldStillWhileTheGameIsFrozen) {

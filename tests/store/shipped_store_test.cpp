@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 
 #include "game_setup.h"
+#include "platform/render/material.h"
 #include "platform/scene_loader.h"
 #include "script_runner.h"
+#include "store/UpgradePlayerStat.h"
 #include "store_fixture.h"
 
 namespace ls::test {
@@ -83,6 +85,21 @@ click /WeaponStore/NECMessage/Box/OK
 expect-active /WeaponStore/NECMessage no
 expect-pref BuyItem_1 absent
 )");
+}
+
+TEST_F(ShippedStores, ThePlayerWearsTheSkinOfTheModelSelectedInTheCharacterStore) {
+    open_template(kCharacterStore, "character_store.json", "CharacterStore");
+    std::vector<SelectedModelCharacteristics> models =
+        h.get<VehicleSelection>("/CharacterStore").ModelSpecs;
+    for (int selected = 0; selected < static_cast<int>(models.size()); ++selected) {
+        prefs().set_int("EquipedItem", selected);
+        open_template(5, "player_skin.json", "PlayerSkin");
+        auto& skin = h.get<UpgradePlayerStat>("/PlayerSkin");
+        ASSERT_EQ(skin.UpgradeValue, selected);
+        ASSERT_EQ(skin.SkinMaterial->main_texture, models[selected].SkinTexture) << selected;
+        EXPECT_EQ(skin.HelmatMaterial->main_texture, skin.playerSkins[selected].HelmatTexture);
+        EXPECT_EQ(skin.BikeMaterial->main_texture, skin.playerSkins[selected].BikeTexture);
+    }
 }
 
 TEST_F(ShippedStores, TheTemplatesPassTheStoreDataChecks) {

@@ -54,6 +54,7 @@ inline std::string weapon_store_json(const std::vector<std::string>& prices,
       {{ "name": "Buy" }}, {{ "name": "Select" }}, {{ "name": "Selected" }},
       {{ "name": "ConfirmBuy", "active": false }}, {{ "name": "NEC", "active": false }},
       {{ "name": "Next" }}, {{ "name": "Prev" }}, {{ "name": "Video" }},
+      {{ "name": "Click", "components": [ {{ "type": "AudioSource" }} ] }},
       {{ "name": "Store", "components": [ {{ "type": "playerStoreManager", "fields": {{
           "itemSwipe": [{item_refs}], "ModelSwipe": [{model_refs}],
           "FirstProperty": "/First#Slider", "SecondProperty": "/Second#Slider",
@@ -63,7 +64,7 @@ inline std::string weapon_store_json(const std::vector<std::string>& prices,
           "buy_button": "/Buy", "select_button": "/Select", "selected_button": "/Selected",
           "ConfirmBuy": "/ConfirmBuy", "NECMessage": "/NEC",
           "next_button": "/Next", "prev_button": "/Prev", "VideoButton": "/Video",
-          "totalCashText": "/Cash#Text" {extra} }} }} ] }} ] }})",
+          "totalCashText": "/Cash#Text", "BtnClickSound": "/Click#AudioSource" {extra} }} }} ] }} ] }})",
         fmt::arg("items", items), fmt::arg("models", models), fmt::arg("slider", slider),
         fmt::arg("item_refs", item_refs), fmt::arg("model_refs", model_refs),
         fmt::arg("first", first), fmt::arg("second", second), fmt::arg("third", third),
@@ -90,7 +91,9 @@ inline std::string character_store_json(const std::vector<Model>& models,
     }
     std::string bar = R"({ "type": "Image", "fields": { "fillAmount": 0 } })";
     return fmt::format(
-        R"({{ "name": "CharacterStoreFixture", "assets": [ {assets} ], "objects": [
+        R"({{ "name": "CharacterStoreFixture", "assets": [ {assets},
+          {{ "type": "Material", "name": "FixtureDisplay", "fields": {{ "mainTexture": "FixtureSkin0" }} }} ],
+      "objects": [
       {{ "name": "Bars", "children": [
           {{ "name": "Speed", "components": [ {bar} ] }},
           {{ "name": "Brakes", "components": [ {bar} ] }},
@@ -108,7 +111,7 @@ inline std::string character_store_json(const std::vector<Model>& models,
       {{ "name": "CheckInternet", "active": false }},
       {{ "name": "Rewarded", "active": false }},
       {{ "name": "Store", "components": [ {{ "type": "VehicleSelection", "fields": {{
-          "UseLoading": "no", "RewardedCoins": 50, "ModelSpecs": [ {specs} ], "Items": {count},
+          "UseLoading": "no", "RewardedCoins": 50, "SkinMaterial": "FixtureDisplay", "ModelSpecs": [ {specs} ], "Items": {count},
           "specsSlider": [ "/Bars/Speed#Image", "/Bars/Brakes#Image", "/Bars/Grip#Image" ],
           "totalCashText": "/Cash#Text", "PriceText": "/Price#Text",
           "buyButton": "/Hud/Buy", "selectButton": "/Hud/Select", "priceBG": "/Hud/PriceBG",

@@ -1,3 +1,4 @@
+#include "platform/audio/audio_source.h"
 #include "store_fixture.h"
 
 namespace ls::test {
@@ -189,6 +190,20 @@ TEST_F(WeaponStore, BackAndProceedLoadTheirScenesByName) {
         weapons().BtnController(c.button);
         h.step();
         EXPECT_EQ(h.world().scene_name(), c.scene) << c.button;
+    }
+}
+
+TEST_F(WeaponStore, EveryButtonClicksOnlyWhileSoundIsOn) {
+    for (int sound : {1, 0}) {
+        prefs().set_int("Sound", sound);
+        open_weapons();
+        AudioSource& click = h.get<AudioSource>("/Click");
+        weapons().BtnController("Next");
+        weapons().BtnController("Buy");
+        weapons().OKButton();
+        weapons().YNButton("No");
+        weapons().BtnController("Equipe");
+        EXPECT_EQ(click.play_count(), sound ? 5u : 0u) << "Sound " << sound;
     }
 }
 
