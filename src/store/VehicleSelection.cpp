@@ -4,6 +4,7 @@
 
 #include "ads/MobAdsNetwork.h"
 #include "audio/SoundsManager.h"
+#include "frontend/Loading.h"
 #include "platform/reflection.h"
 #include "platform/render/material.h"
 #include "platform/texture.h"
@@ -179,9 +180,14 @@ void VehicleSelection::Select() {
         prefs().set_float(progress_keys::Speed, model->Speed);
     store::show(gun, false);
     int next = world().scene_index() + 1;
-    // TODO(pending frontend-audio): with UseLoading yes, Loading::instance->LoadingScreen(next, 5).
-    (void)kSelectLoadingTime;
-    world().load_scene(next);
+    Loading* loading = Loading::instance.get();
+    if (UseLoading == SetLoading::yes && loading) {
+        loading->LoadingScreen(next, kSelectLoadingTime);
+    } else {
+        if (UseLoading == SetLoading::yes)
+            log_line("No loading screen in this scene: loading directly");
+        world().load_scene(next);
+    }
     Cue(SoundsLocation::PlayBtnSoun);
     log_line("Array Index is " + std::to_string(prefs().get_int(progress_keys::EquipedItem)));
 }

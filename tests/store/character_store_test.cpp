@@ -174,6 +174,27 @@ TEST_F(CharacterStore, SelectingAnOwnedModelSavesItAndLeavesForward) {
     EXPECT_EQ(h.world().scene_index(), kCharacterStore + 1);
 }
 
+TEST_F(CharacterStore, SelectingThroughTheLoadingScreenLeavesSevenSecondsLater) {
+    open(kCharacterStore,
+         with_objects(character_store_json(five_models(), R"("UseLoading": "yes")"),
+                      R"({ "use": "templates/frontend/loading.json", "name": "Loading" })"));
+    characters().Select();
+    EXPECT_EQ(prefs().get_int("EquipedItem"), 0);
+    EXPECT_TRUE(shown("/Loading/Overlay"));
+    h.seconds(6.9f);
+    EXPECT_EQ(h.world().scene_index(), kCharacterStore) << "2 s, the interstitial, then 5 s";
+    h.seconds(0.2f);
+    EXPECT_EQ(h.world().scene_index(), kCharacterStore + 1);
+}
+
+TEST_F(CharacterStore, WithoutALoadingScreenSelectLeavesAtOnce) {
+    open_characters(five_models(), R"("UseLoading": "yes")");
+    characters().Select();
+    EXPECT_TRUE(h.logged("No loading screen in this scene: loading directly"));
+    h.step();
+    EXPECT_EQ(h.world().scene_index(), kCharacterStore + 1);
+}
+
 TEST_F(CharacterStore, SelectingAnUnownedModelKeepsTheSavedSelectionButSavesItsSpeed) {
     prefs().set_int("EquipedItem", 0);
     open_characters();

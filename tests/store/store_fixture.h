@@ -125,6 +125,12 @@ inline std::string character_store_json(const std::vector<Model>& models,
         fmt::arg("extra", store_fields.empty() ? "" : ", " + store_fields));
 }
 
+/// `json` with `objects` (a comma-separated list of objects) added at the front of its scene.
+inline std::string with_objects(std::string json, const std::string& objects) {
+    const std::string key = R"("objects": [)";
+    return json.replace(json.find(key), key.size(), key + objects + ",");
+}
+
 /// Five models; model i costs 100 * i.
 inline std::vector<Model> five_models() {
     return {{40, 30, 20, 0},

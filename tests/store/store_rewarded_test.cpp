@@ -12,10 +12,10 @@ struct StoreRewarded : StoreTest {
     void open_with_ads() {
         h.world().device().force_reachability(NetworkReachability::ReachableViaLocalAreaNetwork);
         net().config().latency = 0;
-        std::string json = character_store_json(five_models());
-        json.replace(json.find(R"("objects": [)"), 12, R"("objects": [
-            { "name": "AdService", "components": [ { "type": "MobAdsNetwork" } ] },)");
-        open(kCharacterStore, json);
+        open(kCharacterStore,
+             with_objects(
+                 character_store_json(five_models()),
+                 R"({ "name": "AdService", "components": [ { "type": "MobAdsNetwork" } ] })"));
         MobAdsNetwork::instance->InitializeAds();
         h.step(3);
         ASSERT_TRUE(MobAdsNetwork::instance->initialized);
