@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/audio/audio_source.h"
 #include "platform/render/material.h"
 #include "store_fixture.h"
 
@@ -263,6 +264,29 @@ TEST_F(CharacterStore, AFailedVideoShowsTheConnectionPopupAndNoClosesBoth) {
     EXPECT_FALSE(shown("/CheckInternet"));
     EXPECT_FALSE(shown("/PermissionForAd"));
     EXPECT_TRUE(shown("/Gun"));
+}
+
+TEST_F(CharacterStore, EachButtonPlaysItsCueThroughTheSoundManager) {
+    open(kCharacterStore, with_objects(character_store_json(five_models()),
+                                       R"({ "use": "templates/services/sound_manager.json" })"));
+    auto plays = [&](const char* source) {
+        return h.get<AudioSource>(std::string("/SoundManager/Effects/") + source).play_count();
+    };
+    struct Case {
+        const char* name;
+        void (VehicleSelection::*handler)();
+        const char* source;
+    };
+    for (Case c : {Case{"Next", &VehicleSelection::Next, "NextPrevious"},
+                   Case{"Previous", &VehicleSelection::Previous, "NextPrevious"},
+                   Case{"Buy", &VehicleSelection::Buy, "Button"},
+                   Case{"OKButton", &VehicleSelection::OKButton, "Button"},
+                   Case{"WatchVideo_No", &VehicleSelection::WatchVideo_No, "Button"},
+                   Case{"Select", &VehicleSelection::Select, "Play"}}) {
+        uint64_t before = plays(c.source);
+        (characters().*c.handler)();
+        EXPECT_EQ(plays(c.source), before + 1) << c.name;
+    }
 }
 
 }  // namespace
