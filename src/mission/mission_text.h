@@ -1,0 +1,33 @@
+// Small helpers the mission components share: widget text and saturating counters.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "platform/ref.h"
+#include "platform/scene_object.h"
+#include "platform/ui_text.h"
+
+namespace ls {
+
+/// Sets the text of a widget that may be missing.
+inline void show_text(const Ref<Text>& widget, std::string text) {
+    if (widget) widget->text = std::move(text);
+}
+
+/// a + b, held at the int limits instead of wrapping (a damaged store must not turn cash
+/// negative).
+inline int saturating_add(int a, int b) {
+    int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
+
+/// Activates or deactivates an object that may be missing.
+inline void set_active(const Ref<SceneObject>& o, bool on) {
+    if (o) o->set_active(on);
+}
+
+}  // namespace ls
