@@ -44,7 +44,9 @@ TEST(MissionCompletion, PaysCashUnlocksTheNextLevelAndRaisesTheLevelNumber) {
         m.h->seconds(0.25f);
         EXPECT_TRUE(m.active(std::string("/Canvas/Dialogs/") + c.panel));
         EXPECT_EQ(m.prefs().get_int(keys::Level_Number), c.level_number_after);
-        if (c.unlocked) EXPECT_EQ(m.prefs().get_int(c.unlocked), 1);
+        if (c.unlocked) {
+            EXPECT_EQ(m.prefs().get_int(c.unlocked), 1);
+        }
         EXPECT_FALSE(m.prefs().has_key(keys::levels_key(1 - c.mode, c.level + 1)))
             << "the other mode's flags are untouched";
         EXPECT_FALSE(m.prefs().has_key(keys::levels_key(c.mode, 10)));
@@ -78,8 +80,12 @@ TEST(MissionCompletion, RetryUndoesTheAdvanceAndReplaysTheSameLevel) {
         EXPECT_EQ(m.prefs().get_int(keys::Level_Number), c.level_number_after_retry);
         EXPECT_EQ(m.prefs().get_int(keys::levels_key(1, c.level + 1)), unlock_before)
             << "the next level stays as it was";
-        if (c.won && c.level < 9) EXPECT_EQ(m.prefs().get_int(keys::levels_key(1, c.level)), 1);
-        if (!c.won) EXPECT_FALSE(m.prefs().has_key(keys::levels_key(1, c.level)));
+        if (c.won && c.level < 9) {
+            EXPECT_EQ(m.prefs().get_int(keys::levels_key(1, c.level)), 1);
+        }
+        if (!c.won) {
+            EXPECT_FALSE(m.prefs().has_key(keys::levels_key(1, c.level)));
+        }
         EXPECT_TRUE(m.active("/Canvas/Loading"));
         m.h->seconds(6.9f);
         EXPECT_EQ(m.w().scene_index(), 5);
@@ -111,7 +117,9 @@ TEST(MissionExits, NextMenuAndRetryLoadThroughTheOverlayAfterTheirTimes) {
         EXPECT_TRUE(m.active("/Canvas/Loading"));
         m.h->seconds(c.total - 0.1f);
         EXPECT_TRUE(m.w().scene_is("03-gameplay"));
-        if (std::string(c.exit) == "Retry") EXPECT_NE(gameManager::instance.get(), nullptr);
+        if (std::string(c.exit) == "Retry") {
+            EXPECT_NE(gameManager::instance.get(), nullptr);
+        }
         size_t loads_before = m.w().log().count("levelNumber--------=2");
         m.h->seconds(0.2f);
         EXPECT_TRUE(m.w().scene_is(c.scene));
