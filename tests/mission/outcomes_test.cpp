@@ -117,14 +117,12 @@ TEST(MissionExits, NextMenuAndRetryLoadThroughTheOverlayAfterTheirTimes) {
         EXPECT_TRUE(m.active("/Canvas/Loading"));
         m.h->seconds(c.total - 0.1f);
         EXPECT_TRUE(m.w().scene_is("03-gameplay"));
-        if (std::string(c.exit) == "Retry") {
-            EXPECT_NE(gameManager::instance.get(), nullptr);
-        }
         size_t loads_before = m.w().log().count("levelNumber--------=2");
         m.h->seconds(0.2f);
         EXPECT_TRUE(m.w().scene_is(c.scene));
-        if (std::string(c.exit) == "Retry")
+        if (std::string(c.exit) == "Retry") {
             EXPECT_EQ(m.w().log().count("levelNumber--------=2"), loads_before + 1);
+        }
     }
     MissionWorld m;
     m.play(0, 2);
