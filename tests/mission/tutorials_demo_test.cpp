@@ -6,6 +6,7 @@
 #include "mission/DemoController.h"
 #include "mission/gamePlay_Handler.h"
 #include "mission/progress_keys.h"
+#include "platform/ui_button.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -204,6 +205,46 @@ TEST(GamePlayHandler, HidesEveryPopUpAtStartAndLeavesByName) {
     h.step();
     EXPECT_TRUE(h.world().scene_is("02-selection"));
     EXPECT_EQ(h.world().time().scale(), 0.0f) << "leaving does not unfreeze";
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+// -- The shipped demo mission -------------------------------------------------------------------
+
+TEST(ShippedDemo, PagesThenThePracticeShotThenNextEndsTheDemo) {
+    test::Harness h(test::Harness::shipped_data());
+    test::TempDir dir;
+    std::string scene = dir.write("first.json", R"({ "objects": [
+        { "use": "templates/demo/demo_game.json", "name": "DemoGame" } ] })");
+    ASSERT_TRUE(h.world().load_scene_file_now(scene, 0));
+    EXPECT_FALSE(h.at("/DemoGame").active_self()) << "the first-scene switch activates it";
+    h.at("/DemoGame").set_active(true);
+    h.step();
+    const std::string ui = "/DemoGame/DemoCanvas";
+    EXPECT_TRUE(h.at(ui + "/Hud").active_in_hierarchy());
+    h.seconds(1.05f);
+    EXPECT_TRUE(h.at(ui + "/HelpPages/Page0").active_in_hierarchy());
+    for (int i = 0; i < 3; ++i)
+        h.get<Button>(ui + "/HelpPages/Page" + std::to_string(i) + "/NextPage").click();
+    EXPECT_FALSE(h.at(ui + "/HelpPages").active_self());
+    EXPECT_EQ(h.world().prefs().get_int(progress_keys::Demo), 1) << "the pages mark it done";
+
+    h.seconds(2);
+    EXPECT_TRUE(h.at(ui + "/Hud/TapBtn").active_in_hierarchy());
+    h.get<Button>(ui + "/Hud/TapBtn").click();
+    EXPECT_FALSE(h.at(ui + "/Hud/TapBtn").active_self());
+    h.seconds(1.05f);
+    EXPECT_TRUE(h.at(ui + "/DemoConmpletePop").active_in_hierarchy());
+    EXPECT_EQ(h.world().time().scale(), 0.0f);
+
+    h.get<Button>(ui + "/DemoConmpletePop/RetryBtn").click();
+    EXPECT_EQ(h.world().prefs().get_int(progress_keys::Demo), 0);
+    EXPECT_EQ(h.world().time().scale(), 1.0f);
+    EXPECT_TRUE(h.world().load_pending()) << "the scene reloads itself";
 }
 
 }  // namespace
