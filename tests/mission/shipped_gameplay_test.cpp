@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "mission/LevelFail.h"
+#include "mission/LevelWin.h"
+#include "mission/Levels.h"
+#include "mission/gameManager.h"
+#include "mission/level_rules.h"
+#include "mission/progress_keys.h"
+#include "platform/ui_button.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+namespace keys = progress_keys;
+
+struct ShippedGameplay : ::testing::Test {
+    test::Harness h{test::Harness::shipped_data()};
+    void play(int mode, int level, bool tutorial_seen = true) {
+        PrefsStore& p = h.world().prefs();
+        p.set_int(keys::FirstPlay, 1);
+        p.set_int(keys::SceneNumber, mode);
+        p.set_int(keys::Level_Number, level + 1);
+        p.set_int(keys::Tutorial, tutorial_seen ? 1 : 0);
+        h.load_scene(5);
+        h.step();
+    }
+    bool active(const std::string& p) { return h.at(p).active_in_hierarchy(); }
+};
+
+TEST_F(ShippedGameplay, EveryModeAndLevelSetsUpItsOwnLevelObject) {
+    for (int mode = 0; mode < 3; ++mode)
+        for (int level = 0; level < 10; ++level) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << " level " << level);
+            play(mode, level);
+            Levels& lv = *Levels::Instance;
+            EXPECT_EQ(&lv.object(), &h.at(fmt::format("/Modes/Mode{}/LevelSetup", mode)));
+            EXPECT_TRUE(active(fmt::format("/Modes/Mode{}/LevelsContainer/L{}", mode, level)));
+            EXPECT_EQ(lv.countEnemies(), static_cast<int>(lv.EnemyArray.size()));
+            EXPECT_GE(lv.countEnemies(), 1);
+            if (level_rules::has_civilians(level)) {
+                EXPECT_GE(lv.countCharacters(), 1);
+            }
+            EXPECT_EQ(gameManager::instance->gameStatus, GameStatus::GamePlaying);
+            for (const char* d :
+                 {"Pause", "LevelComplete", "GameComplete", "LevelFailed", "Revive"})
+                EXPECT_FALSE(active(std::string("/Canvas/Dialogs/") + d)) << d;
+            for (const char* p : {"PermissionForAd", "CheckInternet", "YouAreRewarded"})
+                EXPECT_FALSE(active(std::string("/Canvas/Popups/") + p)) << p;
+            for (const char* c : {"Swipe", "Scope", "Shoot", "Pause", "WatchVideo"})
+                EXPECT_TRUE(active(std::string("/Canvas/HUD/") + c)) << c;
+            EXPECT_FALSE(active("/Canvas/Tutorial"));
+            EXPECT_FALSE(active("/Canvas/Loading"));
+            EXPECT_FALSE(h.world().log().contains("Levels: level object", 0));
+        }
+}
+
+TEST_F(ShippedGameplay, TheVehicleAndDroneLevelsShowTheirHelpOnce) {
+    play(0, 4);
+    EXPECT_TRUE(active("/Canvas/CarHelp"));
+    h.seconds(10.1f);
+    EXPECT_FALSE(active("/Canvas/CarHelp"));
+    EXPECT_EQ(h.world().prefs().get_int(keys::CarTutorial), 1);
+    play(1, 7);
+    EXPECT_FALSE(active("/Canvas/CarHelp"));
+    play(2, 6);
+    EXPECT_TRUE(active("/Canvas/RobotHelp"));
+    EXPECT_FALSE(active("/Canvas/CarHelp"));
+}
+
+TEST_F(ShippedGameplay, TheFirstMissionOpensTheTutorialAndItsButtonStartsPlay) {
+    play(1, 0, false);
+    EXPECT_TRUE(active("/Canvas/Tutorial"));
+    EXPECT_EQ(h.world().time().scale(), 0.0f);
+    h.get<Button>("/Canvas/Tutorial/Ok").click();
+    EXPECT_EQ(h.world().time().scale(), 1.0f);
+    EXPECT_FALSE(active("/Canvas/Tutorial"));
+    for (const char* c : {"Swipe", "Scope", "Shoot", "Pause"})
+        EXPECT_TRUE(active(std::string("/Canvas/HUD/") + c)) << c;
+}
+
+TEST(GameplayDataCheck, ALevelWithoutItsChildrenIsReported) {
+    test::TempDir dir;
+    std::filesystem::copy(test::Harness::shipped_data(), dir.path,
+                          std::filesystem::copy_options::recursive);
+    std::string scene = dir.path + "/scenes/05_gameplay.json";
+    Json doc = Json::parse(std::ifstream(scene));
+    for (auto& o : doc["objects"])
+        if (o["name"] == "Modes")
+            o["children"][1]["children"][1]["children"][3]["children"].erase(2);
+    std::ofstream(scene) << doc.dump(1);
+    std::string out;
+    EXPECT_EQ(test::run_binary("--check-data --data " + dir.path, &out), 1);
+    EXPECT_NE(out.find("/Modes/Mode1/LevelsContainer/L3: level 3 has 3 children (needs 4: start "
+                       "point, civilian characters, enemies, traffic)"),
+              std::string::npos)
+        << out;
+}
+
+}  // namespace
+}  // namespace ls
