@@ -1,5 +1,6 @@
 #include "mission/LevelFail.h"
 
+#include "kits/enemy_ai.h"
 #include "mission/LevelWin.h"
 #include "mission/Levels.h"
 #include "mission/gameManager.h"
@@ -55,7 +56,8 @@ void LevelFail::checkScenerio() {
             if (level_rules::is_vehicle_level(levels->levelNumber)) {
                 log_line("Loooked------");
             } else {
-                (void)kLastEnemyRunSpeed;  // KIT
+                AIComponent = world().find_component<EnemyAI>();
+                if (AIComponent) AIComponent->run_speed = kLastEnemyRunSpeed;
                 log_line("Loooked------22");
             }
         }
@@ -75,11 +77,13 @@ void LevelFail::disablebutton() {
 }
 
 void LevelFail::reflect(TypeBuilder<LevelFail>& t) {
-    t.field("_levelFail", &LevelFail::_levelFail)
+    t.field("AIComponent", &LevelFail::AIComponent)
+        .field("_levelFail", &LevelFail::_levelFail)
         .field("IsLastBullet", &LevelFail::IsLastBullet)
         .field("IsEnemyKilled", &LevelFail::IsEnemyKilled)
         .field("IsLastWayPoint", &LevelFail::IsLastWayPoint)
-        .field("Character", &LevelFail::Character);
+        .field("Character", &LevelFail::Character)
+        .handler("disablebutton", &LevelFail::disablebutton);
 }
 
 }  // namespace ls

@@ -10,11 +10,15 @@ namespace ls {
 
 template <class T>
 struct TypeBuilder;
+class EnemyAI;
 
 class LevelFail : public Component {
   public:
     /// The live fail rules.
     static ls::Instance<LevelFail> Instance;
+
+    /// The enemy slowed by the last-bullet rule.
+    Ref<EnemyAI> AIComponent;
 
     /// A win is no longer possible.
     bool _levelFail = false;

@@ -1,9 +1,11 @@
 #include "mission/Levels.h"
 
+#include "kits/weapon_behavior.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
 #include "mission/mission_text.h"
 #include "mission/progress_keys.h"
+#include "platform/navigation/nav_mesh_agent.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -83,7 +85,8 @@ void Levels::LevelSetting(int LevelNum) {
     InitializingArray(EnemyContainer.get(), EnemyArray, true);
 
     SetBullets(level_rules::bullets_for_level(levelNumber));
-    // KIT: start ActiveAfter_Sec for every enemy's navigation agent.
+    for (auto& enemy : EnemyArray)
+        start_sequence(ActiveAfter_Sec(enemy ? enemy->get_component<NavMeshAgent>() : nullptr));
 }
 
 void Levels::InitializingArray(SceneObject* Container, std::vector<Ref<SceneObject>>& Array,
@@ -92,7 +95,7 @@ void Levels::InitializingArray(SceneObject* Container, std::vector<Ref<SceneObje
     for (size_t i = 0; i < Array.size(); ++i) {
         Array[i] = Container->child(i);
         if (!navMeshAvaliable || level_rules::is_vehicle_level(levelNumber) || !Array[i]) continue;
-        // KIT: disable the child's navigation agent.
+        if (auto* agent = Array[i]->get_component<NavMeshAgent>()) agent->set_enabled(false);
     }
 }
 
@@ -111,6 +114,15 @@ int Levels::countCharacters() const {
     return CountActiveMembersOfArray(CharactersArray);
 }
 
+void Levels::ActiveNaveMeshAgent(Ref<NavMeshAgent> agent) {
+    start_sequence(ActiveAfter_Sec(agent));
+}
+
+Sequence Levels::ActiveAfter_Sec(Ref<NavMeshAgent> agent) {
+    co_await wait(kAgentEnableDelay);
+    if (!level_rules::is_vehicle_level(levelNumber) && agent) agent->set_enabled(true);
+}
+
 void Levels::leveloff() {
     for (auto& level : levelsArray) set_active(level, false);
 }
@@ -126,16 +138,22 @@ void Levels::ok_tutorial() {
 }
 
 bool Levels::HasWeapon() const {
-    return false;  // KIT
+    return bool(WeaponBehaviorComponent);
 }
 
 int Levels::BulletsLeft() const {
-    return 0;  // KIT
+    return WeaponBehaviorComponent ? WeaponBehaviorComponent->bullets_left : 0;
 }
 
-void Levels::AddBullets(int) {}  // KIT
+void Levels::AddBullets(int count) {
+    if (WeaponBehaviorComponent)
+        WeaponBehaviorComponent->bullets_left =
+            saturating_add(WeaponBehaviorComponent->bullets_left, count);
+}
 
-void Levels::SetBullets(int) {}  // KIT
+void Levels::SetBullets(int count) {
+    if (WeaponBehaviorComponent) WeaponBehaviorComponent->bullets_left = count;
+}
 
 void Levels::HideShootingControls() {
     set_active(swipe, false);
@@ -146,7 +164,8 @@ void Levels::HideShootingControls() {
 }
 
 void Levels::reflect(TypeBuilder<Levels>& t) {
-    t.field("CharacterContainer", &Levels::CharacterContainer)
+    t.field("WeaponBehaviorComponent", &Levels::WeaponBehaviorComponent)
+        .field("CharacterContainer", &Levels::CharacterContainer)
         .field("EnemyContainer", &Levels::EnemyContainer)
         .field("TraficContainer", &Levels::TraficContainer)
         .field("LevelsContainer", &Levels::LevelsContainer)

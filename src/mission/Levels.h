@@ -13,11 +13,16 @@ namespace ls {
 
 template <class T>
 struct TypeBuilder;
+class NavMeshAgent;
+class WeaponBehavior;
 
 class Levels : public Component {
   public:
     /// The live level set-up.
     static ls::Instance<Levels> Instance;
+
+    /// The player's weapon; its bullets-left counter is set here.
+    Ref<WeaponBehavior> WeaponBehaviorComponent;
 
     Ref<SceneObject> CharacterContainer;
     Ref<SceneObject> EnemyContainer;
@@ -52,7 +57,9 @@ class Levels : public Component {
     static int CountActiveMembersOfArray(const std::vector<Ref<SceneObject>>& array);
     int countEnemies() const;
     int countCharacters() const;
-    // KIT: ActiveNaveMeshAgent / ActiveAfter_Sec take the navigation agent once the kit lands.
+    void ActiveNaveMeshAgent(Ref<NavMeshAgent> agent);
+    /// Enables `agent` 0.1 s later, except in the vehicle levels.
+    Sequence ActiveAfter_Sec(Ref<NavMeshAgent> agent);
     /// Deactivates every level object.
     void leveloff();
     /// Closes the tutorial and shows the aiming, scope and fire controls.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kits/weapon_behavior.h"
 #include "mission/LevelFail.h"
 #include "mission/LevelWin.h"
 #include "mission/Levels.h"
@@ -41,7 +42,9 @@ inline std::string text(const std::string& name, const std::string& value = "") 
 inline std::string level_object(int mode, int index, const MissionSetup& s) {
     std::string enemies, civilians;
     for (int e = 0; e < s.enemies; ++e)
-        enemies += fmt::format(R"({}{{ "name": "Enemy{}", "layer": 13 }})", e ? ", " : "", e);
+        enemies += fmt::format(R"({}{{ "name": "Enemy{}", "layer": 13, "position": [{}, 0, 30],
+            "components": [ {{ "type": "NavMeshAgent" }}, {{ "type": "EnemyAI" }} ] }})",
+                               e ? ", " : "", e, 3 * e);
     for (int c = 0; c < s.civilians; ++c)
         civilians +=
             fmt::format(R"({}{{ "name": "Civilian{}", "tag": "AiCharater" }})", c ? ", " : "", c);
@@ -67,6 +70,7 @@ inline std::string mission_scene(const MissionSetup& s) {
         modes += fmt::format(R"({}{{ "name": "M{}", "active": false, "children": [
             {{ "name": "Setup", "components": [ {{ "type": "Levels", "fields": {{
                 "LevelsContainer": "/Modes/M{}/LevelsContainer", "Player": "/Player",
+                "WeaponBehaviorComponent": "/Player/Weapon#WeaponBehavior",
                 "tutorial": "/Canvas/Tutorial", "swipe": "/Canvas/HUD/Swipe",
                 "scope": "/Canvas/HUD/Scope", "shoot": "/Canvas/HUD/Shoot",
                 "Pause": "/Canvas/HUD/PauseBtn", "watchVideo": "/Canvas/HUD/WatchVideo" }} }} ] }},
@@ -115,7 +119,8 @@ inline std::string mission_scene(const MissionSetup& s) {
         "youAreRewarded": "/Canvas/Popups/YouAreRewarded"{extra} }} }} ] }},
     {{ "name": "ContainerSelect", "components": [ {{ "type": "SceneEvent", "fields": {{
         "onCreate": [ {{ "call": "/GameManager#gameManager.OnContainerSelect" }} ] }} }} ] }},
-    {{ "name": "Player" }},
+    {{ "name": "Player", "children": [ {{ "name": "Weapon", "components": [
+        {{ "type": "WeaponBehavior", "fields": {{ "bulletSpeed": 0 }} }} ] }} ] }},
     {{ "name": "Marks", "children": [ {markers} ] }},
     {{ "name": "Modes", "children": [ {modes} ] }},
     {{ "name": "Env", "children": [ {env} ] }},
@@ -192,6 +197,7 @@ struct MissionWorld {
     PrefsStore& prefs() { return w().prefs(); }
     gameManager& gm() { return *gameManager::instance; }
     Levels& levels() { return *Levels::Instance; }
+    WeaponBehavior& weapon() { return *levels().WeaponBehaviorComponent; }
     LevelFail& fail() { return *LevelFail::Instance; }
     LevelWin& win() { return *LevelWin::Insatance; }
     SceneObject& at(const std::string& p) { return h->at(p); }
