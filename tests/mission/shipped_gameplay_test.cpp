@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game_setup.h"
+#include "kits/weapon_behavior.h"
 #include "mission/LevelFail.h"
 #include "mission/LevelWin.h"
 #include "mission/Levels.h"
@@ -10,6 +12,7 @@
 #include "mission/level_rules.h"
 #include "mission/progress_keys.h"
 #include "platform/ui_button.h"
+#include "script_runner.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -98,6 +101,76 @@ TEST(GameplayDataCheck, ALevelWithoutItsChildrenIsReported) {
                        "point, civilian characters, enemies, traffic)"),
               std::string::npos)
         << out;
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+// -- Through the real binary --------------------------------------------------------------------
+
+std::string scenario(const std::string& name) {
+    return std::string(LONGSHOT_TEST_DATA_DIR) + "/../tests/mission/scenarios/" + name + ".txt";
+}
+
+TEST(ShippedScenarios, HitMissAndCivilianAtLevelIndexThreeOfModeOne) {
+    for (const char* name : {"hit_enemy", "miss", "shoot_civilian"}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        std::string common = "--headless --data " + std::string(LONGSHOT_TEST_DATA_DIR) +
+                             " --prefs " + dir.file("prefs.db") + " --log " + dir.file("log");
+        std::string out;
+        ASSERT_EQ(test::run_binary(common + " --script " + scenario("pick_mode1_level4"), &out), 0)
+            << out;
+        EXPECT_EQ(test::run_binary(common + " --scene 5 --script " + scenario(name), &out), 0)
+            << out;
+    }
+}
+
+// -- The aim and fire commands ------------------------------------------------------------------
+
+struct AimCommands : ShippedGameplay {
+    std::string run(const std::string& script) {
+        ScriptRunner r(h.world());
+        install_script_commands(r);
+        r.load_text(script);
+        return r.run() == 0 ? "" : r.error();
+    }
+};
+
+TEST_F(AimCommands, AimTurnsTheWeaponsAimAndMissingTargetsFailTheScenario) {
+    play(1, 4);
+    WeaponBehavior& weapon = *Levels::Instance->WeaponBehaviorComponent;
+    EXPECT_EQ(run("aim sky"), "");
+    EXPECT_GT(weapon.aim->transform().forward().y, 0.999f);
+    EXPECT_EQ(run("aim target"), "");
+    glm::vec3 to_tank =
+        h.at("/Modes/Mode1/LevelsContainer/L4/Enemies/TargetCar/FuelTank").transform().position() -
+        weapon.aim->transform().position();
+    EXPECT_GT(glm::dot(glm::normalize(to_tank), weapon.aim->transform().forward()), 0.9999f);
+
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"aim enemy 3", "(script):1: aim enemy 3: the level has no enemy 3 (it has 1)"},
+        {"aim civilian 0", "(script):1: aim civilian 0: the level has no civilian 0 (it has 0)"},
+        {"aim /Nowhere", "(script):1: aim /Nowhere: no object at /Nowhere"},
+        {"aim enemy", "(script):1: aim enemy: expected aim enemy N"},
+        {"aim moon", "(script):1: aim moon: expected aim PATH, enemy N, civilian N, target or sky"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.script), c.error);
+}
+
+TEST_F(AimCommands, FireNeedsTheFireControlShown) {
+    play(0, 3, false);  // the tutorial is up and the controls are not shown yet
+    EXPECT_EQ(run("fire"), "(script):1: fire: the fire control /Canvas/HUD/Shoot is not shown");
+    EXPECT_EQ(run("click /Canvas/Tutorial/Ok\naim enemy 0\nfire"), "");
+    EXPECT_EQ(Levels::Instance->BulletsLeft(), 0);
+    EXPECT_TRUE(h.logged("Level Win=True"));
 }
 
 }  // namespace
