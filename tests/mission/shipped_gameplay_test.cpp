@@ -91,9 +91,11 @@ TEST(GameplayDataCheck, ALevelWithoutItsChildrenIsReported) {
                           std::filesystem::copy_options::recursive);
     std::string scene = dir.path + "/scenes/05_gameplay.json";
     Json doc = Json::parse(std::ifstream(scene));
-    for (auto& o : doc["objects"])
-        if (o["name"] == "Modes")
-            o["children"][1]["children"][1]["children"][3]["children"].erase(2);
+    for (auto& o : doc["objects"]) {
+        if (o["name"] != "Modes") continue;
+        Json& kids = o["children"][1]["children"][1]["children"][3]["children"];  // Mode1/L3
+        while (kids.size() > 3) kids.erase(kids.size() - 1);
+    }
     std::ofstream(scene) << doc.dump(1);
     std::string out;
     EXPECT_EQ(test::run_binary("--check-data --data " + dir.path, &out), 1);
