@@ -93,14 +93,14 @@ TEST(GameplayDataCheck, ALevelWithoutItsChildrenIsReported) {
     Json doc = Json::parse(std::ifstream(scene));
     for (auto& o : doc["objects"]) {
         if (o["name"] != "Modes") continue;
-        Json& kids = o["children"][1]["children"][1]["children"][3]["children"];  // Mode1/L3
-        while (kids.size() > 3) kids.erase(kids.size() - 1);
+        Json& kids = o["children"][1]["children"][1]["children"][2]["children"];  // Mode1/L2
+        while (kids.size() > 1) kids.erase(kids.size() - 1);
     }
     std::ofstream(scene) << doc.dump(1);
     std::string out;
     EXPECT_EQ(test::run_binary("--check-data --data " + dir.path, &out), 1);
-    EXPECT_NE(out.find("/Modes/Mode1/LevelsContainer/L3: level 3 has 3 children (needs 4: start "
-                       "point, civilian characters, enemies, traffic)"),
+    EXPECT_NE(out.find("/Modes/Mode1/LevelsContainer/L2: level 2 has 1 children (needs 3: start "
+                       "point, enemies, traffic)"),
               std::string::npos)
         << out;
 }
