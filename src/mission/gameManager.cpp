@@ -11,8 +11,12 @@
 #include "mission/level_rules.h"
 #include "mission/mission_text.h"
 #include "mission/progress_keys.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/input.h"
 #include "platform/reflection.h"
+#include "platform/render/material.h"
+#include "platform/render/render_settings.h"
 #include "platform/texture.h"
 #include "platform/ui_image.h"
 #include "platform/world.h"
@@ -64,9 +68,12 @@ void gameManager::on_start() {
     if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->showBanner();
     // The weapon's look follows the model picked in the vehicle/character store.
     int model = prefs().get_int(progress_keys::EquipedItem);
-    if (model < 0 || model >= static_cast<int>(GunTexture.size()))
+    if (model >= 0 && model < static_cast<int>(GunTexture.size())) {
+        if (gunMaterial) gunMaterial->set_main_texture(GunTexture[model]);
+    } else {
         log_line("gameManager: EquipedItem " + std::to_string(model) + " has no GunTexture (the " +
                  "scene has " + std::to_string(GunTexture.size()) + "); the gun keeps its texture");
+    }
     AnalyticsReporter::EventReport(analyticsScenes::GamePlay,
                                    analyticsGameEvents::GamePlayStartWithLevel,
                                    level_value(LevelNumber));
@@ -145,6 +152,8 @@ void gameManager::on_frame() {
     if (level && level->IfLevelConsistTime && IsGameStart && gameStatus == GameStatus::GamePlaying)
         ClockTick();
     if (input().back_released()) Pause();
+    if (const auto& sky = render_settings().sky)
+        sky->set_float("_Rotation", static_cast<float>(time().time()) * speedMultiplier);
 }
 
 void gameManager::ClockTick() {
@@ -168,7 +177,8 @@ void gameManager::ClockTick() {
     }
     if (gameTime <= kLowTimeWarning && !IsTimeLess && !IsCompleted) {
         set_active(timeAlarm, true);
-        (void)kTimerAnimState;
+        if (Animator* anim = gamePlayTime ? gamePlayTime->get_component<Animator>() : nullptr)
+            anim->play(kTimerAnimState);
         IsTimeLess = true;
     } else if (gameTime > kLowTimeWarning) {
         set_active(timeAlarm, false);
@@ -240,6 +250,7 @@ Sequence gameManager::TypeText() {
     show_text(textComp, "");
     for (const std::string& letter : level_rules::typing_steps(message)) {
         show_text(textComp, (textComp ? textComp->text : std::string()) + letter);
+        if (sound) sound->play();
         co_await wait(letterPause);
     }
 }
@@ -272,6 +283,7 @@ void gameManager::reflect(TypeBuilder<gameManager>& t) {
         .field("CheckpointText", &gameManager::CheckpointText)
         .field("TimeOverSprite", &gameManager::TimeOverSprite)
         .field("LoadingAd", &gameManager::LoadingAd)
+        .field("gunMaterial", &gameManager::gunMaterial)
         .field("GunTexture", &gameManager::GunTexture)
         .field("GameOverTitile", &gameManager::GameOverTitile)
         .field("LoadingTitile", &gameManager::LoadingTitile)
@@ -291,6 +303,7 @@ void gameManager::reflect(TypeBuilder<gameManager>& t) {
         .field("IsGameStart", &gameManager::IsGameStart)
         .field("IsLastLevel", &gameManager::IsLastLevel)
         .field("letterPause", &gameManager::letterPause)
+        .field("sound", &gameManager::sound)
         .field("objective_text", &gameManager::objective_text)
         .field("textComp", &gameManager::textComp)
         .field("message", &gameManager::message)

@@ -20,6 +20,8 @@ class Text;
 class Image;
 class Sprite;
 class Texture;
+class Material;
+class AudioSource;
 
 class gameManager : public Component {
   public:
@@ -38,6 +40,8 @@ class gameManager : public Component {
     std::shared_ptr<Sprite> TimeOverSprite;
     /// Loading title used when online.
     std::shared_ptr<Sprite> LoadingAd;
+    /// The player's weapon material.
+    std::shared_ptr<Material> gunMaterial;
     /// Weapon texture per model index ("EquipedItem").
     std::vector<std::shared_ptr<Texture>> GunTexture;
     Ref<Image> GameOverTitile;
@@ -68,6 +72,8 @@ class gameManager : public Component {
     bool IsLastLevel = false;
     /// Seconds per typed letter.
     float letterPause = 0.1f;
+    /// Typing sound.
+    Ref<AudioSource> sound;
     std::string objective_text;
     /// Where the objective is typed.
     Ref<Text> textComp;

@@ -2,7 +2,10 @@
 
 #include "mission/progress_keys.h"
 #include "mission_fixture.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/rect_transform.h"
+#include "platform/render/material.h"
 
 namespace ls {
 namespace {
@@ -43,6 +46,18 @@ TEST(MissionStart, TheChosenModeAndLevelAreActiveAndPlayBeginsAtOnce) {
     EXPECT_EQ(m.levels().countCharacters(), 1);
 }
 
+TEST(MissionStart, TheGunLooksLikeThePickedModelAndTheSkyTurns) {
+    MissionWorld m;
+    m.prefs().set_int(keys::EquipedItem, 1);
+    m.play(0, 1);
+    auto gun = m.w().assets().find_as<Material>("GunMat");
+    ASSERT_TRUE(gun && gun->main_texture);
+    EXPECT_EQ(gun->main_texture->name(), "GunCamo");
+    m.h->seconds(2);
+    auto sky = m.w().assets().find_as<Material>("Sky");
+    EXPECT_NEAR(sky->get_float("_Rotation"), 2 * m.w().time().time(), 0.05);
+}
+
 TEST(MissionStart, TheObjectiveIsTypedIntoTheHiddenPanel) {
     MissionWorld m;
     m.play(0, 0);  // "Stop the courier": 16 code units
@@ -52,6 +67,7 @@ TEST(MissionStart, TheObjectiveIsTypedIntoTheHiddenPanel) {
     m.h->seconds(0.1f * 15);
     EXPECT_EQ(m.text_of("/Canvas/Story/Text"), "Stop the courier");
     EXPECT_EQ(m.gm().message, "Stop the courier");
+    EXPECT_EQ(m.h->get<AudioSource>("/Canvas/Story").play_count(), 16u) << "one sound a letter";
 }
 
 TEST(MissionStart, TheFirstRunOpensTheTutorialFrozenAndItsOkShowsTheShootingControls) {
@@ -141,10 +157,15 @@ TEST(MissionClock, WarnsOnceAtTenSecondsAndFailsWhenTheTimeRunsOut) {
     m.h->seconds(1.9f);
     EXPECT_FALSE(m.active("/Canvas/HUD/Alarm"));
     EXPECT_FALSE(m.gm().IsTimeLess);
+    Animator& anim = m.h->get<Animator>("/Canvas/HUD/TimeUi/Clock");
+    EXPECT_FALSE(anim.is_in_state("Timer Txt Anim"));
     m.h->seconds(0.2f);
     EXPECT_TRUE(m.active("/Canvas/HUD/Alarm"));
     EXPECT_TRUE(m.gm().IsTimeLess);
-    m.h->seconds(9.85f);
+    EXPECT_TRUE(anim.is_in_state("Timer Txt Anim"));
+    m.h->seconds(0.6f);
+    EXPECT_TRUE(anim.is_in_state("Idle")) << "played once, not again on later ticks";
+    m.h->seconds(9.25f);
     EXPECT_EQ(m.gm().gameStatus, GameStatus::GamePlaying);
     m.h->seconds(0.1f);
     EXPECT_TRUE(m.gm().IsTimeOver);
@@ -260,7 +281,7 @@ TEST(MissionGuards, OutOfRangeIndexesAreSkippedWithALogLine) {
         {2,
          0,
          5,
-         {"gameManager: EquipedItem 5 has no GunTexture (the scene has 0); the gun keeps its "
+         {"gameManager: EquipedItem 5 has no GunTexture (the scene has 2); the gun keeps its "
           "texture"}},
     };
     for (const Case& c : cases) {

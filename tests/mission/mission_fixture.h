@@ -97,7 +97,16 @@ inline std::string mission_scene(const MissionSetup& s) {
         R"({{ "name": "03-gameplay",
   "assets": [
     {{ "type": "Sprite", "name": "TimeOverTitle", "fields": {{ "nativeWidth": 300, "nativeHeight": 90 }} }},
-    {{ "type": "Sprite", "name": "LoadingAdTitle", "fields": {{ "nativeWidth": 400, "nativeHeight": 60 }} }} ],
+    {{ "type": "Sprite", "name": "LoadingAdTitle", "fields": {{ "nativeWidth": 400, "nativeHeight": 60 }} }},
+    {{ "type": "Texture", "name": "GunPlain", "fields": {{ "width": 4, "height": 4 }} }},
+    {{ "type": "Texture", "name": "GunCamo", "fields": {{ "pattern": "Camo", "width": 4, "height": 4 }} }},
+    {{ "type": "Material", "name": "GunMat" }},
+    {{ "type": "Material", "name": "Sky", "fields": {{ "shader": "Skybox" }} }},
+    {{ "type": "AudioClip", "name": "Typing", "fields": {{ "kind": "Typing" }} }},
+    {{ "type": "AnimatorController", "name": "TimerText", "fields": {{ "defaultState": "Idle",
+        "states": [ {{ "name": "Idle" }},
+                    {{ "name": "Timer Txt Anim", "length": 0.5, "loop": false,
+                      "transitions": [ {{ "to": "Idle", "exitTime": 1 }} ] }} ] }} }} ],
   "objects": [
     {{ "name": "GameManager", "components": [ {{ "type": "gameManager", "fields": {{
         "gamePlayTime": "/Canvas/HUD/TimeUi/Clock#Text", "CoinsCountTxt": "/Canvas/HUD/Coins#Text",
@@ -116,7 +125,10 @@ inline std::string mission_scene(const MissionSetup& s) {
         "Loading": "/Canvas/Loading", "StoryTxt": [{story}], "AllLevelsData": [{records}],
         "CheckInternet": "/Canvas/Popups/CheckInternet",
         "PermissionForAd": "/Canvas/Popups/PermissionForAd",
-        "youAreRewarded": "/Canvas/Popups/YouAreRewarded"{extra} }} }} ] }},
+        "youAreRewarded": "/Canvas/Popups/YouAreRewarded",
+        "gunMaterial": "GunMat", "GunTexture": ["GunPlain", "GunCamo"], "speedMultiplier": 2,
+        "sound": "/Canvas/Story#AudioSource"{extra} }} }} ] }},
+    {{ "name": "Look", "components": [ {{ "type": "SceneRenderSettings", "fields": {{ "sky": "Sky" }} }} ] }},
     {{ "name": "ContainerSelect", "components": [ {{ "type": "SceneEvent", "fields": {{
         "onCreate": [ {{ "call": "/GameManager#gameManager.OnContainerSelect" }} ] }} }} ] }},
     {{ "name": "Player", "children": [ {{ "name": "Weapon", "components": [
@@ -134,7 +146,8 @@ inline std::string mission_scene(const MissionSetup& s) {
         {{ "name": "Swipe", "active": false }}, {{ "name": "Scope", "active": false }},
         {{ "name": "Shoot", "active": false }}, {{ "name": "PauseBtn", "active": false }},
         {{ "name": "WatchVideo" }} ] }},
-      {{ "name": "Story", "active": false, "children": [ {story_text} ] }},
+      {{ "name": "Story", "active": false, "components": [ {{ "type": "AudioSource", "fields": {{
+          "clip": "Typing" }} }} ], "children": [ {story_text} ] }},
       {{ "name": "Tutorial", "active": false }},
       {{ "name": "Dialogs", "children": [
         {{ "name": "Pause" }},
@@ -154,7 +167,9 @@ inline std::string mission_scene(const MissionSetup& s) {
         fmt::arg("mode_refs", mode_refs), fmt::arg("env_refs", env_refs),
         fmt::arg("pos_refs", pos_refs), fmt::arg("story", story), fmt::arg("records", records),
         fmt::arg("extra", s.manager_extra), fmt::arg("markers", markers), fmt::arg("modes", modes),
-        fmt::arg("env", env), fmt::arg("positions", positions), fmt::arg("clock", text("Clock")),
+        fmt::arg("env", env), fmt::arg("positions", positions),
+        fmt::arg("clock", R"({ "name": "Clock", "components": [ { "type": "Text" },
+                           { "type": "Animator", "fields": { "controller": "TimerText" } } ] })"),
         fmt::arg("coins", text("Coins", "0")), fmt::arg("checkpoints", text("Checkpoints")),
         fmt::arg("story_text", text("Text")), fmt::arg("total", text("Total")),
         fmt::arg("revive_time", text("Time")));
