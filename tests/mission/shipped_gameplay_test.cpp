@@ -177,3 +177,42 @@ TEST_F(AimCommands, FireNeedsTheFireControlShown) {
 
 }  // namespace
 }  // namespace ls
+
+namespace ls {
+namespace {
+
+// -- The shipped continue offer after an out-of-bullets failure ---------------------------------
+
+TEST_F(AimCommands, AfterRunningOutTheContinueOfferReturnsToPlayWithTheControls) {
+    play(1, 3);
+    ASSERT_EQ(run("aim sky\nfire\nseconds 1.1\nexpect-active /Canvas/Dialogs/LevelFailed yes\n"
+                  "click /Canvas/Dialogs/LevelFailed/Revive\nseconds 1.1\n"
+                  "expect-active /Canvas/Dialogs/Revive yes\n"
+                  "click /Canvas/Dialogs/Revive/WatchVideo\n"
+                  "expect-active /Canvas/Popups/PermissionForAd yes\nexpect-timescale 0"),
+              "");
+    gameManager::instance->RewardSuccessfull();  // the ad service's reward callback
+    EXPECT_EQ(run("click /Canvas/Popups/YouAreRewarded/Ok\n"
+                  "expect-active /Canvas/HUD yes\nexpect-active /Canvas/Dialogs/LevelFailed no\n"
+                  "expect-active /Canvas/Dialogs/Revive no\nexpect-timescale 1\n"
+                  "expect-active /Canvas/HUD/Shoot yes\nexpect-active /Canvas/HUD/Pause no\n"
+                  "aim enemy 0\nfire\nexpect-log Level Win=True\nseconds 0.3\n"
+                  "expect-active /Canvas/Dialogs/LevelComplete yes\nexpect-pref levels_1_4 1"),
+              "");
+}
+
+TEST_F(AimCommands, DecliningOrLettingTheOfferRunOutGoesBackToTheFailPanel) {
+    play(0, 5);
+    ASSERT_EQ(run("aim sky\nfire\nseconds 1.1\nclick /Canvas/Dialogs/LevelFailed/Revive\n"
+                  "seconds 1.1\nclick /Canvas/Dialogs/Revive/NoThanks\n"
+                  "expect-active /Canvas/Dialogs/LevelFailed yes\n"
+                  "click /Canvas/Dialogs/LevelFailed/Revive\nseconds 1.1\n"
+                  "expect-text /Canvas/Dialogs/Revive/Time 10\nseconds 9.6\n"
+                  "expect-active /Canvas/Dialogs/Revive no\n"
+                  "expect-active /Canvas/Dialogs/LevelFailed yes\n"
+                  "expect-field gameManager.gameStatus GameOver"),
+              "");
+}
+
+}  // namespace
+}  // namespace ls
