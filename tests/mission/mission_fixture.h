@@ -31,6 +31,8 @@ struct MissionSetup {
         "Stop the courier", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
     /// Extra gameManager fields, as JSON members (", \"GunTexture\": [...]").
     std::string manager_extra;
+    /// Whether the scene holds the ad service.
+    bool ads = false;
 };
 
 inline std::string text(const std::string& name, const std::string& value = "") {
@@ -107,7 +109,7 @@ inline std::string mission_scene(const MissionSetup& s) {
         "states": [ {{ "name": "Idle" }},
                     {{ "name": "Timer Txt Anim", "length": 0.5, "loop": false,
                       "transitions": [ {{ "to": "Idle", "exitTime": 1 }} ] }} ] }} }} ],
-  "objects": [
+  "objects": [{ads}
     {{ "name": "GameManager", "components": [ {{ "type": "gameManager", "fields": {{
         "gamePlayTime": "/Canvas/HUD/TimeUi/Clock#Text", "CoinsCountTxt": "/Canvas/HUD/Coins#Text",
         "TotalCoinsCountTxt": "/Canvas/Dialogs/Complete/Total#Text",
@@ -172,7 +174,10 @@ inline std::string mission_scene(const MissionSetup& s) {
                            { "type": "Animator", "fields": { "controller": "TimerText" } } ] })"),
         fmt::arg("coins", text("Coins", "0")), fmt::arg("checkpoints", text("Checkpoints")),
         fmt::arg("story_text", text("Text")), fmt::arg("total", text("Total")),
-        fmt::arg("revive_time", text("Time")));
+        fmt::arg("revive_time", text("Time")),
+        fmt::arg("ads", s.ads ? R"(
+    { "name": "AdService", "components": [ { "type": "MobAdsNetwork" } ] },)"
+                              : ""));
 }
 
 /// A data folder with six scenes in build order; the gameplay scene (index 5) is `mission`.

@@ -3,6 +3,7 @@
 #include "mission/ReviveTimer.h"
 #include "mission/progress_keys.h"
 #include "mission_fixture.h"
+#include "platform/analytics.h"
 #include "platform/rect_transform.h"
 
 namespace ls {
@@ -251,6 +252,62 @@ TEST(MissionRevive, RevivedFreezesTheCountdownAndAnEndedMissionOnlyClosesThePane
     EXPECT_FALSE(m.at("/Canvas/Dialogs/Revive").active_self());
     EXPECT_EQ(m.gm().gameStatus, GameStatus::LevelComplete);
     EXPECT_FALSE(m.gm().isGameOver);
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+// -- Analytics ----------------------------------------------------------------------------------
+
+/// The "GamePlay" events as "KEY=VALUE" texts, in order.
+std::vector<std::string> gameplay_events(World& w) {
+    std::vector<std::string> out;
+    for (const AnalyticsEvent& e : w.system<Analytics>()->events())
+        if (e.name == "GamePlay")
+            for (auto& [k, v] : e.params) out.push_back(k + "=" + v);
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(MissionAnalytics, StartPauseCompletionAndRetryAreReportedWithTheLevelIndex) {
+    for (bool ads : {false, true}) {
+        SCOPED_TRACE(ads ? "with the ad service" : "without the ad service");
+        MissionSetup s;
+        s.ads = ads;
+        MissionWorld m(s);
+        m.play(0, 3);
+        m.gm().Pause();
+        m.gm().Resume();
+        m.kill_all(0, 3);
+        m.h->seconds(1);
+        m.gm().Pause();  // over: not paused, still reported
+        m.gm().Retry();
+        V want = {"GamePlayStartWithLevel==3", "Interstitial=Pause", "LevelCompleted==4"};
+        if (ads) want.push_back("Interstitial=Level Complete");
+        want.insert(want.end(), {"Interstitial=Pause", "LevelRestarted==3"});
+        EXPECT_EQ(gameplay_events(m.w()), want);
+    }
+}
+
+TEST(MissionAnalytics, AFailureIsReportedAfterThePanel) {
+    for (bool ads : {false, true}) {
+        SCOPED_TRACE(ads ? "with the ad service" : "without the ad service");
+        MissionSetup s;
+        s.ads = ads;
+        MissionWorld m(s);
+        m.play(1, 6);
+        m.fail().IsLastWayPoint = true;
+        m.h->seconds(1.2f);
+        EXPECT_EQ(gameplay_events(m.w()).size(), 1u) << "reported 0.25 s after the panel";
+        m.h->seconds(0.1f);
+        V want = {"GamePlayStartWithLevel==6", "LevelFailed==6"};
+        if (ads) want.push_back("Interstitial=Level_Failed");
+        EXPECT_EQ(gameplay_events(m.w()), want);
+    }
 }
 
 }  // namespace

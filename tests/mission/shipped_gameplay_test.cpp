@@ -118,7 +118,7 @@ std::string scenario(const std::string& name) {
 }
 
 TEST(ShippedScenarios, HitMissAndCivilianAtLevelIndexThreeOfModeOne) {
-    for (const char* name : {"hit_enemy", "miss", "shoot_civilian"}) {
+    for (const char* name : {"hit_enemy", "miss", "shoot_civilian", "reward_after_miss"}) {
         SCOPED_TRACE(name);
         test::TempDir dir;
         std::string common = "--headless --data " + std::string(LONGSHOT_TEST_DATA_DIR) +
