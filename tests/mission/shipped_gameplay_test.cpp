@@ -117,7 +117,7 @@ std::string scenario(const std::string& name) {
     return std::string(LONGSHOT_TEST_DATA_DIR) + "/../tests/mission/scenarios/" + name + ".txt";
 }
 
-TEST(ShippedScenarios, HitMissAndCivilianAtLevelIndexThreeOfModeOne) {
+TEST(ShippedScenarios, HitMissCivilianAndRewardAtLevelIndexThreeOfModeOne) {
     for (const char* name : {"hit_enemy", "miss", "shoot_civilian", "reward_after_miss"}) {
         SCOPED_TRACE(name);
         test::TempDir dir;
