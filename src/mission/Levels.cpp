@@ -3,7 +3,7 @@
 #include "kits/weapon_behavior.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
-#include "mission/mission_text.h"
+#include "mission/mission_util.h"
 #include "mission/progress_keys.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/reflection.h"

@@ -2,7 +2,7 @@
 
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
-#include "mission/mission_text.h"
+#include "mission/mission_util.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 

@@ -1,7 +1,7 @@
 #include "mission/TextTyper.h"
 
 #include "mission/level_rules.h"
-#include "mission/mission_text.h"
+#include "mission/mission_util.h"
 #include "platform/reflection.h"
 
 namespace ls {

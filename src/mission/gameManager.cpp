@@ -9,7 +9,7 @@
 #include "ads/MobAdsNetwork.h"
 #include "audio/SoundsManager.h"
 #include "mission/level_rules.h"
-#include "mission/mission_text.h"
+#include "mission/mission_util.h"
 #include "mission/progress_keys.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -31,14 +31,6 @@ constexpr float kLowTimeWarning = 10.0f;
 constexpr float kTypingStartPause = 0.2f;
 constexpr const char* kTimerAnimState = "Timer Txt Anim";
 
-/// The shown level number "=N" that every mission analytics event carries.
-std::string level_value(int level) {
-    return "=" + std::to_string(level);
-}
-
-void play_cue(SoundsLocation cue) {
-    if (SoundsManager* sm = SoundsManager::instance.get()) sm->Play_Sound(cue);
-}
 }  // namespace
 
 // -- Creation and start-up ----------------------------------------------------------------------

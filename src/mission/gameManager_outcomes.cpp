@@ -6,7 +6,7 @@
 #include "frontend/RateUs.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
-#include "mission/mission_text.h"
+#include "mission/mission_util.h"
 #include "mission/progress_keys.h"
 #include "platform/ui_image.h"
 #include "platform/world.h"
@@ -24,14 +24,6 @@ constexpr float kRetryLoadTime = 5.0f;
 constexpr float kMenuLoadTime = 5.0f;
 constexpr int kCompletionBonus = 100;
 constexpr int kFirstScene = 0;
-
-std::string level_value(int level) {
-    return "=" + std::to_string(level);
-}
-
-void play_cue(SoundsLocation cue) {
-    if (SoundsManager* sm = SoundsManager::instance.get()) sm->Play_Sound(cue);
-}
 
 void vibrate() {
     if (SoundsManager* sm = SoundsManager::instance.get()) sm->PlayVibration();

@@ -4,7 +4,7 @@
 #include "mission/LevelFail.h"
 #include "mission/Levels.h"
 #include "mission/gameManager.h"
-#include "mission/mission_text.h"
+#include "mission/mission_util.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -12,10 +12,6 @@ namespace ls {
 namespace {
 constexpr int kRewardBullets = 2;
 
-void click_cue() {
-    if (SoundsManager* sm = SoundsManager::instance.get())
-        sm->Play_Sound(SoundsLocation::ButtonSound);
-}
 }  // namespace
 
 void gameManager::WatchVideo() {
@@ -43,7 +39,7 @@ void gameManager::WatchVideo_yes() {
         set_active(CheckInternet, true);
         set_active(PermissionForAd, false);
     }
-    click_cue();
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void gameManager::WatchVideo_No() {
@@ -51,7 +47,7 @@ void gameManager::WatchVideo_No() {
     set_active(PermissionForAd, false);
     set_active(CheckInternet, false);
     time().set_scale(1);
-    click_cue();
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void gameManager::RewardSuccessfull() {
@@ -86,13 +82,13 @@ void gameManager::Ok_CheckInternet() {
     set_active(CheckInternet, false);
     time().set_scale(1);
     if (LevelFail* fail = LevelFail::Instance.get()) fail->_levelFail = true;
-    click_cue();
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void gameManager::ok_RewardedPannel() {
     time().set_scale(1);
     set_active(youAreRewarded, false);
-    click_cue();
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 }  // namespace ls

@@ -1,10 +1,11 @@
-// Small helpers the mission components share: widget text and saturating counters.
+// Small helpers the mission components share: widget text, counters, cues, event values.
 #pragma once
 
 #include <climits>
 #include <cstdint>
 #include <string>
 
+#include "audio/SoundsManager.h"
 #include "platform/ref.h"
 #include "platform/scene_object.h"
 #include "platform/ui_text.h"
@@ -28,6 +29,16 @@ inline int saturating_add(int a, int b) {
 /// Activates or deactivates an object that may be missing.
 inline void set_active(const Ref<SceneObject>& o, bool on) {
     if (o) o->set_active(on);
+}
+
+/// Plays a sound cue when the sound manager exists.
+inline void play_cue(SoundsLocation cue) {
+    if (SoundsManager* sm = SoundsManager::instance.get()) sm->Play_Sound(cue);
+}
+
+/// The level value "=N" that the mission's analytics events carry.
+inline std::string level_value(int level) {
+    return "=" + std::to_string(level);
 }
 
 }  // namespace ls
