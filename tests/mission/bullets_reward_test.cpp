@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ads/MobAdsNetwork.h"
 #include "kits/enemy_ai.h"
 #include "mission/progress_keys.h"
 #include "mission_fixture.h"
@@ -193,6 +194,28 @@ TEST_F(Reward, RewardFailedShowsTheNoticeAndUnfreezes) {
     EXPECT_TRUE(m.active("/Canvas/Popups/CheckInternet"));
     EXPECT_TRUE(m.active("/Canvas/Popups/PermissionForAd"));
     EXPECT_EQ(m.w().time().scale(), 1.0f);
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+TEST(RewardCallbacks, AVideoRewardArrivingAfterTheMissionLeftReachesNoController) {
+    MissionSetup s;
+    s.ads = true;
+    MissionWorld m(s);
+    m.play(0, 3);
+    ASSERT_TRUE(MobAdsNetwork::instance);
+    m.gm().WatchVideo();  // hands the ad service this controller's callbacks
+    ASSERT_TRUE(MobAdsNetwork::instance->successAction);
+    m.start();  // a new mission: the ad service stays, the old controller is gone
+    ASSERT_TRUE(MobAdsNetwork::instance);
+    MobAdsNetwork::instance->successAction();
+    MobAdsNetwork::instance->failAction();
+    EXPECT_EQ(m.weapon().bullets_left, 1) << "the new mission's weapon is untouched";
+    EXPECT_FALSE(m.active("/Canvas/Popups/YouAreRewarded"));
 }
 
 }  // namespace
