@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "audio/SoundsManager.h"
+#include "frontend/RateUs.h"
 #include "game_setup.h"
 #include "kits/weapon_behavior.h"
 #include "mission/LevelFail.h"
@@ -212,6 +214,35 @@ TEST_F(AimCommands, DecliningOrLettingTheOfferRunOutGoesBackToTheFailPanel) {
                   "expect-active /Canvas/Dialogs/LevelFailed yes\n"
                   "expect-field gameManager.gameStatus GameOver"),
               "");
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+TEST_F(AimCommands, EveryCompletionCountsOnceTowardsTheRateUsPrompt) {
+    RateUs::RateUsCount = 0;
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        play(0, 1);
+        ASSERT_EQ(
+            run("aim enemy 0\nfire\nseconds 0.3\nexpect-active /Canvas/Dialogs/LevelComplete yes"),
+            "");
+        EXPECT_EQ(RateUs::RateUsCount, visit);
+        EXPECT_EQ(active("/Canvas/RateUsPopup"), visit == 3);
+    }
+}
+
+TEST_F(AimCommands, FailureAndTheContinueOfferVibrateWhenVibrationIsOn) {
+    h.world().prefs().set_int(keys::FirstTime, 1);
+    h.world().prefs().set_int(keys::Vibration, 1);
+    play(0, 1);
+    ASSERT_TRUE(SoundsManager::instance);
+    int before = h.world().device().vibrate_count();
+    ASSERT_EQ(run("aim sky\nfire\nseconds 1.1\nclick /Canvas/Dialogs/LevelFailed/Revive"), "");
+    EXPECT_EQ(h.world().device().vibrate_count(), before + 2);
 }
 
 }  // namespace
