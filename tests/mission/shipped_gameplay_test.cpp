@@ -119,16 +119,28 @@ std::string scenario(const std::string& name) {
     return std::string(LONGSHOT_TEST_DATA_DIR) + "/../tests/mission/scenarios/" + name + ".txt";
 }
 
-TEST(ShippedScenarios, HitMissCivilianAndRewardAtLevelIndexThreeOfModeOne) {
-    for (const char* name : {"hit_enemy", "miss", "shoot_civilian", "reward_after_miss"}) {
-        SCOPED_TRACE(name);
+TEST(ShippedScenarios, MissionsPlayedThroughTheBinary) {
+    struct Case {
+        const char* setup;
+        int scene;
+        const char* script;
+    };
+    const Case cases[] = {{"pick_mode1_level4", 5, "hit_enemy"},
+                          {"pick_mode1_level4", 5, "miss"},
+                          {"pick_mode1_level4", 5, "shoot_civilian"},
+                          {"pick_mode1_level4", 5, "reward_after_miss"},
+                          {"pick_mode2", 4, "win_then_next"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
         test::TempDir dir;
         std::string common = "--headless --data " + std::string(LONGSHOT_TEST_DATA_DIR) +
                              " --prefs " + dir.file("prefs.db") + " --log " + dir.file("log");
         std::string out;
-        ASSERT_EQ(test::run_binary(common + " --script " + scenario("pick_mode1_level4"), &out), 0)
-            << out;
-        EXPECT_EQ(test::run_binary(common + " --scene 5 --script " + scenario(name), &out), 0)
+        ASSERT_EQ(test::run_binary(common + " --script " + scenario(c.setup), &out), 0) << out;
+        EXPECT_EQ(test::run_binary(common + " --scene " + std::to_string(c.scene) + " --script " +
+                                       scenario(c.script),
+                                   &out),
+                  0)
             << out;
     }
 }
