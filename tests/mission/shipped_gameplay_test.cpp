@@ -259,3 +259,18 @@ TEST_F(AimCommands, FailureAndTheContinueOfferVibrateWhenVibrationIsOn) {
 
 }  // namespace
 }  // namespace ls
+
+namespace ls {
+namespace {
+
+TEST_F(AimCommands, TheScopeControlZoomsInAndOut) {
+    play(2, 2);
+    ASSERT_EQ(run("click /Canvas/HUD/Scope/ZoomIn\nexpect-active /Player/Aim/ScopeView yes\n"
+                  "expect-active /Canvas/HUD/ScopeRing yes\nclick /Canvas/HUD/Scope/ZoomOut\n"
+                  "expect-active /Player/Aim/ScopeView no\nexpect-active /Canvas/HUD/ScopeRing no\n"
+                  "expect-active /Canvas/HUD/Scope/ZoomIn yes"),
+              "");
+}
+
+}  // namespace
+}  // namespace ls
