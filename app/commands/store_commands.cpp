@@ -1,12 +1,17 @@
-// Store data checks for `--check-data`: every per-item array of a weapon store covers its items,
-// every price label holds a number, a character store's model count matches its records, and
-// both open on an item that exists.
+// The stores' scenario command and data checks.
+//   expect-texture MATERIAL TEXTURE   the material asset's main texture (TEXTURE "none": no
+//   texture)
+// `--check-data`: every per-item array of a weapon store covers its items, every price label holds
+// a number, a character store's model count matches its records, and both open on an item that
+// exists.
 #include <fmt/format.h>
 
 #include "commands/game_commands.h"
 #include "game_setup.h"
+#include "platform/render/material.h"
 #include "platform/scene_object.h"
 #include "platform/ui_text.h"
+#include "platform/world.h"
 #include "script_runner.h"
 #include "store/VehicleSelection.h"
 #include "store/playerStoreManager.h"
@@ -77,8 +82,16 @@ const bool registered = [] {
 
 }  // namespace
 
-void install_store_commands(ScriptRunner&) {
+void install_store_commands(ScriptRunner& runner) {
     (void)registered;
+    runner.add_command("expect-texture",
+                       {2, 2, false, [](ScriptRunner& r, const ScriptLine& l) {
+                            auto material = r.world().assets().find_as<Material>(l.args[0]);
+                            if (!material) ScriptRunner::fail("no material named " + l.args[0]);
+                            const auto& texture = material->main_texture;
+                            std::string got = texture ? texture->name() : "none";
+                            if (got != l.args[1]) ScriptRunner::fail("its main texture is " + got);
+                        }});
 }
 
 }  // namespace ls

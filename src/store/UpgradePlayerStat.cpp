@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "mission/progress_keys.h"
 #include "platform/reflection.h"
 #include "platform/render/material.h"
 #include "platform/world.h"
-#include "store/store_keys.h"
 
 namespace ls {
 
@@ -26,8 +26,10 @@ void PlayerSkins::reflect(FieldBuilder<PlayerSkins>& f) {
 void UpgradePlayerStat::on_start() {
     UpgradeValue = prefs().get_int(progress_keys::EquipedItem);
     if (UpgradeValue < 0 || UpgradeValue >= static_cast<int>(playerSkins.size())) {
-        log_line(fmt::format("No player skins for EquipedItem {} ({} entries): materials kept",
-                             UpgradeValue, playerSkins.size()));
+        log_line(
+            fmt::format("UpgradePlayerStat: EquipedItem {} has no playerSkins entry (the "
+                        "scene has {}); the materials keep their textures",
+                        UpgradeValue, playerSkins.size()));
         return;
     }
     const PlayerSkins& skins = playerSkins[UpgradeValue];

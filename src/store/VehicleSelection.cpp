@@ -5,6 +5,7 @@
 #include "ads/MobAdsNetwork.h"
 #include "audio/SoundsManager.h"
 #include "frontend/Loading.h"
+#include "mission/progress_keys.h"
 #include "platform/reflection.h"
 #include "platform/render/material.h"
 #include "platform/texture.h"
@@ -13,7 +14,6 @@
 #include "platform/ui_text.h"
 #include "platform/world.h"
 #include "store/store_common.h"
-#include "store/store_keys.h"
 
 namespace ls {
 
@@ -185,7 +185,7 @@ void VehicleSelection::Select() {
         loading->LoadingScreen(next, kSelectLoadingTime);
     } else {
         if (UseLoading == SetLoading::yes)
-            log_line("No loading screen in this scene: loading directly");
+            log_line("VehicleSelection: no Loading in this scene; the next scene loads at once");
         world().load_scene(next);
     }
     Cue(SoundsLocation::PlayBtnSoun);

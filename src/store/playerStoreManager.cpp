@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "mission/progress_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/ui_slider.h"
 #include "platform/ui_text.h"
 #include "platform/world.h"
 #include "store/store_common.h"
-#include "store/store_keys.h"
 
 namespace ls {
 
@@ -66,8 +66,10 @@ void playerStoreManager::ShowPriceAndBuy(int i) {
     ItemPrice = price.value_or(0);
     if (!priceReadable_) {
         SceneObject* panel = entry(itemSwipe, i).get();
-        log_line(fmt::format("Store item {} ({}) has no readable price: \"{}\"", i,
-                             panel ? panel->name() : "no panel", label ? label->text : ""));
+        log_line(fmt::format(
+            "playerStoreManager: item {} ({}) has the price \"{}\", not a whole number; it "
+            "cannot be bought",
+            i, panel ? panel->name() : "no panel", label ? label->text : "(no label)"));
     }
     if (label) label->set_enabled(true);
     store::show(entry(ItemPricesImages, i), true);

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "mission/progress_keys.h"
 #include "platform/world.h"
-#include "store/store_keys.h"
 
 namespace ls::store {
 

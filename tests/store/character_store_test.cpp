@@ -191,7 +191,8 @@ TEST_F(CharacterStore, SelectingThroughTheLoadingScreenLeavesSevenSecondsLater) 
 TEST_F(CharacterStore, WithoutALoadingScreenSelectLeavesAtOnce) {
     open_characters(five_models(), R"("UseLoading": "yes")");
     characters().Select();
-    EXPECT_TRUE(h.logged("No loading screen in this scene: loading directly"));
+    EXPECT_TRUE(
+        h.logged("VehicleSelection: no Loading in this scene; the next scene loads at once"));
     h.step();
     EXPECT_EQ(h.world().scene_index(), kCharacterStore + 1);
 }

@@ -61,7 +61,9 @@ TEST_F(PlayerSkin, TheSelectedModelsSkinsDressTheThreeMaterials) {
 TEST_F(PlayerSkin, ASelectionWithNoSkinsLeavesTheMaterialsAsAuthored) {
     h.world().prefs().set_int("EquipedItem", 3);
     start();
-    EXPECT_TRUE(h.logged("No player skins for EquipedItem 3 (3 entries): materials kept"));
+    EXPECT_TRUE(
+        h.logged("UpgradePlayerStat: EquipedItem 3 has no playerSkins entry (the scene has 3); "
+                 "the materials keep their textures"));
     EXPECT_EQ(texture_of("RiderSkin"), "Authored");
     EXPECT_EQ(texture_of("RiderHelmet"), "Authored");
     EXPECT_EQ(texture_of("RiderBike"), "Authored");

@@ -166,7 +166,9 @@ TEST_F(WeaponStore, APriceThatIsNotANumberIsNeverAffordable) {
     prefs().set_int("Cash", 100000);
     open_weapons({"0", "1,500", " 250 "});
     weapons().BtnController("Next");
-    EXPECT_TRUE(h.logged("Store item 1 (Item1) has no readable price: \"1,500\""));
+    EXPECT_TRUE(
+        h.logged("playerStoreManager: item 1 (Item1) has the price \"1,500\", not a whole "
+                 "number; it cannot be bought"));
     weapons().BtnController("Buy");
     EXPECT_TRUE(shown("/NEC"));
     EXPECT_FALSE(shown("/ConfirmBuy"));
