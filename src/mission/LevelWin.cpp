@@ -17,7 +17,7 @@ void LevelWin::on_start() {
 
 void LevelWin::checkStatus() {
     Levels* levels = Levels::Instance.get();
-    if (!levels) return;
+    if (!levels || !levels->IsLevelSetUp()) return;
     int n = levels->countEnemies();
     LevelFail* fail = LevelFail::Instance.get();
     if (n == 0 && !(fail && fail->_levelFail)) {

@@ -62,6 +62,7 @@ void Levels::LevelSetting(int LevelNum) {
     }
     SceneObject& level = *levelsArray[LevelNum];
     level.set_active(true);
+    level_set_up_ = true;
 
     if (SceneObject* start = level_child(level, 0, "start point"); start && Player) {
         Player->transform().set_position(start->transform().position());

@@ -65,6 +65,9 @@ class Levels : public Component {
     /// Closes the tutorial and shows the aiming, scope and fire controls.
     void ok_tutorial();
 
+    /// Whether LevelSetting found the level's object (false for an index the scene has no
+    /// level for, which the win rule must not take for an empty, won level).
+    bool IsLevelSetUp() const { return level_set_up_; }
     /// Whether the scene gave the level set-up a weapon.
     bool HasWeapon() const;
     /// The weapon's bullets left (0 without a weapon).
@@ -78,6 +81,7 @@ class Levels : public Component {
 
   private:
     void SetBullets(int count);
+    bool level_set_up_ = false;
 };
 
 }  // namespace ls

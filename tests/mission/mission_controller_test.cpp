@@ -295,6 +295,16 @@ TEST(MissionGuards, OutOfRangeIndexesAreSkippedWithALogLine) {
         m.h->seconds(1);
         for (auto& line : c.lines) EXPECT_TRUE(m.h->logged(line)) << line;
         EXPECT_EQ(m.w().log().count(c.lines.front()), 1u) << "logged once, not every frame";
+        bool level_ok = c.level_number >= 1 && c.level_number <= 10;
+        bool mode_ok = c.scene_number >= 0 && c.scene_number < 2;
+        EXPECT_EQ(m.gm().gameStatus, GameStatus::GamePlaying)
+            << "a level that is not there is not won (nor lost) by itself";
+        EXPECT_FALSE(m.prefs().has_key(keys::Cash));
+        if (level_ok && mode_ok) {
+            m.kill_all(c.scene_number, c.level_number - 1);
+            m.h->step();
+            EXPECT_EQ(m.gm().gameStatus, GameStatus::LevelComplete) << "the rest still works";
+        }
     }
 }
 

@@ -125,18 +125,19 @@ TEST(ShippedScenarios, MissionsPlayedThroughTheBinary) {
         int scene;
         const char* script;
     };
-    const Case cases[] = {{"pick_mode1_level4", 5, "hit_enemy"},
-                          {"pick_mode1_level4", 5, "miss"},
-                          {"pick_mode1_level4", 5, "shoot_civilian"},
-                          {"pick_mode1_level4", 5, "reward_after_miss"},
-                          {"pick_mode2", 4, "win_then_next"}};
+    const Case cases[] = {
+        {"pick_mode1_level4", 5, "hit_enemy"},      {"pick_mode1_level4", 5, "miss"},
+        {"pick_mode1_level4", 5, "shoot_civilian"}, {"pick_mode1_level4", 5, "reward_after_miss"},
+        {"pick_mode2", 4, "win_then_next"},         {nullptr, 0, "demo_first_run"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         test::TempDir dir;
         std::string common = "--headless --data " + std::string(LONGSHOT_TEST_DATA_DIR) +
                              " --prefs " + dir.file("prefs.db") + " --log " + dir.file("log");
         std::string out;
-        ASSERT_EQ(test::run_binary(common + " --script " + scenario(c.setup), &out), 0) << out;
+        if (c.setup) {
+            ASSERT_EQ(test::run_binary(common + " --script " + scenario(c.setup), &out), 0) << out;
+        }
         EXPECT_EQ(test::run_binary(common + " --scene " + std::to_string(c.scene) + " --script " +
                                        scenario(c.script),
                                    &out),
