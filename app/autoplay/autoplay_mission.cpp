@@ -24,6 +24,15 @@ Button* button_of(SceneObject* o) {
     return o ? o->get_component<Button>() : nullptr;
 }
 
+/// The first button on `control` or under it that a press would reach (a control may hold
+/// several, as the scope holds zoom in and zoom out).
+Button* first_pressable(SceneObject* control, autoplay::UiDriver& ui) {
+    if (!control) return nullptr;
+    for (Button* b : control->get_components_in_children<Button>())
+        if (ui.can_press(*b)) return b;
+    return nullptr;
+}
+
 /// An enemy still to be stopped: active, and not already dying.
 bool alive(const SceneObject& enemy) {
     if (!enemy.active_in_hierarchy()) return false;
@@ -169,8 +178,7 @@ void Autoplay::shoot_turn(Attempt& a) {
     }
     if (!a.scoped) {  // look through the scope once the controls are up
         a.scoped = true;
-        Button* scope = button_of(object_field(world_, levels, "scope"));
-        if (scope && ui_.can_press(*scope)) {
+        if (Button* scope = first_pressable(object_field(world_, levels, "scope"), ui_)) {
             ui_.press(*scope);
             return;
         }
@@ -181,8 +189,8 @@ void Autoplay::shoot_turn(Attempt& a) {
             if (alive(*c->child(i))) enemies.push_back(c->child(i));
     if (weapon->bullets_left <= 0) {
         // Out of bullets with enemies left: the rewarded video gives two more.
-        Button* watch = button_of(object_field(world_, levels, "watchVideo"));
-        if (!enemies.empty() && !a.ad_failed && watch && ui_.can_press(*watch))
+        Button* watch = first_pressable(object_field(world_, levels, "watchVideo"), ui_);
+        if (!enemies.empty() && !a.ad_failed && watch)
             ui_.press(*watch);
         else
             step();
