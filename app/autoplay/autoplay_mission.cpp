@@ -94,6 +94,7 @@ void Autoplay::mission() {
 }
 
 bool Autoplay::handle_panels(Attempt& a) {
+    if (ui_.click(action("RateUs.NotNow"))) return true;  // the rate-us prompt: not now
     Component* gm = a.mission.get();
     std::vector<SceneObject*> dialogs = autoplay::object_array(world_, gm, "Dialogs");
     auto dialog = [&](size_t i) { return i < dialogs.size() ? dialogs[i] : nullptr; };
