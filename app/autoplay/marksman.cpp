@@ -19,7 +19,9 @@ constexpr const char* kDroneTag = "Drone";
 constexpr const char* kCarBlastTag = "CarBlast";
 constexpr const char* kTyreTag = "tyre";
 constexpr float kGain = 0.5f;            // share of the aim error taken out in one frame
-constexpr int kPatienceFrames = 30;      // frames on target before a shot off the centre is taken
+constexpr int kPatienceFrames = 30;      // frames on a still target before a shot off the centre
+constexpr float kSpread = 0.04f;         // room kept around the line of a shot at a part [m]
+constexpr float kReachFade = 0.98f;      // per frame, of the remembered largest step of a target
 constexpr float kCivilianMargin = 0.5f;  // room kept between the line of fire and a civilian [m]
 
 bool vehicle_part(const SceneObject& o) {
@@ -91,6 +93,7 @@ void Marksman::reset() {
     current_ = nullptr;
     last_point_.clear();
     velocity_.clear();
+    reach_.clear();
     unmoved_frames_ = 0;
     frames_on_target_ = 0;
 }
@@ -108,10 +111,7 @@ std::vector<Target> Marksman::targets(const std::vector<SceneObject*>& enemies) 
         if (!e || !e->active_in_hierarchy()) continue;
         e->visit([&](SceneObject& o) {
             Collider* c = shootable(o, vehicles_only) ? solid_collider(o) : nullptr;
-            if (!c) return;
-            glm::vec3 half = c->half_extents() * glm::abs(o.transform().lossy_scale());
-            out.push_back({e, &o, o.transform().transform_point(c->center),
-                           std::min({half.x, half.y, half.z})});
+            if (c) out.push_back({e, &o, o.transform().transform_point(c->center)});
         });
     }
     return out;
@@ -126,20 +126,32 @@ bool Marksman::clear_line(const WeaponBehavior& weapon, const glm::vec3& origin,
            !civilian_near(world_, origin, t.point);
 }
 
-glm::vec3 Marksman::predicted(const Target& t) const {
+glm::vec3 Marksman::motion(const Target& t) const {
     auto v = velocity_.find(t.part);
-    if (v == velocity_.end()) return t.point;
-    // The shot leaves on the next frame, after that frame's movement.
-    return t.point + v->second * (world_.time().scale() / 60.0f);
+    // Over one frame: the shot leaves on the next frame, before or after that frame's movement.
+    return v == velocity_.end() ? glm::vec3(0) : v->second * (world_.time().scale() / 60.0f);
+}
+
+glm::vec3 Marksman::predicted(const Target& t) const {
+    return t.point + 0.5f * motion(t);
 }
 
 bool Marksman::on_target(const WeaponBehavior& weapon, const Target& t) const {
     const Transform& aim = aim_object(weapon).transform();
-    glm::vec3 origin = aim.position(), dir = aim.forward();
-    if (!ray_strikes(world_, weapon, origin, dir, *t.enemy, vehicle_part(*t.part))) return false;
-    glm::vec3 to = predicted(t) - origin;
-    float off_centre = glm::length(glm::cross(glm::normalize(dir), to));
-    return off_centre <= std::max(0.5f * t.radius, 0.05f);
+    glm::vec3 origin = aim.position(), dir = glm::normalize(aim.forward());
+    bool vehicle = vehicle_part(*t.part);
+    if (!ray_strikes(world_, weapon, origin, dir, *t.enemy, vehicle)) return false;
+    // A bundle of parallel lines around the aim, as wide as a frame of the target's movement
+    // and a little more, must strike it too: the shot leaves a frame later.
+    glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), dir));
+    if (!std::isfinite(right.x)) right = {1, 0, 0};
+    glm::vec3 up = glm::cross(dir, right);
+    auto reach = reach_.find(t.part);
+    float spread = (reach == reach_.end() ? 0.0f : reach->second) + kSpread;
+    for (glm::vec3 offset : {right, -right, up, -up})
+        if (!ray_strikes(world_, weapon, origin + offset * spread, dir, *t.enemy, vehicle))
+            return false;
+    return true;
 }
 
 void Marksman::turn_toward(const WeaponBehavior& weapon, const glm::vec3& point) {
@@ -162,7 +174,13 @@ bool Marksman::track(const WeaponBehavior& weapon, const std::vector<SceneObject
     float dt = world_.time().delta();
     for (const Target& t : all) {
         auto last = last_point_.find(t.part);
-        if (last != last_point_.end() && dt > 0) velocity_[t.part] = (t.point - last->second) / dt;
+        if (last != last_point_.end() && dt > 0) {
+            glm::vec3 step = t.point - last->second;
+            velocity_[t.part] = step / dt;
+            // The largest recent step, fading slowly: a bouncing target needs more room.
+            float& reach = reach_[t.part];
+            reach = std::max(glm::length(step), reach * kReachFade);
+        }
         last_point_[t.part] = t.point;
     }
     if (all.empty()) {

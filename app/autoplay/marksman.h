@@ -24,8 +24,6 @@ struct Target {
     SceneObject* part = nullptr;
     /// Where to aim: the centre of the part's collider, world space.
     glm::vec3 point{0};
-    /// Smallest half-size of the part's collider, world units.
-    float radius = 0;
 };
 
 class Marksman {
@@ -40,7 +38,8 @@ class Marksman {
     /// Whether a shot from `origin` at the target would strike it first (no civilian, wall or
     /// other enemy in front), within the weapon's range and layers.
     bool clear_line(const WeaponBehavior& weapon, const glm::vec3& origin, const Target& t) const;
-    /// Whether the weapon's line now rests on a shootable part of `t`'s enemy, near its centre.
+    /// Whether the weapon's line now strikes `t`'s enemy first, with room around it for the
+    /// largest step the target has lately made in a frame.
     bool on_target(const WeaponBehavior& weapon, const Target& t) const;
     /// One frame of aiming at the active enemies: chooses the target, adds aim input toward it
     /// and returns true when a shot now would strike it. False with no clear target in sight.
@@ -53,6 +52,9 @@ class Marksman {
     float max_turn = 8.0f;
 
   private:
+    /// How far the target moves in one frame, as last seen. [world units]
+    glm::vec3 motion(const Target& t) const;
+    /// Where to aim: between where it is and where it will be a frame later.
     glm::vec3 predicted(const Target& t) const;
     void turn_toward(const WeaponBehavior& weapon, const glm::vec3& point);
 
@@ -60,6 +62,7 @@ class Marksman {
     SceneObject* current_ = nullptr;
     std::map<const SceneObject*, glm::vec3> last_point_;
     std::map<const SceneObject*, glm::vec3> velocity_;
+    std::map<const SceneObject*, float> reach_;  // largest recent step of each part [m]
     glm::vec3 last_forward_{0};
     int unmoved_frames_ = 0;
     int frames_on_target_ = 0;
