@@ -86,6 +86,7 @@ void install_script_commands(ScriptRunner& runner) {
     install_ads_commands(runner);
     install_store_commands(runner);
     install_actors_commands(runner);
+    install_fx_commands(runner);
 }
 
 std::vector<SceneCheck>& scene_checks() {
