@@ -1,5 +1,6 @@
 #include "actors/TyreBlast.h"
 
+#include "mission/progress_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/render/particle_effect.h"
@@ -9,7 +10,7 @@ namespace ls {
 
 namespace {
 bool sound_on() {
-    return prefs().get_int("Sound") == 1;
+    return prefs().get_int(progress_keys::Sound) == 1;
 }
 }  // namespace
 

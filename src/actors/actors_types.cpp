@@ -7,6 +7,7 @@
 #include "actors/CarBlast.h"
 #include "actors/CharacterAI.h"
 #include "actors/CharacterCollission.h"
+#include "actors/CheckTriggers.h"
 #include "actors/CustomInputForATV.h"
 #include "actors/DroneAI.h"
 #include "actors/EdgeClimbTriggerActivate.h"
@@ -15,6 +16,7 @@
 #include "actors/RayCast.h"
 #include "actors/TyreBlast.h"
 #include "actors/ragdollSwitch.h"
+#include "actors/shot_rules.h"
 #include "actors/stateMachine.h"
 #include "actors/stateMachineBehavior.h"
 #include "platform/reflection.h"
@@ -26,6 +28,7 @@ void register_actors_types(TypeRegistry& r) {
     r.add<CharacterAI>("CharacterAI");
     r.add<AIDestination>("AIDestination");
     r.add<CharacterCollission>("CharacterCollission");
+    r.add<CheckTriggers>("CheckTriggers");
     r.add<AILook>("AILook");
     r.add<AILookUpdated>("AILookUpdated");
     r.add<CarBlast>("CarBlast");
@@ -41,6 +44,9 @@ void register_actors_types(TypeRegistry& r) {
     r.add<CustomInputForATV>("CustomInputForATV");
 }
 
-void install_actors_services(World&) {}
+void install_actors_services(World&) {
+    // The kits' hooks are process-wide: every world plays by the same rules.
+    shot_rules::install();
+}
 
 }  // namespace ls
