@@ -175,6 +175,20 @@ TEST_F(ShippedVehicles, LevelFourBlastWinsAboutThreeSecondsLaterOrTheCarEscapesA
     EXPECT_EQ(run_scenario("car_escape"), "");
 }
 
+TEST(ShippedVehiclesBinary, TheCarBlastWinsThroughTheRealBinary) {
+    test::TempDir dir;
+    std::string scenarios = std::string(LONGSHOT_TEST_DATA_DIR) + "/../tests/actors/scenarios/";
+    std::string common = "--headless --data " + std::string(LONGSHOT_TEST_DATA_DIR) + " --prefs " +
+                         dir.file("prefs.db") + " --log " + dir.file("log");
+    std::string out;
+    ASSERT_EQ(
+        test::run_binary(common + " --script " + scenarios + "pick_car_blast_level.txt", &out), 0)
+        << out;
+    EXPECT_EQ(test::run_binary(common + " --scene 5 --script " + scenarios + "car_blast.txt", &out),
+              0)
+        << out;
+}
+
 TEST_F(ShippedVehicles, LevelSevenTyreBurstWinsAboutTwoSecondsLater) {
     play(7);
     EXPECT_EQ(run_scenario("tyre_burst"), "");
