@@ -2,6 +2,8 @@
 // throws the car, and removes the whole car 3 s later. The scene's last-started one is Instance.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include <vector>
 
 #include "platform/component.h"
