@@ -1,0 +1,34 @@
+// Primitive meshes (box, sphere, capsule, cylinder, plane, quad) as vertex and index arrays,
+// built on the CPU so they can be checked without a GL context.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace ls::gfx {
+
+/// The shapes every renderer can draw. Unit sizes match the usual primitives: box 1x1x1,
+/// sphere diameter 1, capsule height 2 and diameter 1, cylinder height 2 and diameter 1,
+/// plane 10x10 on XZ facing +Y, quad 1x1 on XY facing -Z (towards a camera looking along +Z).
+enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Quad, Count };
+
+/// One vertex: position, unit normal, texture coordinate.
+struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;  ///< triangles, counter-clockwise seen from outside
+    /// Radius of the sphere around the origin that holds every vertex (for culling).
+    float bounding_radius = 0;
+};
+
+/// Builds the mesh of `shape`. Curved shapes use `segments` around the axis. [Limit: >= 6]
+MeshData make_primitive(Primitive shape, int segments = 24);
+
+}  // namespace ls::gfx

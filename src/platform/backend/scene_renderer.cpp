@@ -1,0 +1,458 @@
+// Index of this file:
+// [SECTION] Shaders
+// [SECTION] Set-up and meshes
+// [SECTION] Frame
+// [SECTION] Sky
+// [SECTION] Items
+// [SECTION] Screen fog
+// [SECTION] Textures and culling
+#include "platform/backend/scene_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/texture.h"
+
+namespace ls::gfx {
+
+// [SECTION] Shaders ---------------------------------------------------------------------------
+
+namespace {
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_matrix;
+uniform vec4 u_uv_transform;  // scale xy, offset zw
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform vec3 u_to_light;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera;
+uniform vec4 u_fog;  // start, end, enabled, unlit
+uniform vec3 u_fog_color;
+layout(location = 0) out vec4 frag;
+void main() {
+    vec4 base = u_color * texture(u_texture, v_uv);
+    vec3 rgb;
+    if (u_fog.w > 0.5) {
+        rgb = base.rgb;
+    } else {
+        vec3 n = normalize(v_normal);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, u_to_light), 0.0);
+        float sky = 0.8 + 0.2 * n.y;  // a little more light from above than below
+        rgb = base.rgb * (u_ambient * sky + u_light_color * diffuse);
+    }
+    rgb += u_emission;
+    if (u_fog.z > 0.5) {
+        float d = length(v_world - u_camera);
+        float f = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+        rgb = mix(u_fog_color, rgb, f);
+    }
+    frag = vec4(rgb, base.a);
+}
+)";
+
+const char* kFullscreenVertex = R"(
+out vec2 v_ndc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
+uniform float u_rotation;  // radians
+uniform float u_exposure;
+layout(location = 0) out vec4 frag;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+void main() {
+    vec4 far_point = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
+    vec4 near_point = u_inverse_view_proj * vec4(v_ndc, -1.0, 1.0);
+    vec3 dir = normalize(far_point.xyz / far_point.w - near_point.xyz / near_point.w);
+    float c = cos(u_rotation), s = sin(u_rotation);
+    vec3 d = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
+    vec3 col;
+    if (d.y >= 0.0) {
+        col = mix(u_horizon, u_zenith, pow(d.y, 0.6));
+        vec2 uv = d.xz / (d.y + 0.15) * 1.5;
+        float cloud = noise(uv) * 0.6 + noise(uv * 2.3) * 0.3 + noise(uv * 5.1) * 0.1;
+        cloud = smoothstep(0.55, 0.8, cloud) * smoothstep(0.0, 0.25, d.y);
+        col = mix(col, vec3(0.96, 0.96, 0.98), cloud * 0.8);
+    } else {
+        col = mix(u_horizon, u_ground, smoothstep(0.0, 0.15, -d.y));
+    }
+    float sun = max(dot(dir, u_to_sun), 0.0);
+    col += u_sun_color * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.15);
+    frag = vec4(col * u_exposure, 1.0);
+}
+)";
+
+const char* kFogPassFragment = R"(
+in vec2 v_ndc;
+uniform sampler2D u_color;
+uniform sampler2D u_depth;
+uniform vec3 u_fog_color;
+uniform vec4 u_params;  // near, far, fog start, fog end
+layout(location = 0) out vec4 frag;
+void main() {
+    vec2 uv = v_ndc * 0.5 + 0.5;
+    vec3 col = texture(u_color, uv).rgb;
+    float z = texture(u_depth, uv).r * 2.0 - 1.0;
+    float n = u_params.x, f = u_params.y;
+    float dist = 2.0 * n * f / (f + n - z * (f - n));
+    float k = clamp((dist - u_params.z) / max(u_params.w - u_params.z, 0.001), 0.0, 1.0);
+    frag = vec4(mix(col, u_fog_color, k), 1.0);
+}
+)";
+
+glm::vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+}  // namespace
+
+// [SECTION] Set-up and meshes -----------------------------------------------------------------
+
+SceneRenderer::SceneRenderer()
+    : lit_("lit", kLitVertex, kLitFragment),
+      sky_("sky", kFullscreenVertex, kSkyFragment),
+      fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment) {
+    for (int i = 0; i < int(Primitive::Count); ++i) {
+        MeshData data = make_primitive(Primitive(i));
+        Mesh& m = meshes_[size_t(i)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        m.index_count = GLsizei(data.indices.size());
+        m.radius = data.bounding_radius;
+    }
+    glBindVertexArray(0);
+    glGenVertexArrays(1, &fullscreen_vao_);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_texture_);
+    glBindTexture(GL_TEXTURE_2D, white_texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteVertexArrays(1, &fullscreen_vao_);
+    glDeleteTextures(1, &white_texture_);
+    forget_textures();
+    if (fbo_) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteTextures(1, &fbo_color_);
+        glDeleteTextures(1, &fbo_depth_);
+    }
+}
+
+// [SECTION] Frame -----------------------------------------------------------------------------
+
+glm::mat4 SceneRenderer::projection(const CameraView& c, float aspect) {
+    float fov = std::clamp(c.fov_y, 1.0f, 179.0f);
+    float near_plane = std::max(c.near_plane, 0.001f);
+    float far_plane = std::max(c.far_plane, near_plane * 1.01f);
+    return glm::perspective(glm::radians(fov), std::max(aspect, 0.01f), near_plane, far_plane);
+}
+
+void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
+    stats_ = {};
+    stats_.submitted = int(f.items.size());
+    const glm::vec4& vp = f.camera.viewport;
+    glm::ivec2 origin{int(vp.x * float(target.x)), int(vp.y * float(target.y))};
+    glm::ivec2 size{std::max(1, int(vp.z * float(target.x))),
+                    std::max(1, int(vp.w * float(target.y)))};
+    float aspect = float(size.x) / float(size.y);
+    glm::mat4 view_proj = projection(f.camera, aspect) * f.camera.view;
+
+    GLint previous_fbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_fbo);
+    if (f.screen_fog.enabled) {
+        ensure_offscreen(size);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, size.x, size.y);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glViewport(origin.x, origin.y, size.x, size.y);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(origin.x, origin.y, size.x, size.y);
+    }
+    const Color& bg = f.camera.background;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (f.sky.enabled) draw_sky(f, view_proj);
+    draw_items(f, view_proj);
+
+    if (f.screen_fog.enabled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous_fbo));
+        glViewport(origin.x, origin.y, size.x, size.y);
+        draw_screen_fog(f, size, aspect);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+// [SECTION] Sky -------------------------------------------------------------------------------
+
+void SceneRenderer::draw_sky(const RenderFrame& f, const glm::mat4& view_proj) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    sky_.use();
+    set_uniform(sky_.uniform("u_inverse_view_proj"), glm::inverse(view_proj));
+    set_uniform(sky_.uniform("u_zenith"), rgb(f.sky.zenith));
+    set_uniform(sky_.uniform("u_horizon"), rgb(f.sky.horizon));
+    set_uniform(sky_.uniform("u_ground"), rgb(f.sky.ground));
+    glm::vec3 to_sun = -f.lighting.direction;
+    if (glm::length(to_sun) > 0) to_sun = glm::normalize(to_sun);
+    set_uniform(sky_.uniform("u_to_sun"), to_sun);
+    set_uniform(sky_.uniform("u_sun_color"), rgb(f.lighting.light_color));
+    set_uniform(sky_.uniform("u_rotation"), glm::radians(f.sky.rotation));
+    set_uniform(sky_.uniform("u_exposure"), f.sky.exposure);
+    glBindVertexArray(fullscreen_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+// [SECTION] Items -----------------------------------------------------------------------------
+
+void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj) {
+    struct Visible {
+        const DrawItem* item;
+        float depth;
+    };
+    std::vector<Visible> opaque, blended;
+    opaque.reserve(f.items.size());
+    for (const DrawItem& it : f.items) {
+        const Mesh& m = meshes_[size_t(it.shape)];
+        glm::vec3 centre{it.model[3]};
+        float scale =
+            std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
+                      glm::length(glm::vec3(it.model[2]))});
+        if (!sphere_visible(view_proj, centre, m.radius * scale)) continue;
+        glm::vec4 clip = view_proj * glm::vec4(centre, 1);
+        (it.color.a < 0.999f ? blended : opaque).push_back({&it, clip.w});
+    }
+    // Opaque by shape then texture (fewer state changes); transparent back to front.
+    std::sort(opaque.begin(), opaque.end(), [](const Visible& a, const Visible& b) {
+        if (a.item->shape != b.item->shape) return a.item->shape < b.item->shape;
+        return a.item->texture < b.item->texture;
+    });
+    std::sort(blended.begin(), blended.end(),
+              [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the view flips Z (the world's forward is +Z), which flips winding
+    lit_.use();
+    set_uniform(lit_.uniform("u_view_proj"), view_proj);
+    glm::vec3 to_light = -f.lighting.direction;
+    if (glm::length(to_light) > 0) to_light = glm::normalize(to_light);
+    set_uniform(lit_.uniform("u_to_light"), to_light);
+    set_uniform(lit_.uniform("u_light_color"), rgb(f.lighting.light_color) * f.lighting.intensity);
+    set_uniform(lit_.uniform("u_ambient"), rgb(f.lighting.ambient));
+    set_uniform(lit_.uniform("u_camera"), f.camera.position);
+    set_uniform(lit_.uniform("u_fog_color"), rgb(f.fog.color));
+    set_uniform(lit_.uniform("u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    const GLint loc_model = lit_.uniform("u_model");
+    const GLint loc_normal = lit_.uniform("u_normal_matrix");
+    const GLint loc_color = lit_.uniform("u_color");
+    const GLint loc_emission = lit_.uniform("u_emission");
+    const GLint loc_uv = lit_.uniform("u_uv_transform");
+    const GLint loc_fog = lit_.uniform("u_fog");
+
+    Primitive bound_shape = Primitive::Count;
+    const Texture* bound_texture = reinterpret_cast<const Texture*>(1);
+    auto draw_one = [&](const DrawItem& it) {
+        if (it.shape != bound_shape) {
+            glBindVertexArray(meshes_[size_t(it.shape)].vao);
+            bound_shape = it.shape;
+        }
+        if (it.texture != bound_texture) {
+            glBindTexture(GL_TEXTURE_2D, texture_for(it.texture));
+            bound_texture = it.texture;
+        }
+        set_uniform(loc_model, it.model);
+        set_uniform(loc_normal, glm::mat3(glm::transpose(glm::inverse(it.model))));
+        set_uniform(loc_color, glm::vec4(it.color.r, it.color.g, it.color.b, it.color.a));
+        set_uniform(loc_emission, rgb(it.emission));
+        set_uniform(loc_uv, glm::vec4(it.texture_scale, it.texture_offset.x, -it.texture_offset.y));
+        set_uniform(loc_fog, glm::vec4(f.fog.start, f.fog.end, f.fog.enabled ? 1.f : 0.f,
+                                       it.unlit ? 1.f : 0.f));
+        const Mesh& m = meshes_[size_t(it.shape)];
+        glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawn;
+        stats_.triangles += m.index_count / 3;
+    };
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (auto& v : opaque) draw_one(*v.item);
+    if (!blended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (auto& v : blended) draw_one(*v.item);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+}
+
+// [SECTION] Screen fog ------------------------------------------------------------------------
+
+void SceneRenderer::ensure_offscreen(glm::ivec2 size) {
+    if (fbo_ && fbo_size_ == size) return;
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenTextures(1, &fbo_color_);
+        glGenTextures(1, &fbo_depth_);
+    }
+    fbo_size_ = size;
+    glBindTexture(GL_TEXTURE_2D, fbo_color_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, fbo_depth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fbo_color_, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, fbo_depth_, 0);
+}
+
+void SceneRenderer::draw_screen_fog(const RenderFrame& f, glm::ivec2, float) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    fog_pass_.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fbo_color_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, fbo_depth_);
+    set_uniform(fog_pass_.uniform("u_color"), 0);
+    set_uniform(fog_pass_.uniform("u_depth"), 1);
+    set_uniform(fog_pass_.uniform("u_fog_color"), rgb(f.screen_fog.color));
+    set_uniform(fog_pass_.uniform("u_params"),
+                glm::vec4(std::max(f.camera.near_plane, 0.001f), f.camera.far_plane,
+                          f.screen_fog.start, f.screen_fog.end));
+    glBindVertexArray(fullscreen_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glActiveTexture(GL_TEXTURE0);
+    glDepthMask(GL_TRUE);
+}
+
+// [SECTION] Textures and culling --------------------------------------------------------------
+
+GLuint SceneRenderer::texture_for(const Texture* t) {
+    if (!t || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4) return white_texture_;
+    GpuTexture& g = textures_[t];
+    if (g.id && g.revision == t->revision) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    g.revision = t->revision;
+    return g.id;
+}
+
+void SceneRenderer::forget_textures() {
+    for (auto& [_, g] : textures_) glDeleteTextures(1, &g.id);
+    textures_.clear();
+}
+
+bool SceneRenderer::sphere_visible(const glm::mat4& m, glm::vec3 c, float r) {
+    // Gribb-Hartmann planes from the rows of the view-projection matrix.
+    glm::vec4 row[4];
+    for (int i = 0; i < 4; ++i) row[i] = {m[0][i], m[1][i], m[2][i], m[3][i]};
+    const glm::vec4 planes[6] = {row[3] + row[0], row[3] - row[0], row[3] + row[1],
+                                 row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+    for (const glm::vec4& p : planes) {
+        float len = glm::length(glm::vec3(p));
+        if (len <= 0) continue;
+        if ((glm::dot(glm::vec3(p), c) + p.w) / len < -r) return false;
+    }
+    return true;
+}
+
+}  // namespace ls::gfx

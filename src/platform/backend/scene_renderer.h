@@ -1,0 +1,65 @@
+// Draws a RenderFrame with OpenGL: the sky, lit and fogged primitives (opaque first, then the
+// transparent ones back to front), view culling, and the optional screen-space fog pass.
+// Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/backend/gl.h"
+#include "platform/backend/render_frame.h"
+#include "platform/backend/shader.h"
+
+namespace ls::gfx {
+
+class SceneRenderer {
+  public:
+    /// Compiles the shaders and uploads the primitive meshes; throws std::runtime_error.
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Draws `frame` into the bound framebuffer of `target_size` pixels (its viewport part).
+    void draw(const RenderFrame& frame, glm::ivec2 target_size);
+    const RenderStats& stats() const { return stats_; }
+
+    /// Drops uploaded textures (call when the assets that owned them may be gone).
+    void forget_textures();
+
+    /// The projection used for `camera` at `aspect` (width / height).
+    static glm::mat4 projection(const CameraView& camera, float aspect);
+    /// Whether a sphere (world centre and radius) is at least partly inside the view.
+    static bool sphere_visible(const glm::mat4& view_proj, glm::vec3 centre, float radius);
+
+  private:
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei index_count = 0;
+        float radius = 0;
+    };
+    struct GpuTexture {
+        GLuint id = 0;
+        uint64_t revision = 0;
+    };
+    void draw_sky(const RenderFrame& f, const glm::mat4& view_proj);
+    void draw_items(const RenderFrame& f, const glm::mat4& view_proj);
+    void draw_screen_fog(const RenderFrame& f, glm::ivec2 size, float aspect);
+    void ensure_offscreen(glm::ivec2 size);
+    GLuint texture_for(const Texture* t);
+
+    ShaderProgram lit_, sky_, fog_pass_;
+    std::array<Mesh, size_t(Primitive::Count)> meshes_{};
+    GLuint fullscreen_vao_ = 0;
+    GLuint white_texture_ = 0;
+    std::map<const Texture*, GpuTexture> textures_;
+    GLuint fbo_ = 0, fbo_color_ = 0, fbo_depth_ = 0;
+    glm::ivec2 fbo_size_{0};
+    RenderStats stats_;
+};
+
+}  // namespace ls::gfx
