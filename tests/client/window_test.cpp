@@ -1,0 +1,101 @@
+// The client in a real window (under Xvfb): every scene draws a picture of its own, a counted
+// run writes its last frame, and a machine with no display gets one clear line and exit 2.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend/image.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Runs `command` through the shell; returns the exit code and the output (both streams).
+int shell(const std::string& command, std::string* output = nullptr) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    if (output) *output = out;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool have_xvfb() {
+    return shell("command -v xvfb-run") == 0;
+}
+
+std::string xvfb(const std::string& inner) {
+    return "xvfb-run -a -s \"-screen 0 1280x720x24\" sh -c '" + inner + "'";
+}
+
+std::string screenshot_dir() {
+    fs::path dir = fs::path(LONGSHOT_SCREENSHOT_DIR);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+TEST(Window, WithNoDisplayItSaysSoInOneLineAndNamesTheHeadlessOptions) {
+    std::string saved_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::string out;
+    int rc = test::run_binary("--frames 1 --prefs :memory:", &out);
+    if (!saved_display.empty()) setenv("DISPLAY", saved_display.c_str(), 1);
+    EXPECT_EQ(rc, 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find("no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
+    const std::string dir = screenshot_dir();
+    std::ostringstream runs;
+    for (int scene = 0; scene < 6; ++scene)
+        runs << LONGSHOT_BINARY << " --scene " << scene
+             << " --frames 30 --prefs :memory: --log /dev/null --screenshot " << dir << "/scene"
+             << scene << ".png || echo \"scene " << scene << " failed: $?\"; ";
+    std::string out;
+    ASSERT_EQ(shell(xvfb(runs.str()), &out), 0) << out;
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+
+    std::vector<gfx::Image> shots;
+    for (int scene = 0; scene < 6; ++scene) {
+        std::string file = dir + "/scene" + std::to_string(scene) + ".png";
+        shots.push_back(gfx::read_png(file));
+        ASSERT_FALSE(shots.back().empty()) << file;
+        EXPECT_EQ(shots.back().width, 1280);
+        EXPECT_EQ(shots.back().height, 720);
+        EXPECT_GT(gfx::non_uniform_share(shots.back()), 0.02) << file << " is blank";
+    }
+    for (size_t a = 0; a < shots.size(); ++a)
+        for (size_t b = a + 1; b < shots.size(); ++b)
+            EXPECT_GT(gfx::difference_share(shots[a], shots[b]), 0.01)
+                << "scenes " << a << " and " << b << " look the same";
+}
+
+TEST(Window, AScenarioRunsInTheWindowAndItsLastFrameIsWritten) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir tmp;
+    std::string script = tmp.write("s.txt", "seconds 0.2\nexpect-scene 02_MainMenu\n");
+    std::string png = tmp.file("s.png");
+    std::string out;
+    int rc =
+        shell(xvfb(std::string(LONGSHOT_BINARY) + " --scene 1 --prefs :memory: --log /dev/null" +
+                   " --script " + script + " --screenshot " + png),
+              &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_FALSE(gfx::read_png(png).empty()) << out;
+}
+
+}  // namespace
+}  // namespace ls
