@@ -8,6 +8,8 @@
 #include "audio/audio_types.h"
 #include "cameras/cameras_types.h"
 #include "commands/game_commands.h"
+#include "controls/control_commands.h"
+#include "controls/controls_types.h"
 #include "frontend/frontend_types.h"
 #include "fx/fx_types.h"
 #include "mission/mission_types.h"
@@ -36,6 +38,7 @@ void register_game_types() {
     register_actors_types(r);
     register_cameras_types(r);
     register_fx_types(r);
+    register_control_types(r);
 }
 
 std::unique_ptr<World> make_world(const Options& o) {
@@ -65,6 +68,7 @@ void install_script_commands(ScriptRunner& runner) {
     install_ads_commands(runner);
     install_store_commands(runner);
     install_actors_commands(runner);
+    install_control_commands(runner);
 }
 
 std::vector<SceneCheck>& scene_checks() {
