@@ -18,6 +18,7 @@
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "script_runner.h"
+#include "services.h"
 #include "store/store_types.h"
 
 namespace ls {
@@ -51,6 +52,7 @@ std::unique_ptr<World> make_world(const Options& o) {
     cfg.seed = o.seed;
     auto world = std::make_unique<World>(cfg);
     if (o.offline) world->device().force_reachability(NetworkReachability::NotReachable);
+    install_services(*world, o);
     install_mission_services(*world);
     install_frontend_services(*world);
     install_audio_services(*world);
@@ -63,6 +65,7 @@ std::unique_ptr<World> make_world(const Options& o) {
 }
 
 void install_script_commands(ScriptRunner& runner) {
+    install_service_commands(runner);
     install_mission_commands(runner);
     install_frontend_commands(runner);
     install_ads_commands(runner);

@@ -108,6 +108,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     o.prefs_path = prefs.empty() ? data_home + "/prefs.db" : prefs;
     o.log_file = log.empty() ? state_home + "/longshot.log" : log;
     o.analytics_file = analytics.empty() ? state_home + "/analytics.jsonl" : analytics;
+    o.user_settings_file = xdg_dir("XDG_CONFIG_HOME", ".config") + "/settings.json";
     return std::nullopt;
 }
 

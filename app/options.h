@@ -13,6 +13,7 @@ struct Options {
     std::string log_file;    // resolved: --log or $XDG_STATE_HOME/longshot/longshot.log
     std::string
         analytics_file;  // resolved: --analytics or $XDG_STATE_HOME/longshot/analytics.jsonl
+    std::string user_settings_file;  // resolved: $XDG_CONFIG_HOME/longshot/settings.json
     bool log_stderr = false;
     uint64_t seed = 1;
     bool offline = false;

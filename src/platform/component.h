@@ -84,6 +84,8 @@ class Component {
     /// Stops every sequence this component owns.
     void stop_all_sequences();
     /// Calls `fn` once after `delay` seconds of scaled time. `name` is for cancel and query.
+    /// Scheduled calls outlive a deactivation of their object (like a timer) and die with its
+    /// destruction or a scene unload.
     void schedule(std::string name, float delay, std::function<void()> fn);
     /// Calls `fn` after `delay`, then every `interval` seconds of scaled time.
     void repeat(std::string name, float delay, float interval, std::function<void()> fn);

@@ -1,13 +1,32 @@
 #include "platform/device.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/log.h"
+
+extern char** environ;
+
 namespace ls {
+
+Device::~Device() {
+    reap_children();
+}
 
 NetworkReachability Device::reachability() const {
     if (forced_) return *forced_;
-    return host_reachability();
+    auto now = std::chrono::steady_clock::now();
+    if (!host_cached_ || now - host_read_at_ >= std::chrono::seconds(1)) {
+        host_cached_ = host_reachability();
+        host_read_at_ = now;
+    }
+    return *host_cached_;
 }
 
 NetworkReachability Device::host_reachability() {
@@ -21,6 +40,79 @@ NetworkReachability Device::host_reachability() {
         if (state == "up") return NetworkReachability::ReachableViaLocalAreaNetwork;
     }
     return NetworkReachability::NotReachable;
+}
+
+void Device::vibrate() {
+    ++vibrations_;
+    log_line("Device: vibrate");
+}
+
+void Device::set_sleep_timeout(int seconds) {
+    if (seconds == sleep_timeout_) return;
+    sleep_timeout_ = seconds;
+    std::string what = seconds == kNeverSleep      ? "never"
+                       : seconds == kSystemSetting ? "system setting"
+                                                   : std::to_string(seconds) + " s";
+    log_line("Device: screen sleep time-out: " + what);
+}
+
+std::string Device::url_scheme(const std::string& url) {
+    // RFC 3986: a letter, then letters, digits, "+", "-" or ".", then ":".
+    if (url.empty() || !std::isalpha(static_cast<unsigned char>(url[0]))) return "";
+    for (size_t i = 1; i < url.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        if (c == ':') {
+            std::string s = url.substr(0, i);
+            std::transform(s.begin(), s.end(), s.begin(),
+                           [](unsigned char ch) { return std::tolower(ch); });
+            return s;
+        }
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return "";
+    }
+    return "";
+}
+
+bool Device::open_url(const std::string& url) {
+    std::string scheme = url_scheme(url);
+    bool allowed = scheme == "http" || scheme == "https" ||
+                   (!store_scheme_.empty() && scheme == store_scheme_);
+    bool printable = std::none_of(
+        url.begin(), url.end(), [](unsigned char c) { return std::iscntrl(c) || std::isspace(c); });
+    if (!allowed || !printable) {
+        log_line("Device: refused to open URL \"" + url + "\": only http, https and " +
+                 store_scheme_ + " links are opened");
+        return false;
+    }
+    opened_urls_.push_back(url);
+    if (!launch_urls_) {
+        log_line("Device: open URL " + url);
+        return true;
+    }
+    reap_children();
+    log_line("Device: opening URL " + url);
+    std::string program = "xdg-open";
+    std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0)
+        log_line("Device: cannot start xdg-open: " + std::string(std::strerror(rc)));
+    else
+        children_.push_back(pid);
+    return true;
+}
+
+void Device::reap_children() {
+    std::erase_if(children_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+Rect Device::safe_area() const {
+    float w = std::max(0.0f, screen_size_.x - insets_.left - insets_.right);
+    float h = std::max(0.0f, screen_size_.y - insets_.top - insets_.bottom);
+    return {insets_.left, insets_.bottom, w, h};
+}
+
+void Device::set_safe_area(const Rect& a) {
+    insets_ = {a.x, screen_size_.y - (a.y + a.height), screen_size_.x - (a.x + a.width), a.y};
 }
 
 }  // namespace ls

@@ -1,11 +1,16 @@
-// Device and application services: network reachability, quit, target frame rate, screen.
-// (Vibration, sleep time-out, URLs and the safe area are added beside these.)
+// Device and application services: network reachability, vibration, screen sleep time-out, URLs in
+// the system browser, the application identifier, quit, target frame rate, screen and safe area.
+// Headless, every effect is logged and recorded here so tests and scenarios can observe it.
 #pragma once
 
 #include <glm/glm.hpp>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/rect.h"
 
 namespace ls {
 
@@ -16,13 +21,62 @@ enum class NetworkReachability {
     ReachableViaLocalAreaNetwork = 2
 };
 
+/// Safe-area insets from the screen's edges. [pixels, >= 0]
+struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Insets&) const = default;
+};
+
 class Device {
   public:
-    /// The forced value if one is set (`--offline`, a scenario's `network`), else the host's.
+    /// Screen sleep time-out values besides a number of seconds.
+    static constexpr int kNeverSleep = -1;
+    static constexpr int kSystemSetting = -2;
+
+    Device() = default;
+    /// Reaps browser launchers that have exited (never waits for one).
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // -- Network ----------------------------------------------------------------------------
+    /// The forced value if one is set (`--offline`, a scenario's `network`), else the host's,
+    /// read at most once a second of real time (callers ask every frame).
     NetworkReachability reachability() const;
     /// Carrier data or local network: every caller tests "online" this way.
     bool online() const { return reachability() != NetworkReachability::NotReachable; }
+    /// Forces a reading (empty: the host's again).
     void force_reachability(std::optional<NetworkReachability> r) { forced_ = r; }
+
+    // -- Effects ----------------------------------------------------------------------------
+    /// Vibrates once (no motor here: logs "Device: vibrate" and counts).
+    void vibrate();
+    /// Times vibrate() was called.
+    int vibrate_count() const { return vibrations_; }
+
+    /// Screen sleep time-out [seconds, or kNeverSleep / kSystemSetting]; logged on change.
+    void set_sleep_timeout(int seconds);
+    int sleep_timeout() const { return sleep_timeout_; }
+
+    /// Opens `url` in the system browser when its scheme is http, https or the store's scheme
+    /// (set_store_scheme); any other URL is refused with a log line. Returns whether it was
+    /// accepted. The browser is started with an argument vector (`xdg-open URL`, no shell) only
+    /// when launching is on; otherwise the URL is logged and recorded, not opened.
+    bool open_url(const std::string& url);
+    /// Every URL accepted by open_url, oldest first.
+    const std::vector<std::string>& opened_urls() const { return opened_urls_; }
+    /// The scheme of store pages ("market"), accepted by open_url besides http and https.
+    void set_store_scheme(std::string scheme) { store_scheme_ = std::move(scheme); }
+    const std::string& store_scheme() const { return store_scheme_; }  ///< see set_store_scheme
+    /// Whether open_url really starts the browser (the window client); off by default.
+    void set_launch_urls(bool on) { launch_urls_ = on; }
+    /// The scheme of `url` in lower case ("https"), or "" when it has none.
+    static std::string url_scheme(const std::string& url);
+
+    // -- Application ------------------------------------------------------------------------
+    /// The application's store identifier ("org.longshot.game", from settings).
+    const std::string& application_id() const { return application_id_; }
+    void set_application_id(std::string id) { application_id_ = std::move(id); }
 
     /// Asks the application to quit at the end of the frame.
     void quit() { quit_requested_ = true; }
@@ -32,18 +86,41 @@ class Device {
     int target_frame_rate() const { return target_frame_rate_; }
     void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
 
+    // -- Screen -----------------------------------------------------------------------------
     /// Screen size in pixels.
     glm::vec2 screen_size() const { return screen_size_; }
     void set_screen_size(glm::vec2 s) { screen_size_ = s; }
+
+    /// The part of the screen not covered by notches or rounded corners, in UI space (pixels,
+    /// origin lower-left, y up); the whole screen unless insets are set.
+    Rect safe_area() const;
+    /// Sets the safe area by its insets from the screen's edges (kept when the screen resizes).
+    void set_safe_area_insets(Insets insets) { insets_ = insets; }
+    /// Sets the safe area as a rectangle of the current screen.
+    void set_safe_area(const Rect& area);
+    /// The insets as last set (zero: the whole screen is safe).
+    Insets safe_area_insets() const { return insets_; }
 
     /// Reads the host's interfaces: any non-loopback interface that is up counts as a LAN.
     static NetworkReachability host_reachability();
 
   private:
+    void reap_children();
+
     std::optional<NetworkReachability> forced_;
+    mutable std::optional<NetworkReachability> host_cached_;
+    mutable std::chrono::steady_clock::time_point host_read_at_;
     bool quit_requested_ = false;
     int target_frame_rate_ = 60;
     glm::vec2 screen_size_{1280, 720};
+    Insets insets_;
+    int vibrations_ = 0;
+    int sleep_timeout_ = kSystemSetting;
+    std::vector<std::string> opened_urls_;
+    std::string store_scheme_ = "market";
+    bool launch_urls_ = false;
+    std::string application_id_;
+    std::vector<int> children_;  // browser launchers not yet reaped
 };
 
 }  // namespace ls

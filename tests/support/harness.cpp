@@ -16,6 +16,7 @@ Harness::Harness(std::string data_dir, uint64_t seed) {
     Options o;
     o.data_dir = std::move(data_dir);
     o.prefs_path = ":memory:";
+    o.headless = true;
     o.seed = seed;
     world_ = make_world(o);
 }

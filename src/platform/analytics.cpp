@@ -1,0 +1,61 @@
+#include "platform/analytics.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace ls {
+
+Analytics::Analytics(World& world, std::string file, bool initialize_on_startup)
+    : world_(world), file_(std::move(file)), initialize_on_startup_(initialize_on_startup) {}
+
+Analytics::~Analytics() {
+    flush();
+}
+
+void Analytics::custom_event(const std::string& name,
+                             const std::map<std::string, std::string>& params) {
+    events_.push_back({name, params, world_.time().real_time()});
+}
+
+void Analytics::flush() {
+    if (file_.empty()) {
+        flushed_ = events_.size();
+        return;
+    }
+    if (pending() == 0) return;
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::path(file_).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::ofstream out(file_, std::ios::app);
+    for (size_t i = flushed_; out && i < events_.size(); ++i) {
+        const AnalyticsEvent& e = events_[i];
+        nlohmann::json line{{"time", e.time}, {"name", e.name}, {"params", e.params}};
+        out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    }
+    out.flush();
+    if (out) {
+        flushed_ = events_.size();
+        return;
+    }
+    if (!reported_failure_)
+        log_line("Analytics: cannot write " + file_ + ": " + std::strerror(errno) +
+                 "; events are kept in memory");
+    reported_failure_ = true;
+}
+
+Analytics& analytics() {
+    World* w = World::current();
+    Analytics* a = w ? w->system<Analytics>() : nullptr;
+    if (!a) throw std::logic_error("no analytics sink: build the world with make_world()");
+    return *a;
+}
+
+}  // namespace ls

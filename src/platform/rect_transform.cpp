@@ -1,0 +1,43 @@
+#include "platform/rect_transform.h"
+
+#include "platform/reflection.h"
+#include "platform/world.h"
+
+namespace ls {
+
+RectTransform* RectTransform::parent_rect_transform() const {
+    SceneObject* p = object().parent();
+    return p ? p->get_component_in_parent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::parent_rect() const {
+    if (RectTransform* p = parent_rect_transform()) return p->rect();
+    glm::vec2 screen = world().device().screen_size();
+    return {0, 0, screen.x, screen.y};
+}
+
+Rect RectTransform::rect() const {
+    Rect parent = parent_rect();
+    glm::vec2 lo = parent.min() + parent.size() * anchor_min;
+    glm::vec2 hi = parent.min() + parent.size() * anchor_max;
+    glm::vec2 size = (hi - lo) + size_delta;
+    glm::vec2 pivot_at = lo + (hi - lo) * pivot + anchored_position;
+    glm::vec2 corner = pivot_at - size * pivot;
+    return {corner.x, corner.y, size.x, size.y};
+}
+
+void RectTransform::set_size(glm::vec2 size) {
+    Rect parent = parent_rect();
+    glm::vec2 span = parent.size() * (anchor_max - anchor_min);
+    size_delta = size - span;
+}
+
+void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
+    t.field("anchorMin", &RectTransform::anchor_min)
+        .field("anchorMax", &RectTransform::anchor_max)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchored_position)
+        .field("sizeDelta", &RectTransform::size_delta);
+}
+
+}  // namespace ls

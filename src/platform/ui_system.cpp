@@ -1,0 +1,99 @@
+#include "platform/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/canvas_group.h"
+#include "platform/rect_transform.h"
+#include "platform/ui_button.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_graphic.h"
+#include "platform/ui_slider.h"
+#include "platform/ui_toggle.h"
+#include "platform/world.h"
+
+namespace ls {
+
+namespace {
+
+bool takes_hits(const SceneObject& o) {
+    for (Graphic* g : o.get_components<Graphic>())
+        if (g->enabled() && g->raycast_target) return true;
+    for (Selectable* s : o.get_components<Selectable>())
+        if (s->enabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<UiElement> UiSystem::draw_list() const {
+    struct Entry {
+        int order;
+        UiElement element;
+    };
+    std::vector<Entry> entries;
+    world_.for_each_object([&](SceneObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        RectTransform* r = o.get_component<RectTransform>();
+        if (!r || !r->enabled()) return;
+        UiElement e;
+        e.rect = r;
+        e.area = r->rect();
+        e.alpha = group_alpha(o);
+        e.hit_target = e.alpha > 0 && takes_hits(o) && groups_block_raycasts(o);
+        entries.push_back({canvas_sorting_order(o), e});
+    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    std::vector<UiElement> out;
+    out.reserve(entries.size());
+    for (auto& e : entries) out.push_back(e.element);
+    return out;
+}
+
+SceneObject* UiSystem::raycast(glm::vec2 p) const {
+    std::vector<UiElement> list = draw_list();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->hit_target && it->area.contains(p)) return &it->rect->object();
+    return nullptr;
+}
+
+Selectable* UiSystem::selectable_at(glm::vec2 p) const {
+    for (SceneObject* o = raycast(p); o; o = o->parent())
+        for (Selectable* s : o->get_components<Selectable>())
+            if (s->enabled()) return s;
+    return nullptr;
+}
+
+void UiSystem::ui() {
+    auto queued = std::move(queued_);
+    queued_.clear();
+    for (auto& fn : queued) fn();
+
+    Input& in = world_.input();
+    glm::vec2 p = from_top_left(in.pointer(), world_.device().screen_size().y);
+    took_press_ = false;
+    if (in.pointer_pressed(0)) {
+        Selectable* s = selectable_at(p);
+        pressed_ = s && s->is_interactable() ? s : nullptr;
+        took_press_ = pressed_ || raycast(p);
+    }
+    // A pressed slider follows the pointer until the release (that frame's move included).
+    if (auto* slider = dynamic_cast<Slider*>(pressed_.get()); slider && slider->is_interactable())
+        slider->set_value(slider->value_at(p));
+    if (in.pointer_released(0)) {
+        Selectable* s = pressed_.get();
+        pressed_.reset();
+        if (!s || !s->is_interactable() || selectable_at(p) != s) return;
+        if (auto* b = dynamic_cast<Button*>(s))
+            b->click();
+        else if (auto* t = dynamic_cast<Toggle*>(s))
+            t->set_is_on(!t->is_on);
+    }
+}
+
+UiSystem* ui_system() {
+    World* w = World::current();
+    return w ? w->system<UiSystem>() : nullptr;
+}
+
+}  // namespace ls

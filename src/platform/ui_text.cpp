@@ -1,0 +1,29 @@
+#include "platform/ui_text.h"
+
+#include "platform/reflection.h"
+
+namespace ls {
+
+template <>
+const EnumTable<TextAlignment>& enum_table<TextAlignment>() {
+    static const EnumTable<TextAlignment> t{{{"UpperLeft", TextAlignment::UpperLeft},
+                                             {"UpperCenter", TextAlignment::UpperCenter},
+                                             {"UpperRight", TextAlignment::UpperRight},
+                                             {"MiddleLeft", TextAlignment::MiddleLeft},
+                                             {"MiddleCenter", TextAlignment::MiddleCenter},
+                                             {"MiddleRight", TextAlignment::MiddleRight},
+                                             {"LowerLeft", TextAlignment::LowerLeft},
+                                             {"LowerCenter", TextAlignment::LowerCenter},
+                                             {"LowerRight", TextAlignment::LowerRight}}};
+    return t;
+}
+
+void Text::reflect(TypeBuilder<Text>& t) {
+    t.field("text", &Text::text)
+        .field("fontSize", &Text::font_size)
+        .field("color", &Text::color)
+        .field("alignment", &Text::alignment)
+        .field("raycastTarget", &Text::raycast_target);
+}
+
+}  // namespace ls

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "platform/settings.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+std::string load_error(const std::string& shipped, const std::string& user) {
+    try {
+        Settings::load(shipped, user);
+    } catch (const LoadError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(Settings, TheUserFileOverridesKeyByKeyAndTheShippedFileMayAddKeys) {
+    test::TempDir dir;
+    std::string shipped = dir.write("shipped.json", R"({
+        "application_id": "org.longshot.game",
+        "ads": { "simulated": { "latency": 1.5 } },
+        "audio": { "master": 0.8 } })");
+    std::string user = dir.write("user.json", R"({
+        "ads": { "simulated": { "fill": false }, "interstitial_ids": ["only-one"] },
+        "audio": { "master": 0.25 } })");
+    auto s = Settings::load(shipped, user);
+    EXPECT_FALSE(s->simulated_ads.fill);
+    EXPECT_FLOAT_EQ(s->simulated_ads.latency, 1.5f) << "kept from the shipped file";
+    EXPECT_EQ(s->simulated_ads.outcome, AdOutcome::Reward) << "kept from the defaults";
+    EXPECT_EQ(s->ads.interstitial_ids, std::vector<std::string>{"only-one"});
+    EXPECT_EQ(s->ads.banner_id, "sim-test-banner");
+    EXPECT_EQ(s->get<double>("audio.master"), 0.25);
+    EXPECT_EQ(s->source_of("ads.simulated.fill"), user);
+    EXPECT_EQ(s->store_page_url(), "market://details?id=org.longshot.game");
+    EXPECT_EQ(s->store_scheme(), "market");
+    EXPECT_EQ(load_error(shipped, dir.file("missing.json")), "(no error)");
+}
+
+TEST(Settings, BadValuesNameTheFileAndTheKey) {
+    test::TempDir dir;
+    struct Case {
+        const char* user;
+        const char* error;  // after "<file>: "
+    };
+    const Case cases[] = {
+        {R"({ "ads": { "simulated": { "latency": "fast" } } })",
+         "ads.simulated.latency: expected a number, got \"fast\""},
+        {R"({ "ads": { "simulated": { "latency": -1 } } })",
+         "ads.simulated.latency: expected a number from 0 to 60, got -1"},
+        {R"({ "ads": { "simulated": { "outcome": "maybe" } } })",
+         "ads.simulated.outcome: expected \"reward\", \"close\" or \"fail-show\", got \"maybe\""},
+        {R"({ "ads": { "bannerId": "x" } })", "ads.bannerId: unknown setting"},
+        {R"({ "ads": { "interstitial_ids": [] } })",
+         "ads.interstitial_ids: expected a list of at least one ad-unit id"},
+        {R"({ "ads": { "interstitial_ids": ["a", 7] } })",
+         "ads.interstitial_ids: entry 1 is not a non-empty string: 7"},
+        {R"({ "privacy_policy_url": "ftp://example.org" })",
+         "privacy_policy_url: expected an http or https address, got \"ftp://example.org\""},
+        {R"({ "application_id": "" })", "application_id: expected a non-empty string, got \"\""},
+        {R"([1, 2])", "expected a JSON object of settings"},
+    };
+    for (const Case& c : cases) {
+        std::string user = dir.write("user.json", c.user);
+        EXPECT_EQ(load_error("", user), user + ": " + c.error);
+    }
+    std::string broken = dir.write("broken.json", "{ \"ads\": ");
+    EXPECT_NE(load_error("", broken).find(broken), std::string::npos);
+}
+
+TEST(Settings, TheShippedFileLoadsWithTheSimulatedNetworksOwnIds) {
+    auto s = Settings::load(test::Harness::shipped_data() + "/settings.json", "");
+    EXPECT_EQ(s->application_id, "org.longshot.game");
+    for (const std::string& id : s->ads.interstitial_ids) EXPECT_EQ(id.rfind("sim-test-", 0), 0u);
+    EXPECT_EQ(s->ads.rewarded_id.rfind("sim-test-", 0), 0u);
+}
+
+}  // namespace
+}  // namespace ls
