@@ -2,22 +2,30 @@
 // [SECTION] Set-up
 // [SECTION] Loops
 // [SECTION] Events
+// [SECTION] Controls and effects
 // [SECTION] Drawing
 #include "client/client.h"
 
 #include <SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
-#include "client/settings_panel.h"
+#include "client/scope_overlay.h"
+#include "controls/scope.h"
 #include "options.h"
 #include "platform/backend/gl.h"
 #include "platform/backend/imgui_layer.h"
 #include "platform/backend/input_mapper.h"
 #include "platform/backend/scene_renderer.h"
+#include "platform/backend/ui_painter.h"
 #include "platform/backend/window.h"
 #include "platform/reflection.h"
+#include "platform/ui_button.h"
+#include "platform/ui_image.h"
+#include "platform/ui_system.h"
 #include "platform/world.h"
 #include "script_runner.h"
 
@@ -28,6 +36,10 @@ namespace {
 double now_seconds() {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
 }
+
+/// How long and how far a vibration shakes the view. [seconds, degrees]
+constexpr double kShakeSeconds = 0.3;
+constexpr float kShakeDegrees = 0.8f;
 
 }  // namespace
 
@@ -45,15 +57,23 @@ Client::Client(World& world, const Options& o)
     window_ = std::make_unique<gfx::Window>(wc);
     renderer_ = std::make_unique<gfx::SceneRenderer>();
     imgui_ = std::make_unique<gfx::ImguiLayer>(*window_);
+    painter_ = std::make_unique<gfx::UiPainter>(*imgui_, *renderer_);
     input_ = std::make_unique<gfx::InputMapper>(world_.input());
+    input_->scoped = [] { return active_scope() != nullptr; };
+    input_->over_widget = [this](glm::vec2 p) {
+        UiSystem* ui = world_.system<UiSystem>();
+        return ui && ui->selectable_at(from_top_left(p, world_.device().screen_size().y));
+    };
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     // Counted and scripted runs are exact frame by frame; play follows the wall clock.
     pacer_.set_lockstep((frames_ >= 0 || !o.script.empty()) && !realtime_);
+    vibrations_seen_ = world_.device().vibrate_count();
     apply_settings(false);
     update_device();
 }
 
 Client::~Client() {
+    painter_.reset();
     input_.reset();
     imgui_.reset();
     renderer_.reset();
@@ -68,6 +88,10 @@ void Client::apply_settings(bool save) {
         settings_.fullscreen = window_->fullscreen();
         settings_.save(world_.prefs());
     }
+}
+
+float Client::ui_scale() const {
+    return std::clamp(settings_.ui_scale, 0.5f, 3.0f);
 }
 
 // [SECTION] Loops -----------------------------------------------------------------------------
@@ -99,10 +123,12 @@ int Client::run() {
         input_->update(float(steps * FramePacer::kStep));
         for (int i = 0; i < steps && !world_.device().quit_requested(); ++i) {
             update_device();
+            apply_control_requests();
             world_.step(float(FramePacer::kStep));
             input_->end_frame();
             ++done;
         }
+        update_effects(float(steps * FramePacer::kStep));
         bool last = frames_ >= 0 && done >= frames_;
         present(last && !screenshot_.empty());
         if (last) break;
@@ -114,6 +140,8 @@ int Client::run_script(ScriptRunner& runner) {
     runner.after_frame = [this, &runner] {
         poll_events(false);
         if (quit_) runner.request_quit();
+        update_device();
+        update_effects(float(FramePacer::kStep));
         present(false);
         if (realtime_) {
             double wait = pacer_.wait_time(now_seconds());
@@ -136,8 +164,10 @@ bool Client::step_and_present() {
     if (quit_requested()) return false;
     input_->update(float(FramePacer::kStep));
     update_device();
+    apply_control_requests();
     world_.step(float(FramePacer::kStep));
     input_->end_frame();
+    update_effects(float(FramePacer::kStep));
     present(false);
     return !quit_requested();
 }
@@ -157,7 +187,7 @@ int Client::write_screenshot() {
 
 void Client::poll_events(bool feed_game) {
     SDL_Event e;
-    input_->pixel_ratio = window_->pixel_ratio();
+    input_->pixel_ratio = 1.0f / ui_scale();  // window coordinates to UI pixels
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
@@ -184,6 +214,7 @@ void Client::poll_events(bool feed_game) {
             apply_settings(true);
             continue;
         }
+        if (ads_.handle(world_, e, now_seconds())) continue;
         bool for_imgui = imgui_->handle(e);
         if (for_imgui || !feed_game) continue;
         switch (input_->handle(e)) {
@@ -216,8 +247,50 @@ void Client::pause_mission() {
 }
 
 void Client::update_device() {
-    glm::ivec2 d = window_->drawable_size();
-    world_.device().set_screen_size(glm::vec2(d));
+    glm::vec2 window{window_->size()};
+    world_.device().set_screen_size(window / ui_scale());
+}
+
+// [SECTION] Controls and effects --------------------------------------------------------------
+
+void Client::apply_control_requests() {
+    bool held = input_->scope_held();
+    int zoom = input_->zoom_steps();
+    bool fire = input_->fire_pressed();
+    bool edge = held != scope_was_held_;
+    scope_was_held_ = held;
+    if (!edge && zoom == 0 && !fire) return;
+    Scope* scope = world_.find_component<Scope>();
+    if (!scope) return;
+    if (edge) scope->set_scoped(held);
+    if (zoom) scope->zoom(zoom);
+    if (!fire || !scope->fire_control) return;
+    // The fire inputs press the scene's own fire control, so its rules (hidden after a hit,
+    // not interactable) hold for them too.
+    UiSystem* ui = world_.system<UiSystem>();
+    SceneObject* control = scope->fire_control.get();
+    Ref<Button> button = control->get_component<Button>();
+    if (!ui || !button || !control->active_in_hierarchy() || !button->is_interactable()) return;
+    ui->queue([button] {
+        if (button && button->is_interactable()) button->click();
+    });
+}
+
+void Client::update_effects(float dt) {
+    int v = world_.device().vibrate_count();
+    if (v != vibrations_seen_) {
+        vibrations_seen_ = v;
+        shake_left_ = kShakeSeconds;
+        input_->rumble(0.6f, float(kShakeSeconds));
+    }
+    shake_left_ = std::max(0.0, shake_left_ - double(dt));
+    if (shake_left_ <= 0) {
+        effects_.shake = {0, 0, 0};
+        return;
+    }
+    float k = float(shake_left_ / kShakeSeconds) * kShakeDegrees;
+    double t = now_seconds() * 60.0;
+    effects_.shake = {k * float(std::sin(t * 1.7)), k * float(std::sin(t * 2.3 + 1)), 0};
 }
 
 // [SECTION] Drawing ---------------------------------------------------------------------------
@@ -235,15 +308,50 @@ void Client::present(bool keep) {
 void Client::draw_frame() {
     glm::ivec2 size = window_->drawable_size();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Scope* scope = active_scope();
+    effects_.field_of_view = scope ? scope->field_of_view() : 0;
     gfx::RenderFrame frame = build_render_frame(world_, size, effects_);
     renderer_->draw(frame, size);
+    float ratio = window_->pixel_ratio();
+    if (scope) {
+        glm::vec2 centre = glm::vec2(size) * 0.5f;
+        renderer_->draw_scope_mask(centre, float(std::min(size.x, size.y)) * 0.46f, size);
+    }
     glViewport(0, 0, size.x, size.y);
     imgui_->begin_frame();
-    draw_overlays();
+    float scale = ui_scale();
+    if (scope) draw_scope(scale);
+    painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale);
+    draw_overlays(scale);
     imgui_->end_frame();
+    (void)ratio;
 }
 
-void Client::draw_overlays() {
+void Client::draw_scope(float) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImVec2 centre{io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f};
+    float radius = std::min(io.DisplaySize.x, io.DisplaySize.y) * 0.46f;
+    // The game tints its crosshair red on a target; otherwise the player's colour shows.
+    bool on_target = false;
+    if (Component* ray = world_.find_component_by_name("RayCast")) {
+        if (const FieldInfo* f = ray->type().field("CrossHair")) {
+            Json path = f->save(ray);
+            std::string spec = path.is_string() ? path.get<std::string>() : "";
+            if (SceneObject* o = world_.find(spec.substr(0, spec.find('#'))))
+                if (Image* img = o->get_component<Image>())
+                    on_target = img->color.r > 0.8f && img->color.g < 0.3f && img->color.b < 0.3f;
+        }
+    }
+    Color c = on_target ? Color::red() : settings_.crosshair_color;
+    ImU32 col = ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, 1});
+    ImDrawList* l = ImGui::GetBackgroundDrawList();
+    draw_crosshair(l, centre, radius, col, settings_.crosshair_shape, on_target);
+    if (Scope* s = active_scope())
+        draw_zoom_steps(l, centre, radius, s->zoom_step(), s->step_count());
+}
+
+void Client::draw_overlays(float scale) {
+    ads_.draw(world_, scale, now_seconds());
     if (panel_.draw(settings_, *window_, *imgui_)) apply_settings(true);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "client/ad_overlay.h"
 #include "client/frame_pacer.h"
 #include "client/player_settings.h"
 #include "client/scene_view.h"
@@ -25,6 +26,7 @@ class Window;
 class SceneRenderer;
 class ImguiLayer;
 class InputMapper;
+class UiPainter;
 }  // namespace gfx
 
 class Client {
@@ -53,6 +55,9 @@ class Client {
     /// Applies changed settings to the window, the pacer and the input, and saves them.
     void apply_settings(bool save);
     World& world() { return world_; }
+    /// The view effects of the last frame (shake, scope field of view).
+    const ViewEffects& effects() const { return effects_; }
+    AdOverlay& ads() { return ads_; }
     const gfx::Window& window() const { return *window_; }
 
   private:
@@ -60,8 +65,14 @@ class Client {
     void on_focus_lost();
     void pause_mission();
     void update_device();
+    /// Scope, zoom and fire asked for by the window's inputs, applied before the frame's step.
+    void apply_control_requests();
+    void update_effects(float dt);
     void draw_frame();
-    void draw_overlays();
+    void draw_scope(float scale);
+    void draw_overlays(float scale);
+    /// ImGui units (window coordinates) per UI pixel.
+    float ui_scale() const;
     bool quit_requested() const;
     int write_screenshot();
 
@@ -72,6 +83,10 @@ class Client {
     bool quit_ = false;
     bool minimized_ = false;
     SettingsPanel panel_;
+    AdOverlay ads_;
+    bool scope_was_held_ = false;
+    int vibrations_seen_ = 0;
+    double shake_left_ = 0;
     PlayerSettings settings_;
     FramePacer pacer_;
     ViewEffects effects_;
@@ -80,6 +95,7 @@ class Client {
     std::unique_ptr<gfx::SceneRenderer> renderer_;
     std::unique_ptr<gfx::ImguiLayer> imgui_;
     std::unique_ptr<gfx::InputMapper> input_;
+    std::unique_ptr<gfx::UiPainter> painter_;
 };
 
 }  // namespace ls

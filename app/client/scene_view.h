@@ -11,9 +11,10 @@ class World;
 
 /// Extra view effects the client applies on top of the scene's cameras.
 struct ViewEffects {
-    glm::vec3 shake{0};   ///< camera offset this frame [world units] (vibration)
-    float fov_scale = 1;  ///< multiplies the camera's field of view (scope zoom)
-    glm::vec2 sway{0};    ///< extra yaw, pitch [degrees] (scope sway)
+    /// Extra camera turn this frame, yaw, pitch, roll [degrees] (vibration shake).
+    glm::vec3 shake{0};
+    /// Replaces the camera's field of view when above 0 [degrees] (scope zoom).
+    float field_of_view = 0;
 };
 
 /// Builds the frame for a target of `size` pixels.

@@ -13,6 +13,7 @@ void Scope::reflect(TypeBuilder<Scope>& t) {
         .field("zoomFieldsOfView", &Scope::zoom_fields_of_view)
         .field("sway", &Scope::sway)
         .field("swayPeriod", &Scope::sway_period)
+        .field("fireControl", &Scope::fire_control)
         .field("onScopeChanged", &Scope::on_scope_changed)
         .handler("Toggle", &Scope::toggle)
         .handler("SetScoped", &Scope::set_scoped)

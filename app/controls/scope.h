@@ -30,6 +30,9 @@ class Scope : public Component {
     float sway = 0.2f;
     /// Time of one sway figure. [scaled seconds, > 0]
     float sway_period = 4;
+    /// The scene's fire control: the window's fire inputs (left button while scoped, fire key,
+    /// controller trigger) click it while it is active and interactable.
+    Ref<SceneObject> fire_control;
     /// Run with the new state (bool) whenever scoping starts or stops.
     Bindings on_scope_changed;
 

@@ -144,6 +144,22 @@ void main() {
 }
 )";
 
+const char* kScopeMaskFragment = R"(
+in vec2 v_ndc;
+uniform vec2 u_size;    // pixels
+uniform vec2 u_centre;  // pixels, origin bottom-left
+uniform float u_radius;
+layout(location = 0) out vec4 frag;
+void main() {
+    vec2 p = (v_ndc * 0.5 + 0.5) * u_size;
+    float d = length(p - u_centre) / u_radius;
+    // Clear inside, a dark rim just inside the edge, black outside.
+    float outside = smoothstep(0.995, 1.005, d);
+    float rim = smoothstep(0.82, 1.0, d) * 0.65;
+    frag = vec4(0.0, 0.0, 0.0, max(outside, rim));
+}
+)";
+
 glm::vec3 rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
@@ -155,7 +171,8 @@ glm::vec3 rgb(const Color& c) {
 SceneRenderer::SceneRenderer()
     : lit_("lit", kLitVertex, kLitFragment),
       sky_("sky", kFullscreenVertex, kSkyFragment),
-      fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment) {
+      fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment),
+      scope_mask_("scope mask", kFullscreenVertex, kScopeMaskFragment) {
     for (int i = 0; i < int(Primitive::Count); ++i) {
         MeshData data = make_primitive(Primitive(i));
         Mesh& m = meshes_[size_t(i)];
@@ -337,7 +354,7 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj)
             bound_shape = it.shape;
         }
         if (it.texture != bound_texture) {
-            glBindTexture(GL_TEXTURE_2D, texture_for(it.texture));
+            glBindTexture(GL_TEXTURE_2D, texture_id(it.texture));
             bound_texture = it.texture;
         }
         set_uniform(loc_model, it.model);
@@ -417,11 +434,29 @@ void SceneRenderer::draw_screen_fog(const RenderFrame& f, glm::ivec2, float) {
     glDepthMask(GL_TRUE);
 }
 
+void SceneRenderer::draw_scope_mask(glm::vec2 centre, float radius, glm::ivec2 size) {
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    scope_mask_.use();
+    set_uniform(scope_mask_.uniform("u_size"), glm::vec2(size));
+    set_uniform(scope_mask_.uniform("u_centre"), glm::vec2(centre.x, float(size.y) - centre.y));
+    set_uniform(scope_mask_.uniform("u_radius"), std::max(radius, 1.0f));
+    glBindVertexArray(fullscreen_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
+}
+
 // [SECTION] Textures and culling --------------------------------------------------------------
 
-GLuint SceneRenderer::texture_for(const Texture* t) {
+GLuint SceneRenderer::texture_id(const Texture* t, bool repeat) {
     if (!t || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4) return white_texture_;
-    GpuTexture& g = textures_[t];
+    GpuTexture& g = textures_[{t, repeat}];
     if (g.id && g.revision == t->revision) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
@@ -430,8 +465,9 @@ GLuint SceneRenderer::texture_for(const Texture* t) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.revision = t->revision;
     return g.id;
 }

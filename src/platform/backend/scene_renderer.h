@@ -27,9 +27,15 @@ class SceneRenderer {
     /// Draws `frame` into the bound framebuffer of `target_size` pixels (its viewport part).
     void draw(const RenderFrame& frame, glm::ivec2 target_size);
     const RenderStats& stats() const { return stats_; }
+    /// Blacks out everything outside a circle (the scope's eyepiece) with a soft inner shadow.
+    /// `centre` and `radius` are in pixels of the bound framebuffer, origin top-left.
+    void draw_scope_mask(glm::vec2 centre, float radius, glm::ivec2 target_size);
 
     /// Drops uploaded textures (call when the assets that owned them may be gone).
     void forget_textures();
+    /// The GL texture of `t`, uploaded (again) when new or changed; a white texel for null.
+    /// `repeat`: tiles (meshes); otherwise clamped at the edges (UI sprites).
+    GLuint texture_id(const Texture* t, bool repeat = true);
 
     /// The projection used for `camera` at `aspect` (width / height).
     static glm::mat4 projection(const CameraView& camera, float aspect);
@@ -50,13 +56,12 @@ class SceneRenderer {
     void draw_items(const RenderFrame& f, const glm::mat4& view_proj);
     void draw_screen_fog(const RenderFrame& f, glm::ivec2 size, float aspect);
     void ensure_offscreen(glm::ivec2 size);
-    GLuint texture_for(const Texture* t);
 
-    ShaderProgram lit_, sky_, fog_pass_;
+    ShaderProgram lit_, sky_, fog_pass_, scope_mask_;
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
     GLuint fullscreen_vao_ = 0;
     GLuint white_texture_ = 0;
-    std::map<const Texture*, GpuTexture> textures_;
+    std::map<std::pair<const Texture*, bool>, GpuTexture> textures_;
     GLuint fbo_ = 0, fbo_color_ = 0, fbo_depth_ = 0;
     glm::ivec2 fbo_size_{0};
     RenderStats stats_;
