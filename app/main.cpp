@@ -32,14 +32,20 @@ int run_headless(ls::World& world, const ls::Options& o) {
 }
 
 int run_window(ls::World& world, const ls::Options& o) {
-    ls::Client client(world, o);
-    if (!o.script.empty()) {
-        ls::ScriptRunner runner(world);
-        ls::install_script_commands(runner);
-        runner.load_file(o.script);
-        return client.run_script(runner);
+    int rc = 0;
+    {
+        ls::Client client(world, o);
+        if (!o.script.empty()) {
+            ls::ScriptRunner runner(world);
+            ls::install_script_commands(runner);
+            runner.load_file(o.script);
+            rc = client.run_script(runner);
+        } else {
+            rc = client.run();
+        }
     }
-    return client.run();
+    ls::gfx::stop_video();
+    return rc;
 }
 
 }  // namespace

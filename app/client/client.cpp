@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "client/scope_overlay.h"
+#include "controls/caption.h"
 #include "controls/scope.h"
 #include "options.h"
 #include "platform/backend/gl.h"
@@ -312,7 +313,8 @@ void Client::draw_frame() {
     effects_.field_of_view = scope ? scope->field_of_view() : 0;
     gfx::RenderFrame frame = build_render_frame(world_, size, effects_);
     renderer_->draw(frame, size);
-    float ratio = window_->pixel_ratio();
+    viewer_ = frame.camera.position;
+    viewer_forward_ = -glm::vec3(glm::inverse(frame.camera.view)[2]);
     if (scope) {
         glm::vec2 centre = glm::vec2(size) * 0.5f;
         renderer_->draw_scope_mask(centre, float(std::min(size.x, size.y)) * 0.46f, size);
@@ -322,9 +324,10 @@ void Client::draw_frame() {
     float scale = ui_scale();
     if (scope) draw_scope(scale);
     painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale);
+    if (settings_.captions) draw_captions(scale);
+    draw_safe_area(scale);
     draw_overlays(scale);
     imgui_->end_frame();
-    (void)ratio;
 }
 
 void Client::draw_scope(float) {
@@ -348,6 +351,51 @@ void Client::draw_scope(float) {
     draw_crosshair(l, centre, radius, col, settings_.crosshair_shape, on_target);
     if (Scope* s = active_scope())
         draw_zoom_steps(l, centre, radius, s->zoom_step(), s->step_count());
+}
+
+void Client::draw_captions(float scale) {
+    std::vector<ShownCaption> shown = shown_captions(viewer_);
+    if (shown.empty()) return;
+    ImDrawList* l = ImGui::GetBackgroundDrawList();
+    ImVec2 screen = ImGui::GetIO().DisplaySize;
+    float size = 22 * scale;
+    ImFont* font = imgui_->font(size);
+    float y = screen.y - 90 * scale;
+    glm::vec2 fwd = glm::normalize(glm::vec2(viewer_forward_.x, viewer_forward_.z) + 1e-6f);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        // Where the sound comes from, from the view's heading: ahead, left or right.
+        glm::vec3 d3 = it->position - viewer_;
+        glm::vec2 d{d3.x, d3.z};
+        std::string where;
+        if (glm::length(d) > 0.5f) {
+            d = glm::normalize(d);
+            float side = fwd.x * d.y - fwd.y * d.x;  // > 0: to the left (+X is right)
+            float ahead = glm::dot(fwd, d);
+            where = ahead > 0.87f ? "  (ahead)" : side > 0 ? "  (left)" : "  (right)";
+            if (ahead < -0.5f) where = "  (behind)";
+        }
+        std::string line = "[" + it->text + "]" + where;
+        ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str());
+        ImVec2 a{(screen.x - t.x) * 0.5f - 12 * scale, y - t.y - 8 * scale};
+        ImVec2 b{(screen.x + t.x) * 0.5f + 12 * scale, y};
+        l->AddRectFilled(a, b, IM_COL32(0, 0, 0, 190), 6 * scale);
+        l->AddText(font, size, {a.x + 12 * scale, a.y + 4 * scale}, IM_COL32(255, 255, 255, 255),
+                   line.c_str());
+        y = a.y - 6 * scale;
+    }
+}
+
+void Client::draw_safe_area(float scale) {
+    // A simulated notch: what lies outside the safe area is not part of the screen.
+    Insets in = world_.device().safe_area_insets();
+    if (in == Insets{}) return;
+    ImDrawList* l = ImGui::GetForegroundDrawList();
+    ImVec2 s = ImGui::GetIO().DisplaySize;
+    ImU32 black = IM_COL32(0, 0, 0, 255);
+    if (in.left > 0) l->AddRectFilled({0, 0}, {in.left * scale, s.y}, black);
+    if (in.right > 0) l->AddRectFilled({s.x - in.right * scale, 0}, s, black);
+    if (in.top > 0) l->AddRectFilled({0, 0}, {s.x, in.top * scale}, black);
+    if (in.bottom > 0) l->AddRectFilled({0, s.y - in.bottom * scale}, s, black);
 }
 
 void Client::draw_overlays(float scale) {

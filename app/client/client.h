@@ -71,6 +71,8 @@ class Client {
     void draw_frame();
     void draw_scope(float scale);
     void draw_overlays(float scale);
+    void draw_captions(float scale);
+    void draw_safe_area(float scale);
     /// ImGui units (window coordinates) per UI pixel.
     float ui_scale() const;
     bool quit_requested() const;
@@ -87,6 +89,7 @@ class Client {
     bool scope_was_held_ = false;
     int vibrations_seen_ = 0;
     double shake_left_ = 0;
+    glm::vec3 viewer_{0}, viewer_forward_{0, 0, 1};
     PlayerSettings settings_;
     FramePacer pacer_;
     ViewEffects effects_;

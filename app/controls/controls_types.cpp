@@ -1,5 +1,6 @@
 #include "controls/controls_types.h"
 
+#include "controls/caption.h"
 #include "controls/scope.h"
 #include "controls/swipe_aim.h"
 #include "platform/reflection.h"
@@ -9,6 +10,7 @@ namespace ls {
 void register_control_types(TypeRegistry& r) {
     r.add<Scope>("Scope");
     r.add<SwipeAim>("SwipeAim");
+    r.add<Caption>("Caption");
 }
 
 }  // namespace ls

@@ -2,6 +2,7 @@
 // stops while the game is frozen, and carries the sway so the shot goes where the view looks.
 #include <gtest/gtest.h>
 
+#include "controls/caption.h"
 #include "controls/scope.h"
 #include "controls/swipe_aim.h"
 #include "game_setup.h"
@@ -91,6 +92,38 @@ TEST_F(Controls, ScenarioCommandsScopeZoomAndAim) {
     EXPECT_NEAR(h.get<SwipeAim>("/Swipe").yaw_pitch().x, 12, 1e-3);
     r.load_text("zoom x\n");
     EXPECT_EQ(r.run(), 1);
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+TEST(Captions, ShowWhileActiveWithinRangeOrForAWhileAfterAFlash) {
+    test::Harness h;
+    h.load(R"({ "name": "c", "objects": [
+      { "name": "Drone", "position": [0, 0, 50], "components": [
+          { "type": "Caption", "fields": { "text": "Drone approaching", "range": 30 } } ] },
+      { "name": "Escape", "components": [
+          { "type": "Caption", "fields": { "text": "Target escaping", "mode": "Flash", "seconds": 1 } } ] },
+      { "name": "Drone2", "position": [0, 0, 10], "components": [
+          { "type": "Caption", "fields": { "text": "Drone approaching" } } ] } ]})");
+    h.step();
+    auto texts = [&](glm::vec3 viewer) {
+        std::vector<std::string> out;
+        for (auto& c : shown_captions(viewer)) out.push_back(c.text);
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(texts({0, 0, 0}), V{"Drone approaching"});  // one line per text
+    h.at("/Drone2").set_active(false);
+    EXPECT_EQ(texts({0, 0, 0}), V{});  // the first drone is beyond its range
+    EXPECT_EQ(texts({0, 0, 25}), V{"Drone approaching"});
+    h.get<Caption>("/Escape").Flash();
+    EXPECT_EQ(texts({0, 0, 0}), V{"Target escaping"});
+    h.seconds(1.1f);
+    EXPECT_EQ(texts({0, 0, 0}), V{});
 }
 
 }  // namespace

@@ -103,8 +103,8 @@ void draw_image(ImDrawList* list, SceneRenderer& textures, const Image& img, ImV
         list->AddRectFilled(a, end, col);
         return;
     }
-    auto id =
-        reinterpret_cast<ImTextureID>(static_cast<intptr_t>(textures.texture_id(s->texture.get(), false)));
+    auto id = reinterpret_cast<ImTextureID>(
+        static_cast<intptr_t>(textures.texture_id(s->texture.get(), false)));
     ImVec2 uv0{s->u, s->v}, uv1{s->u + s->uw * fill, s->v + s->vh};
     list->AddImage(id, a, end, uv0, uv1, col);
 }

@@ -32,6 +32,10 @@ std::optional<std::string> start_video() {
     return std::nullopt;
 }
 
+void stop_video() {
+    SDL_Quit();
+}
+
 Window::Window(const WindowConfig& c) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

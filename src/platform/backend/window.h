@@ -24,6 +24,9 @@ class DisplayError : public std::runtime_error {
 /// "offscreen" window is refused unless asked for by name).
 std::optional<std::string> start_video();
 
+/// Shuts SDL down (after every window is gone).
+void stop_video();
+
 struct WindowConfig {
     std::string title = "Longshot";
     int width = 1280;  ///< [pixels, >= 64]
