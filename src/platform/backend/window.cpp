@@ -33,7 +33,8 @@ std::optional<std::string> start_video() {
 }
 
 void stop_video() {
-    SDL_Quit();
+    // Audio belongs to the world's audio system, which closes it itself.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 Window::Window(const WindowConfig& c) {

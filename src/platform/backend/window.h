@@ -24,7 +24,7 @@ class DisplayError : public std::runtime_error {
 /// "offscreen" window is refused unless asked for by name).
 std::optional<std::string> start_video();
 
-/// Shuts SDL down (after every window is gone).
+/// Shuts SDL video, events and controllers down (after every window is gone).
 void stop_video();
 
 struct WindowConfig {
