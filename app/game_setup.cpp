@@ -12,7 +12,10 @@
 #include "controls/controls_types.h"
 #include "frontend/frontend_types.h"
 #include "fx/fx_types.h"
+#include "kits/kit_types.h"
 #include "mission/mission_types.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
 #include "platform/scene_loader.h"
@@ -31,6 +34,9 @@ void register_game_types() {
     done = true;
     TypeRegistry& r = TypeRegistry::global();
     register_platform_types(r);
+    register_physics_types(r);
+    register_navigation_types(r);
+    register_kit_types(r);
     register_mission_types(r);
     register_frontend_types(r);
     register_audio_types(r);
@@ -51,6 +57,9 @@ std::unique_ptr<World> make_world(const Options& o) {
     cfg.log_stderr = o.log_stderr;
     cfg.seed = o.seed;
     auto world = std::make_unique<World>(cfg);
+    // Agents move first, so the physics step sees where they went.
+    world->add_system(std::make_unique<NavigationSystem>(*world));
+    world->add_system(std::make_unique<PhysicsSystem>(*world));
     if (o.offline) world->device().force_reachability(NetworkReachability::NotReachable);
     install_services(*world, o);
     install_mission_services(*world);

@@ -50,6 +50,9 @@ class Transform {
 
     /// Bumped on every change of this transform or an ancestor's; physics uses it to sync.
     uint64_t version() const;
+    /// Bumped on every change of any transform in the process; lets physics skip a sync when
+    /// nothing moved.
+    static uint64_t any_change() { return changes_; }
 
     static glm::quat euler_to_quat(const glm::vec3& degrees);
     static glm::vec3 quat_to_euler(const glm::quat& q);
@@ -57,7 +60,11 @@ class Transform {
     static glm::quat look_rotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
 
   private:
-    void changed() { ++version_; }
+    void changed() {
+        ++version_;
+        ++changes_;
+    }
+    static inline uint64_t changes_ = 0;
     SceneObject& owner_;
     glm::vec3 local_position_{0};
     glm::quat local_rotation_{1, 0, 0, 0};

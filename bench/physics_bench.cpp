@@ -1,0 +1,263 @@
+// Physics and navigation: a level-sized world stepped through the engine, against a bare Bullet
+// world of the same bodies stepped the same way; and batches of ray casts.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "game_setup.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+#include "platform/world.h"
+
+namespace {
+
+using namespace ls;
+
+constexpr int kStatic = 200;  // the floor and 199 boxes
+constexpr int kDynamic = 30;
+constexpr int kAgents = 20;
+constexpr int kDropEvery = 100;  // steps between re-drops, so the bodies never sleep
+
+struct Box {
+    glm::vec3 pos, size;
+};
+
+// The same level for both worlds: a 200 x 200 floor, a grid of boxes, dropping bodies, agents.
+struct Level {
+    std::vector<Box> statics;
+    std::vector<glm::vec3> drops;
+    std::vector<glm::vec3> agent_centres;
+    Level() {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        statics.push_back({{0, -0.5f, 0}, {200, 1, 200}});
+        for (int i = 0; statics.size() < size_t(kStatic); ++i) {
+            float x = -84.0f + float(i % 15) * 12.0f, z = -84.0f + float(i / 15) * 12.0f;
+            statics.push_back({{x, 1, z}, {2 + 2 * u(rng), 2, 2 + 2 * u(rng)}});
+        }
+        for (int i = 0; i < kDynamic; ++i)
+            drops.push_back({-6.0f + float(i % 6) * 2.0f + 0.3f * u(rng), 4.0f + float(i / 6),
+                             float(i % 5) * 1.5f});
+        // Midway between four boxes, so the circles below stay clear of them.
+        for (int i = 0; i < kAgents; ++i)
+            agent_centres.push_back(
+                {-78.0f + float(i % 5) * 24.0f, 0, -78.0f + float(i / 5) * 24.0f});
+    }
+    // Where agent `i` stands at step `n` (a circle of radius 4, a lap every 10 s).
+    glm::vec3 agent_at(int i, long n) const {
+        float a = float(n) * 0.02f * 0.628f + float(i);
+        return agent_centres[size_t(i)] + glm::vec3(4 * std::cos(a), 0, 4 * std::sin(a));
+    }
+    Json scene(bool with_nav) const {
+        Json objects = Json::array();
+        for (size_t i = 0; i < statics.size(); ++i) {
+            Json comps = Json::array(
+                {{{"type", "BoxCollider"},
+                  {"fields",
+                   {{"size", {statics[i].size.x, statics[i].size.y, statics[i].size.z}}}}}});
+            if (i == 0 && with_nav) comps.push_back({{"type", "NavMeshSurface"}});
+            objects.push_back({{"name", "S" + std::to_string(i)},
+                               {"position", {statics[i].pos.x, statics[i].pos.y, statics[i].pos.z}},
+                               {"components", comps}});
+        }
+        for (size_t i = 0; i < drops.size(); ++i) {
+            const char* shape = i % 2 ? "SphereCollider" : "BoxCollider";
+            objects.push_back(
+                {{"name", "D" + std::to_string(i)},
+                 {"position", {drops[i].x, drops[i].y, drops[i].z}},
+                 {"components", Json::array({{{"type", "Rigidbody"}}, {{"type", shape}}})}});
+        }
+        for (int i = 0; i < kAgents; ++i) {
+            glm::vec3 p = agent_at(i, 0);
+            Json comps =
+                Json::array({{{"type", "CapsuleCollider"}, {"fields", {{"center", {0, 1, 0}}}}},
+                             {{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}}});
+            if (with_nav) comps.push_back({{"type", "NavMeshAgent"}});
+            objects.push_back({{"name", "A" + std::to_string(i)},
+                               {"position", {p.x, p.y, p.z}},
+                               {"components", comps}});
+        }
+        return {{"objects", objects}};
+    }
+};
+
+const Level& level() {
+    static Level l;
+    return l;
+}
+
+std::unique_ptr<World> engine_world(bool with_nav) {
+    Options o;
+    o.prefs_path = ":memory:";
+    auto w = make_world(o);
+    w->load_scene_json_now(level().scene(with_nav).dump());
+    w->step(0);  // starts
+    return w;
+}
+
+// The engine's physics step alone: agents moved by their transforms, bodies re-dropped.
+void BM_EnginePhysicsStep(benchmark::State& state) {
+    auto w = engine_world(false);
+    PhysicsSystem& phys = *physics_of(*w);
+    std::vector<SceneObject*> agents, bodies;
+    for (int i = 0; i < kAgents; ++i) agents.push_back(w->find("/A" + std::to_string(i)));
+    for (int i = 0; i < kDynamic; ++i) bodies.push_back(w->find("/D" + std::to_string(i)));
+    long n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (int i = 0; i < kAgents; ++i)
+            agents[size_t(i)]->transform().set_position(level().agent_at(i, n));
+        if (n % kDropEvery == 0)
+            for (int i = 0; i < kDynamic; ++i) {
+                bodies[size_t(i)]->transform().set_position(level().drops[size_t(i)]);
+                bodies[size_t(i)]->get_component<Rigidbody>()->set_velocity({0, 0, 0});
+            }
+        phys.physics_step(0.02f);
+    }
+    state.counters["bodies"] = phys.body_count();
+}
+BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// The same bodies in a plain Bullet world.
+struct BareWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> all, dynamic, kinematic;
+
+    std::unique_ptr<btRigidBody> add(btCollisionShape* s, const glm::vec3& p, float mass,
+                                     bool kin) {
+        shapes.emplace_back(s);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) s->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, s, inertia);
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+        auto b = std::make_unique<btRigidBody>(info);
+        if (kin) {
+            b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b->setActivationState(DISABLE_DEACTIVATION);
+        }
+        world.addRigidBody(b.get());
+        return b;
+    }
+    BareWorld() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        for (auto& s : level().statics)
+            all.push_back(add(new btBoxShape(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f), s.pos,
+                              0, false));
+        for (size_t i = 0; i < level().drops.size(); ++i)
+            dynamic.push_back(add(i % 2 ? static_cast<btCollisionShape*>(new btSphereShape(0.5f))
+                                        : new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)),
+                                  level().drops[i], 1, false));
+        for (int i = 0; i < kAgents; ++i)
+            kinematic.push_back(add(new btCapsuleShape(0.5f, 1.0f),
+                                    level().agent_at(i, 0) + glm::vec3(0, 1, 0), 0, true));
+    }
+    ~BareWorld() {
+        for (auto* list : {&all, &dynamic, &kinematic})
+            for (auto& b : *list) world.removeRigidBody(b.get());
+    }
+};
+
+// The bare world stepped and driven the same way as the engine's.
+void BM_BareBulletStep(benchmark::State& state) {
+    BareWorld bare;
+    long n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (int i = 0; i < kAgents; ++i) {
+            glm::vec3 p = level().agent_at(i, n) + glm::vec3(0, 1, 0);
+            btTransform t = btTransform::getIdentity();
+            t.setOrigin(btVector3(p.x, p.y, p.z));
+            bare.kinematic[size_t(i)]->setWorldTransform(t);
+        }
+        if (n % kDropEvery == 0)
+            for (size_t i = 0; i < bare.dynamic.size(); ++i) {
+                btTransform t = btTransform::getIdentity();
+                t.setOrigin(btVector3(level().drops[i].x, level().drops[i].y, level().drops[i].z));
+                bare.dynamic[i]->setWorldTransform(t);
+                bare.dynamic[i]->setLinearVelocity(btVector3(0, 0, 0));
+                bare.dynamic[i]->activate(true);
+            }
+        bare.world.stepSimulation(0.02f, 0);
+        benchmark::DoNotOptimize(bare.dynamic[0]->getWorldTransform());
+    }
+    state.counters["bodies"] = bare.world.getNumCollisionObjects();
+}
+BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the level through the world: navigation (20 agents walking) and physics.
+void BM_LevelFrameWithAgents(benchmark::State& state) {
+    auto w = engine_world(true);
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < kAgents; ++i)
+        agents.push_back(w->find("/A" + std::to_string(i))->get_component<NavMeshAgent>());
+    long n = 0;
+    for (auto _ : state) {
+        if (n++ % 150 == 0)
+            for (int i = 0; i < kAgents; ++i)
+                agents[size_t(i)]->set_destination(
+                    level().agent_centres[size_t((i + n / 150) % kAgents)]);
+        w->step(0.02f);
+    }
+    state.counters["on_mesh"] = double(
+        std::count_if(agents.begin(), agents.end(), [](auto* a) { return a->is_on_navmesh(); }));
+}
+BENCHMARK(BM_LevelFrameWithAgents)->Unit(benchmark::kMicrosecond);
+
+// 1,000 rays of up to 150 units across the level, from head height in varied directions.
+const std::vector<std::pair<glm::vec3, glm::vec3>>& rays() {
+    static std::vector<std::pair<glm::vec3, glm::vec3>> r = [] {
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        std::vector<std::pair<glm::vec3, glm::vec3>> v;
+        for (int i = 0; i < 1000; ++i)
+            v.push_back(
+                {{80 * u(rng), 1.6f, 80 * u(rng)}, {u(rng), 0.3f * u(rng) - 0.05f, u(rng)}});
+        return v;
+    }();
+    return r;
+}
+
+void BM_RayCasts1000(benchmark::State& state) {
+    auto w = engine_world(false);
+    PhysicsSystem& phys = *physics_of(*w);
+    long hits = 0;
+    phys.sync();
+    for (auto _ : state) {
+        for (auto& [o, d] : rays()) {
+            RayHit hit;
+            hits += phys.raycast(o, d, &hit, 150.0f);
+        }
+    }
+    state.counters["hit_share"] = double(hits) / double(state.iterations() * 1000);
+}
+BENCHMARK(BM_RayCasts1000)->Unit(benchmark::kMicrosecond);
+
+// The same rays in the bare world, with Bullet's closest-hit callback.
+void BM_BareBulletRayCasts1000(benchmark::State& state) {
+    BareWorld bare;
+    long hits = 0;
+    for (auto _ : state) {
+        for (auto& [o, d] : rays()) {
+            glm::vec3 e = o + glm::normalize(d) * 150.0f;
+            btVector3 from(o.x, o.y, o.z), to(e.x, e.y, e.z);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            bare.world.rayTest(from, to, cb);
+            hits += cb.hasHit();
+        }
+    }
+    state.counters["hit_share"] = double(hits) / double(state.iterations() * 1000);
+}
+BENCHMARK(BM_BareBulletRayCasts1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

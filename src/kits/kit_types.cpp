@@ -1,0 +1,27 @@
+#include "kits/kit_types.h"
+
+#include "kits/breakable_object.h"
+#include "kits/bullet_projectile.h"
+#include "kits/character_damage.h"
+#include "kits/enemy_ai.h"
+#include "kits/explosive_object.h"
+#include "kits/spline_mover.h"
+#include "kits/waypoint_mover.h"
+#include "kits/weapon_behavior.h"
+#include "platform/reflection.h"
+
+namespace ls {
+
+void register_kit_types(TypeRegistry& r) {
+    r.add<WaypointPath>("WaypointPath");
+    r.add<WaypointMover>("WaypointMover");
+    r.add<SplineMover>("SplineMover");
+    r.add<WeaponBehavior>("WeaponBehavior");
+    r.add<BulletProjectile>("BulletProjectile");
+    r.add<CharacterDamage>("CharacterDamage");
+    r.add<BreakableObject>("BreakableObject");
+    r.add<ExplosiveObject>("ExplosiveObject");
+    r.add<EnemyAI>("EnemyAI");
+}
+
+}  // namespace ls

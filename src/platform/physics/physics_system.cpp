@@ -1,0 +1,1016 @@
+// Index of this file:
+// [SECTION] Records and conversions
+// [SECTION] Filters and query callbacks
+// [SECTION] Impl: structure (colliders, bodies, joints)
+// [SECTION] Impl: transforms, step, contacts
+// [SECTION] PhysicsSystem
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "platform/log.h"
+#include "platform/physics/physics.h"
+#include "platform/reflection.h"
+#include "platform/world.h"
+
+namespace ls {
+
+// [SECTION] Records and conversions -----------------------------------------------------------
+
+namespace {
+
+// Touches closer than this count as contact (Bullet keeps points a little apart too).
+constexpr float kTouchDistance = 0.01f;
+// Rays longer than this are cut here (Bullet needs a finite end point).
+constexpr float kLongestRay = 100000.0f;
+
+enum Kind : int { kNone = 0, kStandalone = 1, kCompoundChild = 2, kCharacter = 3, kBody = 4 };
+
+btVector3 bt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 gl(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+btQuaternion bt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+glm::quat gl(const btQuaternion& q) {
+    return glm::quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
+}
+btTransform bt(const glm::vec3& p, const glm::quat& q) {
+    return btTransform(bt(q), bt(p));
+}
+
+glm::vec3 abs_scale(const Transform& t) {
+    return glm::abs(t.lossy_scale());
+}
+
+std::unique_ptr<btCollisionShape> make_shape(const Collider& c, const glm::vec3& s) {
+    glm::vec3 h = c.half_extents();
+    switch (c.shape()) {
+        case ColliderShape::Box:
+            return std::make_unique<btBoxShape>(bt(glm::max(h * s, glm::vec3(0.001f))));
+        case ColliderShape::Sphere:
+            return std::make_unique<btSphereShape>(
+                std::max(h.x * glm::max(s.x, glm::max(s.y, s.z)), 0.001f));
+        case ColliderShape::Capsule: {
+            float r = std::max(h.x * std::max(s.x, s.z), 0.001f);
+            float cyl = 2.0f * h.y * s.y - 2.0f * r;
+            if (cyl <= 0.0f) return std::make_unique<btSphereShape>(r);
+            return std::make_unique<btCapsuleShape>(r, cyl);
+        }
+    }
+    return nullptr;
+}
+
+struct BodyRec;
+
+struct ColliderRec {
+    Collider* c = nullptr;
+    Kind kind = kNone;
+    Rigidbody* logical_body = nullptr;  // the Rigidbody this collider belongs to, if any
+    BodyRec* body = nullptr;            // for compound children
+    int child_index = -1;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // for standalone colliders and characters
+    uint64_t version = ~0ull;
+    glm::vec3 scale{1};
+    int layer = 0;
+    bool dirty = true;
+    bool moved = false;  // a static collider whose transform has moved: treated as kinematic
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRec*> children;
+    uint64_t version = ~0ull;
+    int layer = 0;
+    bool dirty = true;
+};
+
+struct JointRec {
+    HingeJoint* j = nullptr;
+    std::unique_ptr<btHingeConstraint> constraint;
+    bool dirty = true;
+};
+
+struct PairState {
+    long last_step = 0;
+};
+
+struct TouchEvent {
+    Collider* a;
+    Collider* b;
+    glm::vec3 point;
+    glm::vec3 normal;  // from b toward a
+};
+
+}  // namespace
+
+// [SECTION] Filters and query callbacks ---------------------------------------------------------
+
+struct PhysicsSystem::Impl {
+    explicit Impl(World& w);
+    ~Impl();
+
+    World& world;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+
+    struct Filter : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            return impl->pair_wanted(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                     static_cast<const btCollisionObject*>(p1->m_clientObject));
+        }
+    } filter;
+
+    // Registered components, in registration order (kept for deterministic rebuilds).
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<std::unique_ptr<JointRec>> joints;
+    std::unordered_map<const Collider*, ColliderRec*> collider_index;
+    std::unordered_map<const Rigidbody*, BodyRec*> body_index;
+    // Shapes that a compound may still point at until the next rebuild.
+    std::vector<std::unique_ptr<btCollisionShape>> graveyard;
+    std::vector<std::unique_ptr<btCompoundShape>> compound_graveyard;
+    bool structure_dirty = false;
+    uint64_t synced_at = ~0ull;  // Transform::any_change() at the last full transform sync
+
+    uint32_t layer_matrix[32];
+    std::map<std::pair<const Collider*, const Collider*>, PairState> pairs;
+    std::vector<TouchEvent> events;
+    long step_index = 0;
+
+    struct Side {
+        bool trigger = false;
+        bool dynamic = false;
+        bool has_body = false;  // a Rigidbody (any kind) or a character
+        int layer = 0;
+    };
+    Side side_of(const btCollisionObject* o) const;
+    bool pair_wanted(const btCollisionObject* a, const btCollisionObject* b) const;
+    Collider* resolve(const btCollisionObject* o, int child) const;
+    bool layers_ok(int layer, const Collider* c) const {
+        return (layer_matrix[layer] >> c->object().layer()) & 1u;
+    }
+    bool accepts(const Collider* c, uint32_t mask, bool triggers) const {
+        return c && !c->is_destroyed() && ((mask >> c->object().layer()) & 1u) &&
+               (triggers || !c->is_trigger);
+    }
+
+    // Structure
+    ColliderRec* rec_of(const Collider& c) const {
+        auto it = collider_index.find(&c);
+        return it == collider_index.end() ? nullptr : it->second;
+    }
+    BodyRec* rec_of(const Rigidbody& b) const {
+        auto it = body_index.find(&b);
+        return it == body_index.end() ? nullptr : it->second;
+    }
+    Rigidbody* owner_body(const Collider& c) const;
+    void detach(ColliderRec& r);
+    void attach(ColliderRec& r, Rigidbody* body);
+    void place_standalone(ColliderRec& r);
+    void rebuild_body(BodyRec& b);
+    void drop_body_object(BodyRec& b);
+    void drop_joints_of(const BodyRec& b);
+    void rebuild_joint(JointRec& j);
+    void rebuild_structure();
+    btTransform child_local(const BodyRec& b, const ColliderRec& r) const;
+
+    // Step
+    void sync();
+    void sync_transforms();
+    void write_back();
+    void gather_contacts();
+    void touch(Collider* a, Collider* b, const glm::vec3& point, const glm::vec3& normal);
+    void deliver();
+};
+
+PhysicsSystem::Impl::Impl(World& w) : world(w) {
+    filter.impl = this;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    dynamics.setGravity(btVector3(0, -9.81f, 0));
+    // Static colliders are moved by hand (and their bounds updated then), not every step.
+    dynamics.setForceUpdateAllAabbs(false);
+    for (auto& m : layer_matrix) m = kAllLayers;
+}
+
+PhysicsSystem::Impl::~Impl() {
+    for (auto& j : joints)
+        if (j->constraint) dynamics.removeConstraint(j->constraint.get());
+    for (auto& b : bodies)
+        if (b->body) dynamics.removeRigidBody(b->body.get());
+    for (auto& c : colliders)
+        if (c->object) dynamics.removeCollisionObject(c->object.get());
+}
+
+PhysicsSystem::Impl::Side PhysicsSystem::Impl::side_of(const btCollisionObject* o) const {
+    Side s;
+    if (o->getUserIndex() == kBody) {
+        auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+        s.dynamic = !b->rb->is_kinematic();
+        s.has_body = true;
+        s.layer = b->layer;
+    } else if (o->getUserIndex() == kStandalone || o->getUserIndex() == kCharacter) {
+        auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
+        s.trigger = r->c->is_trigger;
+        s.has_body = r->logical_body != nullptr || r->kind == kCharacter || r->moved;
+        s.layer = r->layer;
+    }
+    return s;
+}
+
+bool PhysicsSystem::Impl::pair_wanted(const btCollisionObject* a,
+                                      const btCollisionObject* b) const {
+    Side x = side_of(a), y = side_of(b);
+    if (!((layer_matrix[x.layer] >> y.layer) & 1u)) return false;
+    if (x.trigger && y.trigger) return false;
+    if (x.trigger || y.trigger) return x.has_body || y.has_body;
+    return x.dynamic || y.dynamic;
+}
+
+Collider* PhysicsSystem::Impl::resolve(const btCollisionObject* o, int child) const {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kBody) {
+        auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+        if (b->children.empty()) return nullptr;
+        if (child < 0 || child >= int(b->children.size())) child = 0;
+        return b->children[child]->c;
+    }
+    if (o->getUserIndex() == kStandalone || o->getUserIndex() == kCharacter)
+        return static_cast<const ColliderRec*>(o->getUserPointer())->c;
+    return nullptr;
+}
+
+namespace {
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    const PhysicsSystem::Impl* impl;
+    uint32_t mask;
+    bool triggers;
+    Collider* best = nullptr;
+    btVector3 normal{0, 1, 0};
+    RayCallback(const PhysicsSystem::Impl* i, uint32_t m, bool t) : impl(i), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world_normal) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = impl->resolve(r.m_collisionObject, child);
+        if (!impl->accepts(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = c;
+        normal = world_normal
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    const PhysicsSystem::Impl* impl;
+    const btCollisionObject* self;
+    const SceneObject* owner = nullptr;
+    int layer;
+    btVector3 dir;
+    Collider* best = nullptr;
+    SweepCallback(const PhysicsSystem::Impl* i, const btCollisionObject* s, int l,
+                  const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), impl(i), self(s), layer(l), dir(to - from) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return p->m_clientObject != self; }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world_normal) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = impl->resolve(r.m_hitCollisionObject, child);
+        if (!c || c->is_destroyed() || c->is_trigger || !impl->layers_ok(layer, c)) return 1;
+        if (owner && c->object().is_child_of(*owner)) return 1;  // its own parts
+        btVector3 n = world_normal ? r.m_hitNormalLocal
+                                   : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                         r.m_hitNormalLocal;
+        if (n.dot(dir) >= 0) return 1;  // moving away from it
+        if (r.m_hitFraction >= m_closestHitFraction) return 1;
+        best = c;
+        return ClosestConvexResultCallback::addSingleResult(r, world_normal);
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    const PhysicsSystem::Impl* impl;
+    const btCollisionObject* probe;
+    uint32_t mask;
+    bool triggers;
+    std::vector<Collider*> found;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        bool first_is_probe = w0->getCollisionObject() == probe;
+        const btCollisionObject* other =
+            first_is_probe ? w1->getCollisionObject() : w0->getCollisionObject();
+        int idx = first_is_probe ? i1 : i0;
+        if (cp.getDistance() > 0) return 0;
+        Collider* c = impl->resolve(other, idx);
+        if (impl->accepts(c, mask, triggers) &&
+            std::find(found.begin(), found.end(), c) == found.end())
+            found.push_back(c);
+        return 0;
+    }
+};
+
+}  // namespace
+
+// [SECTION] Impl: structure (colliders, bodies, joints) ------------------------------------------
+
+Rigidbody* PhysicsSystem::Impl::owner_body(const Collider& c) const {
+    if (dynamic_cast<const CharacterController*>(&c)) return nullptr;
+    for (const SceneObject* o = &c.object(); o; o = o->parent())
+        for (Rigidbody* rb : o->get_components<Rigidbody>())
+            if (body_index.count(rb)) return rb;
+    return nullptr;
+}
+
+void PhysicsSystem::Impl::detach(ColliderRec& r) {
+    if (r.object) {
+        dynamics.removeCollisionObject(r.object.get());
+        r.object.reset();
+    }
+    if (r.body) {
+        auto& ch = r.body->children;
+        ch.erase(std::remove(ch.begin(), ch.end(), &r), ch.end());
+        r.body->dirty = true;
+        structure_dirty = true;
+        r.body = nullptr;
+    }
+    if (r.shape) graveyard.push_back(std::move(r.shape));
+    r.kind = kNone;
+    r.logical_body = nullptr;
+    r.child_index = -1;
+}
+
+void PhysicsSystem::Impl::place_standalone(ColliderRec& r) {
+    Transform& t = r.c->transform();
+    glm::quat q = t.rotation();
+    glm::vec3 p = t.position() + q * (r.c->center * r.scale);
+    r.object->setWorldTransform(bt(p, q));
+    r.object->setInterpolationWorldTransform(r.object->getWorldTransform());
+    if (r.object->getBroadphaseHandle()) dynamics.updateSingleAabb(r.object.get());
+}
+
+void PhysicsSystem::Impl::attach(ColliderRec& r, Rigidbody* body) {
+    r.scale = abs_scale(r.c->transform());
+    r.shape = make_shape(*r.c, r.scale);
+    r.layer = r.c->object().layer();
+    r.version = r.c->transform().version();
+    r.dirty = false;
+    r.logical_body = body;
+    bool character = dynamic_cast<CharacterController*>(r.c) != nullptr;
+    if (body && !r.c->is_trigger) {
+        BodyRec* b = body_index.at(body);
+        r.kind = kCompoundChild;
+        r.body = b;
+        b->children.push_back(&r);
+        b->dirty = true;
+        return;
+    }
+    r.kind = character ? kCharacter : kStandalone;
+    r.object = std::make_unique<btCollisionObject>();
+    r.object->setCollisionShape(r.shape.get());
+    bool moving = body || character || r.moved;
+    int flags =
+        moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (character) flags |= btCollisionObject::CF_CHARACTER_OBJECT;
+    if (r.c->is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r.object->setCollisionFlags(flags);
+    // Moving ones stay awake; static ones sleep, so the step skips their bounds.
+    r.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    r.object->setUserIndex(r.kind);
+    r.object->setUserPointer(&r);
+    place_standalone(r);
+    dynamics.addCollisionObject(r.object.get(), -1, -1);
+}
+
+btTransform PhysicsSystem::Impl::child_local(const BodyRec& b, const ColliderRec& r) const {
+    const Transform& bt_ = b.rb->transform();
+    const Transform& ct = r.c->transform();
+    glm::quat qb = bt_.rotation(), qc = ct.rotation();
+    glm::vec3 world_center = ct.position() + qc * (r.c->center * r.scale);
+    glm::quat inv = glm::inverse(qb);
+    return bt(inv * (world_center - bt_.position()), inv * qc);
+}
+
+void PhysicsSystem::Impl::drop_joints_of(const BodyRec& b) {
+    for (auto& j : joints) {
+        if (!j->constraint) continue;
+        const btRigidBody* a = &j->constraint->getRigidBodyA();
+        const btRigidBody* c = &j->constraint->getRigidBodyB();
+        if (a == b.body.get() || c == b.body.get()) {
+            dynamics.removeConstraint(j->constraint.get());
+            j->constraint.reset();
+            j->dirty = true;
+            structure_dirty = true;
+        }
+    }
+}
+
+void PhysicsSystem::Impl::drop_body_object(BodyRec& b) {
+    if (!b.body) return;
+    drop_joints_of(b);
+    if (!b.rb->is_kinematic()) {
+        b.rb->velocity_ = gl(b.body->getLinearVelocity());
+        b.rb->angular_velocity_ = gl(b.body->getAngularVelocity());
+    }
+    dynamics.removeRigidBody(b.body.get());
+    b.body.reset();
+    if (b.compound) compound_graveyard.push_back(std::move(b.compound));
+}
+
+void PhysicsSystem::Impl::rebuild_body(BodyRec& b) {
+    drop_body_object(b);
+    b.dirty = false;
+    Rigidbody& rb = *b.rb;
+    b.compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
+    for (size_t i = 0; i < b.children.size(); ++i) {
+        b.children[i]->child_index = int(i);
+        b.compound->addChildShape(child_local(b, *b.children[i]), b.children[i]->shape.get());
+    }
+    bool kinematic = rb.is_kinematic();
+    float mass = kinematic ? 0.0f : std::max(rb.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic && !b.children.empty()) b.compound->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
+    Transform& t = rb.transform();
+    info.m_startWorldTransform = bt(t.position(), t.rotation());
+    info.m_linearDamping = std::clamp(rb.drag, 0.0f, 1.0f);
+    info.m_angularDamping = std::clamp(rb.angular_drag, 0.0f, 1.0f);
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserIndex(kBody);
+    b.body->setUserPointer(&b);
+    if (kinematic) {
+        b.body->setCollisionFlags(b.body->getCollisionFlags() |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        if (!rb.use_gravity()) b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        if (rb.freeze_rotation) b.body->setAngularFactor(0);
+        if (rb.continuous && !b.children.empty()) {
+            btVector3 lo, hi;
+            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 size = hi - lo;
+            float r = 0.5f * float(std::min({size.x(), size.y(), size.z()}));
+            b.body->setCcdMotionThreshold(r);
+            b.body->setCcdSweptSphereRadius(r * 0.5f);
+        }
+    }
+    b.layer = rb.object().layer();
+    dynamics.addRigidBody(b.body.get(), -1, -1);
+    if (!kinematic) {
+        if (!rb.use_gravity()) b.body->setGravity(btVector3(0, 0, 0));
+        b.body->setLinearVelocity(bt(rb.velocity_));
+        b.body->setAngularVelocity(bt(rb.angular_velocity_));
+    }
+    b.version = t.version();
+    for (auto& j : joints) j->dirty = true;
+}
+
+void PhysicsSystem::Impl::rebuild_joint(JointRec& jr) {
+    jr.dirty = false;
+    if (jr.constraint) {
+        dynamics.removeConstraint(jr.constraint.get());
+        jr.constraint.reset();
+    }
+    HingeJoint& j = *jr.j;
+    Rigidbody* own = j.object().get_component<Rigidbody>();
+    BodyRec* a = own ? rec_of(*own) : nullptr;
+    if (!a || !a->body) return;
+    BodyRec* b = j.connected_body ? rec_of(*j.connected_body) : nullptr;
+    if (j.connected_body && (!b || !b->body)) return;  // the other end is not simulated now
+    glm::vec3 s = abs_scale(j.transform());
+    btVector3 pivot_a = bt(j.anchor * s);
+    glm::vec3 axis = glm::length(j.axis) > 1e-6f ? glm::normalize(j.axis) : glm::vec3(1, 0, 0);
+    btVector3 axis_a = bt(axis);
+    if (b) {
+        btTransform ta = a->body->getWorldTransform(), tb = b->body->getWorldTransform();
+        btVector3 pivot_b = tb.inverse() * (ta * pivot_a);
+        btVector3 axis_b = tb.getBasis().transpose() * (ta.getBasis() * axis_a);
+        jr.constraint = std::make_unique<btHingeConstraint>(*a->body, *b->body, pivot_a, pivot_b,
+                                                            axis_a, axis_b);
+    } else {
+        jr.constraint = std::make_unique<btHingeConstraint>(*a->body, pivot_a, axis_a);
+    }
+    if (j.use_limits)
+        jr.constraint->setLimit(glm::radians(std::min(j.min_angle, j.max_angle)),
+                                glm::radians(std::max(j.min_angle, j.max_angle)));
+    dynamics.addConstraint(jr.constraint.get(), true);
+}
+
+void PhysicsSystem::Impl::rebuild_structure() {
+    structure_dirty = false;
+    for (auto& r : colliders) {
+        Rigidbody* want = owner_body(*r->c);
+        if (r->dirty || r->kind == kNone || r->logical_body != want) {
+            detach(*r);
+            attach(*r, want);
+        }
+    }
+    for (auto& b : bodies)
+        if (b->dirty) rebuild_body(*b);
+    for (auto& j : joints)
+        if (j->dirty) rebuild_joint(*j);
+    structure_dirty = false;
+    graveyard.clear();
+    compound_graveyard.clear();
+}
+
+// [SECTION] Impl: transforms, step, contacts ----------------------------------------------------
+
+void PhysicsSystem::Impl::sync() {
+    if (structure_dirty) rebuild_structure();
+    if (synced_at == Transform::any_change()) return;  // nothing moved since the last sync
+    sync_transforms();
+    synced_at = Transform::any_change();
+}
+
+void PhysicsSystem::Impl::sync_transforms() {
+    for (auto& r : colliders) {
+        if (!r->object) continue;
+        Transform& t = r->c->transform();
+        uint64_t v = t.version();
+        int layer = r->c->object().layer();
+        if (v == r->version && layer == r->layer) continue;
+        bool first_move = v != r->version && r->kind == kStandalone && !r->moved;
+        r->version = v;
+        if (first_move) {
+            // A static collider that moves (an agent's, a mover's) acts as a kinematic body from
+            // now on, so that triggers notice it.
+            r->moved = true;
+            r->object->setCollisionFlags(
+                (r->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT);
+            r->object->forceActivationState(DISABLE_DEACTIVATION);
+        }
+        if (layer != r->layer || first_move) {  // pairs are filtered on entry: enter again
+            r->layer = layer;
+            dynamics.removeCollisionObject(r->object.get());
+            dynamics.addCollisionObject(r->object.get(), -1, -1);
+        }
+        glm::vec3 s = abs_scale(t);
+        if (glm::any(glm::greaterThan(glm::abs(s - r->scale), glm::vec3(1e-5f)))) {
+            r->scale = s;
+            graveyard.push_back(std::move(r->shape));
+            r->shape = make_shape(*r->c, s);
+            r->object->setCollisionShape(r->shape.get());
+        }
+        place_standalone(*r);
+    }
+    for (auto& b : bodies) {
+        if (!b->body) continue;
+        Transform& t = b->rb->transform();
+        uint64_t v = t.version();
+        if (b->rb->object().layer() != b->layer) {
+            b->dirty = true;
+            structure_dirty = true;
+        }
+        if (v == b->version) continue;
+        b->version = v;
+        btTransform x = bt(t.position(), t.rotation());
+        b->body->setWorldTransform(x);
+        b->body->setInterpolationWorldTransform(x);
+        if (!b->rb->is_kinematic()) b->body->activate(true);
+        dynamics.updateSingleAabb(b->body.get());
+    }
+    if (structure_dirty) rebuild_structure();
+    graveyard.clear();
+}
+
+void PhysicsSystem::Impl::write_back() {
+    for (auto& b : bodies) {
+        if (!b->body || b->rb->is_kinematic() || !b->body->isActive()) continue;
+        const btTransform& x = b->body->getWorldTransform();
+        Transform& t = b->rb->transform();
+        t.set_position(gl(x.getOrigin()));
+        t.set_rotation(gl(x.getRotation()));
+        b->version = t.version();
+    }
+}
+
+void PhysicsSystem::Impl::touch(Collider* a, Collider* b, const glm::vec3& point,
+                                const glm::vec3& normal) {
+    if (!a || !b || a == b) return;
+    std::pair<const Collider*, const Collider*> key = a < b ? std::pair(a, b) : std::pair(b, a);
+    auto it = pairs.find(key);
+    if (it != pairs.end() && it->second.last_step >= step_index - 1) {
+        it->second.last_step = step_index;
+        return;
+    }
+    pairs[key].last_step = step_index;
+    events.push_back({a, b, point, normal});
+}
+
+void PhysicsSystem::Impl::gather_contacts() {
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int best = -1;
+        for (int k = 0; k < m->getNumContacts(); ++k)
+            if (m->getContactPoint(k).getDistance() <= kTouchDistance &&
+                (best < 0 ||
+                 m->getContactPoint(k).getDistance() < m->getContactPoint(best).getDistance()))
+                best = k;
+        if (best < 0) continue;
+        const btManifoldPoint& p = m->getContactPoint(best);
+        Collider* a = resolve(m->getBody0(), p.m_index0);
+        Collider* b = resolve(m->getBody1(), p.m_index1);
+        touch(a, b, gl(p.getPositionWorldOnB()), gl(p.m_normalWorldOnB));
+    }
+    for (auto it = pairs.begin(); it != pairs.end();)
+        it = it->second.last_step < step_index - 1 ? pairs.erase(it) : std::next(it);
+}
+
+namespace {
+
+struct Delivery {
+    size_t order;
+    SceneObject* receiver;
+    Contact contact;
+    bool trigger;
+};
+
+}  // namespace
+
+void PhysicsSystem::Impl::deliver() {
+    if (events.empty()) return;
+    auto batch = std::move(events);
+    events.clear();
+    std::unordered_map<const SceneObject*, size_t> order;
+    size_t next = 0;
+    world.for_each_object([&](SceneObject& o) { order[&o] = next++; });
+    auto body_velocity = [&](Collider* c) {
+        Rigidbody* rb = c->attached_rigidbody();
+        return rb ? rb->velocity() : glm::vec3(0);
+    };
+    std::vector<Delivery> out;
+    auto add = [&](Collider* self, Collider* other, const glm::vec3& point, const glm::vec3& n) {
+        Contact c;
+        c.collider = other;
+        c.this_collider = self;
+        c.rigidbody = other->attached_rigidbody();
+        c.point = point;
+        c.normal = n;
+        c.relative_velocity = body_velocity(other) - body_velocity(self);
+        bool trig = self->is_trigger || other->is_trigger;
+        SceneObject* own = &self->object();
+        out.push_back({order[own], own, c, trig});
+        if (Rigidbody* rb = self->attached_rigidbody(); rb && &rb->object() != own)
+            out.push_back({order[&rb->object()], &rb->object(), c, trig});
+    };
+    for (auto& e : batch) {
+        add(e.a, e.b, e.point, e.normal);
+        add(e.b, e.a, e.point, -e.normal);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Delivery& x, const Delivery& y) { return x.order < y.order; });
+    for (auto& d : out) {
+        if (d.receiver->is_destroyed() || !d.receiver->active_in_hierarchy()) continue;
+        if (d.contact.collider->is_destroyed() || d.contact.this_collider->is_destroyed()) continue;
+        for (size_t i = 0; i < d.receiver->component_count(); ++i) {
+            Component* c = d.receiver->component(i);
+            if (!c || !c->receives_hooks()) continue;
+            if (d.trigger)
+                c->on_trigger_enter(*d.contact.collider);
+            else
+                c->on_contact(d.contact);
+        }
+    }
+}
+
+// [SECTION] PhysicsSystem -----------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem(World& world) : impl_(std::make_unique<Impl>(world)) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+PhysicsSystem* physics_of(World& world) {
+    return world.system<PhysicsSystem>();
+}
+PhysicsSystem* physics() {
+    World* w = World::current();
+    return w ? physics_of(*w) : nullptr;
+}
+
+void PhysicsSystem::physics_step(float dt) {
+    Impl& m = *impl_;
+    // A full pass every step: layer changes do not show in the transform counter.
+    if (m.structure_dirty) m.rebuild_structure();
+    m.sync_transforms();
+    m.synced_at = Transform::any_change();
+    m.dynamics.stepSimulation(dt, 0);
+    m.write_back();
+    ++m.step_index;
+    m.gather_contacts();
+    m.deliver();
+}
+
+void PhysicsSystem::scene_unloading() {
+    impl_->pairs.clear();
+    impl_->events.clear();
+}
+
+void PhysicsSystem::sync() {
+    impl_->sync();
+}
+
+int PhysicsSystem::body_count() const {
+    impl_->sync();
+    return impl_->dynamics.getNumCollisionObjects();
+}
+
+bool PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, RayHit* hit,
+                            float max_distance, uint32_t layer_mask, bool hit_triggers) {
+    float len = glm::length(direction);
+    if (len < 1e-8f || !(max_distance > 0)) return false;
+    Impl& m = *impl_;
+    m.sync();
+    glm::vec3 dir = direction / len;
+    float reach = std::min(max_distance, kLongestRay);
+    btVector3 from = bt(origin), to = bt(origin + dir * reach);
+    RayCallback cb(&m, layer_mask, hit_triggers);
+    m.dynamics.rayTest(from, to, cb);
+    if (!cb.best) return false;
+    if (hit) {
+        float f = float(cb.m_closestHitFraction);
+        hit->distance = f * reach;
+        hit->point = origin + dir * hit->distance;
+        glm::vec3 n = gl(cb.normal);
+        hit->normal = glm::length(n) > 1e-6f ? glm::normalize(n) : -dir;
+        hit->collider = cb.best;
+        hit->rigidbody = cb.best->attached_rigidbody();
+    }
+    return true;
+}
+
+std::vector<Collider*> PhysicsSystem::overlap_sphere(const glm::vec3& center, float radius,
+                                                     uint32_t layer_mask, bool hit_triggers) {
+    Impl& m = *impl_;
+    m.sync();
+    btSphereShape shape(std::max(radius, 0.001f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+    OverlapCallback cb;
+    cb.impl = &m;
+    cb.probe = &probe;
+    cb.mask = layer_mask;
+    cb.triggers = hit_triggers;
+    m.dynamics.contactTest(&probe, cb);
+    std::unordered_map<const SceneObject*, size_t> order;
+    size_t next = 0;
+    m.world.for_each_object([&](SceneObject& o) { order[&o] = next++; });
+    std::stable_sort(cb.found.begin(), cb.found.end(), [&](Collider* a, Collider* b) {
+        return order[&a->object()] < order[&b->object()];
+    });
+    return cb.found;
+}
+
+glm::vec3 PhysicsSystem::gravity() const {
+    return gl(impl_->dynamics.getGravity());
+}
+void PhysicsSystem::set_gravity(const glm::vec3& g) {
+    impl_->dynamics.setGravity(bt(g));
+    for (auto& b : impl_->bodies)
+        if (b->body && !b->rb->use_gravity()) b->body->setGravity(btVector3(0, 0, 0));
+}
+
+void PhysicsSystem::set_layers_collide(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    auto set = [&](int x, int y) {
+        impl_->layer_matrix[x] =
+            collide ? (impl_->layer_matrix[x] | (1u << y)) : (impl_->layer_matrix[x] & ~(1u << y));
+    };
+    set(a, b);
+    set(b, a);
+    // Existing pairs were admitted under the old matrix: re-enter every object.
+    for (auto& r : impl_->colliders)
+        if (r->object) {
+            impl_->dynamics.removeCollisionObject(r->object.get());
+            impl_->dynamics.addCollisionObject(r->object.get(), -1, -1);
+        }
+    for (auto& body : impl_->bodies) body->dirty = true;
+    impl_->structure_dirty = true;
+}
+
+bool PhysicsSystem::layers_collide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (impl_->layer_matrix[a] >> b) & 1u;
+}
+
+void PhysicsSystem::report_touch(Collider& a, Collider& b, const glm::vec3& point,
+                                 const glm::vec3& normal) {
+    impl_->touch(&a, &b, point, normal);
+}
+
+void PhysicsSystem::add(Collider& c) {
+    Impl& m = *impl_;
+    if (m.rec_of(c)) return;
+    auto r = std::make_unique<ColliderRec>();
+    r->c = &c;
+    m.collider_index[&c] = r.get();
+    m.colliders.push_back(std::move(r));
+    m.structure_dirty = true;
+}
+
+void PhysicsSystem::remove(Collider& c) {
+    Impl& m = *impl_;
+    ColliderRec* r = m.rec_of(c);
+    if (!r) return;
+    m.detach(*r);
+    m.collider_index.erase(&c);
+    m.colliders.erase(std::find_if(m.colliders.begin(), m.colliders.end(),
+                                   [&](auto& p) { return p.get() == r; }));
+    for (auto it = m.pairs.begin(); it != m.pairs.end();)
+        it = (it->first.first == &c || it->first.second == &c) ? m.pairs.erase(it) : std::next(it);
+    std::erase_if(m.events, [&](const TouchEvent& e) { return e.a == &c || e.b == &c; });
+    m.structure_dirty = true;
+}
+
+void PhysicsSystem::add(Rigidbody& b) {
+    Impl& m = *impl_;
+    if (m.rec_of(b)) return;
+    auto r = std::make_unique<BodyRec>();
+    r->rb = &b;
+    m.body_index[&b] = r.get();
+    m.bodies.push_back(std::move(r));
+    m.structure_dirty = true;
+}
+
+void PhysicsSystem::remove(Rigidbody& b) {
+    Impl& m = *impl_;
+    BodyRec* r = m.rec_of(b);
+    if (!r) return;
+    m.drop_body_object(*r);
+    for (ColliderRec* c : r->children) {
+        c->body = nullptr;
+        c->kind = kNone;
+        c->logical_body = nullptr;
+        m.graveyard.push_back(std::move(c->shape));
+    }
+    for (auto& c : m.colliders)  // standalone triggers that rode on this body
+        if (c->logical_body == &b) c->dirty = true;
+    m.body_index.erase(&b);
+    m.bodies.erase(
+        std::find_if(m.bodies.begin(), m.bodies.end(), [&](auto& p) { return p.get() == r; }));
+    m.structure_dirty = true;
+}
+
+void PhysicsSystem::add(HingeJoint& j) {
+    Impl& m = *impl_;
+    for (auto& r : m.joints)
+        if (r->j == &j) return;
+    auto r = std::make_unique<JointRec>();
+    r->j = &j;
+    m.joints.push_back(std::move(r));
+    m.structure_dirty = true;
+}
+
+void PhysicsSystem::remove(HingeJoint& j) {
+    Impl& m = *impl_;
+    for (auto it = m.joints.begin(); it != m.joints.end(); ++it)
+        if ((*it)->j == &j) {
+            if ((*it)->constraint) m.dynamics.removeConstraint((*it)->constraint.get());
+            m.joints.erase(it);
+            return;
+        }
+}
+
+void PhysicsSystem::changed(Collider& c) {
+    if (ColliderRec* r = impl_->rec_of(c)) {
+        r->dirty = true;
+        impl_->structure_dirty = true;
+    }
+}
+void PhysicsSystem::changed(Rigidbody& b) {
+    if (BodyRec* r = impl_->rec_of(b)) {
+        if (r->body && !b.is_kinematic() && r->body->isStaticOrKinematicObject()) {
+            // Turning dynamic: start from rest, like a body that was just let go.
+            b.velocity_ = glm::vec3(0);
+            b.angular_velocity_ = glm::vec3(0);
+        }
+        r->dirty = true;
+        impl_->structure_dirty = true;
+    }
+}
+void PhysicsSystem::changed(HingeJoint& j) {
+    for (auto& r : impl_->joints)
+        if (r->j == &j) r->dirty = true;
+    impl_->structure_dirty = true;
+}
+
+glm::vec3 PhysicsSystem::velocity(const Rigidbody& b) const {
+    BodyRec* r = impl_->rec_of(b);
+    if (!r || !r->body || b.is_kinematic()) return b.velocity_;
+    return gl(r->body->getLinearVelocity());
+}
+void PhysicsSystem::set_velocity(Rigidbody& b, const glm::vec3& v) {
+    b.velocity_ = v;
+    BodyRec* r = impl_->rec_of(b);
+    if (!r || !r->body || b.is_kinematic()) return;
+    r->body->setLinearVelocity(bt(v));
+    r->body->activate(true);
+}
+glm::vec3 PhysicsSystem::angular_velocity(const Rigidbody& b) const {
+    BodyRec* r = impl_->rec_of(b);
+    if (!r || !r->body || b.is_kinematic()) return b.angular_velocity_;
+    return gl(r->body->getAngularVelocity());
+}
+void PhysicsSystem::set_angular_velocity(Rigidbody& b, const glm::vec3& v) {
+    b.angular_velocity_ = v;
+    BodyRec* r = impl_->rec_of(b);
+    if (!r || !r->body || b.is_kinematic()) return;
+    r->body->setAngularVelocity(bt(v));
+    r->body->activate(true);
+}
+void PhysicsSystem::add_force(Rigidbody& b, const glm::vec3& f) {
+    BodyRec* r = impl_->rec_of(b);
+    if (!r || !r->body || b.is_kinematic()) return;
+    r->body->applyCentralForce(bt(f));
+    r->body->activate(true);
+}
+bool PhysicsSystem::is_sleeping(const Rigidbody& b) const {
+    BodyRec* r = impl_->rec_of(b);
+    return r && r->body && !b.is_kinematic() && !r->body->isActive();
+}
+void PhysicsSystem::wake_up(Rigidbody& b) {
+    BodyRec* r = impl_->rec_of(b);
+    if (r && r->body) r->body->activate(true);
+}
+float PhysicsSystem::hinge_angle(const HingeJoint& j) const {
+    for (auto& r : impl_->joints)
+        if (r->j == &j && r->constraint) return glm::degrees(float(r->constraint->getHingeAngle()));
+    return 0.0f;
+}
+
+MoveFlags PhysicsSystem::move_character(CharacterController& c, const glm::vec3& delta,
+                                        bool* grounded) {
+    Impl& m = *impl_;
+    m.sync();
+    *grounded = false;
+    ColliderRec* r = m.rec_of(c);
+    Transform& t = c.transform();
+    if (!r || !r->object) {
+        t.translate(delta);
+        return MoveFlags::None;
+    }
+    auto* shape = static_cast<btConvexShape*>(r->shape.get());
+    glm::quat q = t.rotation();
+    glm::vec3 offset = q * (c.center * r->scale);
+    glm::vec3 pos = t.position() + offset;
+    glm::vec3 remaining = delta;
+    float cos_slope = std::cos(glm::radians(std::clamp(c.slope_limit, 0.0f, 90.0f)));
+    float skin = std::max(c.skin_width, 1e-4f);
+    MoveFlags flags = MoveFlags::None;
+    for (int iter = 0; iter < 4; ++iter) {
+        float len = glm::length(remaining);
+        if (len < 1e-6f) break;
+        glm::vec3 dir = remaining / len;
+        SweepCallback cb(&m, r->object.get(), c.object().layer(), bt(pos), bt(pos + remaining));
+        cb.owner = &c.object();
+        m.dynamics.convexSweepTest(shape, bt(pos, q), bt(pos + remaining, q), cb);
+        if (!cb.best) {
+            pos += remaining;
+            break;
+        }
+        float travel = std::max(0.0f, float(cb.m_closestHitFraction) * len - skin);
+        pos += dir * travel;
+        glm::vec3 n = glm::normalize(gl(cb.m_hitNormalWorld));
+        m.touch(&c, cb.best, gl(cb.m_hitPointWorld), n);
+        if (n.y >= cos_slope)
+            flags = flags | MoveFlags::Below;
+        else if (n.y <= -0.7f)
+            flags = flags | MoveFlags::Above;
+        else
+            flags = flags | MoveFlags::Sides;
+        glm::vec3 rest = dir * (len - travel);
+        remaining = rest - glm::dot(rest, n) * n;
+    }
+    t.set_position(pos - offset);
+    r->version = ~0ull;
+    m.sync_transforms();
+    *grounded = any(flags, MoveFlags::Below);
+    return flags;
+}
+
+void register_physics_types(TypeRegistry& r) {
+    r.add<BoxCollider>("BoxCollider");
+    r.add<SphereCollider>("SphereCollider");
+    r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<CharacterController>("CharacterController");
+    r.add<Rigidbody>("Rigidbody");
+    r.add<HingeJoint>("HingeJoint");
+}
+
+}  // namespace ls

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+// A 30 x 30 floor with a 12-wide wall across the middle (z = 0), from x = -6 to 6.
+const char* kLevel = R"({ "objects": [
+    { "name": "Floor", "position": [0, -0.5, 0], "components": [
+        { "type": "BoxCollider", "fields": { "size": [30, 1, 30] } },
+        { "type": "NavMeshSurface" } ] },
+    { "name": "Wall", "position": [0, 1, 0], "components": [
+        { "type": "BoxCollider", "fields": { "size": [12, 2, 1] } } ] },
+    { "name": "Walker", "position": [0, 0, -6], "components": [
+        { "type": "CapsuleCollider", "fields": { "center": [0, 1, 0] } },
+        { "type": "NavMeshAgent", "fields": { "speed": 4, "acceleration": 20 } } ] },
+    { "name": "Other", "position": [8, 0, -6], "components": [
+        { "type": "NavMeshAgent" } ] } ] })";
+
+bool inside_wall(const glm::vec3& p) {
+    return std::abs(p.x) < 6.0f && std::abs(p.z) < 0.5f;
+}
+
+struct Navigation : ::testing::Test {
+    test::Harness h;
+    NavigationSystem& nav() { return *navigation_of(h.world()); }
+};
+
+TEST_F(Navigation, AnAgentWalksAroundAnObstacleToItsDestination) {
+    h.load(kLevel);
+    ASSERT_TRUE(nav().has_mesh());
+    auto& agent = h.get<NavMeshAgent>("/Walker");
+    EXPECT_TRUE(agent.set_destination({0, 0, 6}));
+    h.step(2);
+    EXPECT_TRUE(agent.is_on_navmesh());
+    EXPECT_TRUE(agent.has_path());
+    EXPECT_GT(agent.remaining_distance(), 12.0f);  // the way round is longer than straight
+    float widest = 0;
+    for (int i = 0; i < 60 * 15 && !agent.has_arrived(); ++i) {
+        h.step();
+        glm::vec3 p = h.at("/Walker").transform().position();
+        ASSERT_FALSE(inside_wall(p)) << "walked through the wall at " << p.x << ", " << p.z;
+        widest = std::max(widest, std::abs(p.x));
+    }
+    ASSERT_TRUE(agent.has_arrived());
+    EXPECT_FALSE(agent.has_path());
+    EXPECT_GT(widest, 6.0f);
+    glm::vec3 p = h.at("/Walker").transform().position();
+    EXPECT_NEAR(p.x, 0.0f, 0.2f);
+    EXPECT_NEAR(p.z, 6.0f, 0.2f);
+    EXPECT_NEAR(p.y, 0.0f, 0.3f);
+    // It faces where it last walked: roughly toward +Z at the end.
+    EXPECT_GT(h.at("/Walker").transform().forward().z, 0.0f);
+}
+
+TEST_F(Navigation, ADisabledAgentKeepsItsPlaceAndWalksOnOnceEnabled) {
+    h.load(kLevel);
+    auto& agent = h.get<NavMeshAgent>("/Walker");
+    agent.set_destination({0, 0, 6});
+    agent.set_enabled(false);
+    h.seconds(2);
+    glm::vec3 p = h.at("/Walker").transform().position();
+    EXPECT_FLOAT_EQ(p.x, 0.0f);
+    EXPECT_FLOAT_EQ(p.z, -6.0f);
+    EXPECT_FALSE(agent.has_arrived());
+    agent.set_enabled(true);
+    h.seconds(12);
+    EXPECT_TRUE(agent.has_arrived());
+}
+
+TEST_F(Navigation, AnAgentWithADynamicBodyStillWalksItsPath) {
+    h.load(kLevel);
+    h.at("/Walker").add_component<Rigidbody>()->freeze_rotation = true;
+    auto& agent = h.get<NavMeshAgent>("/Walker");
+    agent.set_destination({0, 0, 6});
+    h.seconds(12);
+    EXPECT_TRUE(agent.has_arrived());
+    EXPECT_NEAR(h.at("/Walker").transform().position().z, 6.0f, 0.3f);
+}
+
+TEST_F(Navigation, DisablingAWalkingAgentStopsItWhereItIs) {
+    h.load(kLevel);
+    auto& agent = h.get<NavMeshAgent>("/Walker");
+    agent.set_destination({0, 0, 6});
+    h.seconds(1);
+    agent.set_enabled(false);
+    glm::vec3 stopped = h.at("/Walker").transform().position();
+    h.seconds(1);
+    EXPECT_EQ(h.at("/Walker").transform().position(), stopped);
+}
+
+TEST_F(Navigation, StoppingDistanceAndWarp) {
+    h.load(kLevel);
+    auto& agent = h.get<NavMeshAgent>("/Other");
+    agent.stopping_distance = 2.0f;
+    agent.set_destination({8, 0, 6});
+    h.seconds(8);
+    ASSERT_TRUE(agent.has_arrived());
+    EXPECT_NEAR(h.at("/Other").transform().position().z, 4.0f, 0.3f);
+    EXPECT_TRUE(agent.warp({-10, 0, 10}));
+    EXPECT_EQ(h.at("/Other").transform().position(), glm::vec3(-10, 0, 10));
+    h.seconds(0.5f);
+    EXPECT_NEAR(h.at("/Other").transform().position().x, -10.0f, 0.05f);
+}
+
+TEST_F(Navigation, WithoutAWalkableSurfaceAgentsWalkStraightAndSaySoOnce) {
+    h.load(R"({ "objects": [
+        { "name": "A", "components": [ { "type": "NavMeshAgent", "fields": { "speed": 2 } } ] },
+        { "name": "B", "position": [5, 3, 0],
+          "components": [ { "type": "NavMeshAgent", "fields": { "speed": 2 } } ] } ] })");
+    EXPECT_FALSE(nav().has_mesh());
+    h.get<NavMeshAgent>("/A").set_destination({0, 0, 4});
+    h.get<NavMeshAgent>("/B").set_destination({5, 0, 4});
+    h.seconds(1);
+    EXPECT_NEAR(h.at("/A").transform().position().z, 1.75f, 0.3f);  // accelerating to 2 m/s
+    h.seconds(3);
+    EXPECT_TRUE(h.get<NavMeshAgent>("/A").has_arrived());
+    EXPECT_NEAR(h.at("/A").transform().position().z, 4.0f, 0.06f);
+    EXPECT_FLOAT_EQ(h.at("/B").transform().position().y, 3.0f);  // stays at its height
+    EXPECT_EQ(h.world().log().count(
+                  "Navigation: no walkable surface in this scene; agents walk straight lines"),
+              1u);
+}
+
+TEST_F(Navigation, ASurfaceActivatedAfterTheLoadGetsItsMeshBeforeTheNextStep) {
+    h.load(R"({ "objects": [
+        { "name": "Level", "active": false, "children": [
+            { "name": "Floor", "position": [0, -0.5, 0], "components": [
+                { "type": "BoxCollider", "fields": { "size": [30, 1, 30] } },
+                { "type": "NavMeshSurface" } ] },
+            { "name": "Walker", "position": [0, 0, -6], "components": [
+                { "type": "NavMeshAgent" } ] } ] } ] })");
+    EXPECT_FALSE(nav().has_mesh());
+    h.at("/Level").set_active(true);
+    h.get<NavMeshAgent>("/Level/Walker").set_destination({0, 0, 6});
+    h.step(2);
+    EXPECT_TRUE(nav().has_mesh());
+    EXPECT_TRUE(h.get<NavMeshAgent>("/Level/Walker").is_on_navmesh());
+    h.seconds(5);
+    EXPECT_TRUE(h.get<NavMeshAgent>("/Level/Walker").has_arrived());
+    EXPECT_EQ(h.world().log().count(
+                  "Navigation: no walkable surface in this scene; agents walk straight lines"),
+              0u);
+}
+
+TEST_F(Navigation, FindPathGoesAroundTheWall) {
+    h.load(kLevel);
+    auto path = nav().find_path({0, 0, -6}, {0, 0, 6});
+    ASSERT_GE(path.size(), 3u);
+    for (auto& p : path) EXPECT_FALSE(inside_wall(p));
+    glm::vec3 q;
+    EXPECT_TRUE(nav().nearest_point({3, 0.5f, 10}, &q));
+    EXPECT_FALSE(nav().nearest_point({100, 0, 100}, &q));
+}
+
+}  // namespace
+}  // namespace ls
