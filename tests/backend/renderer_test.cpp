@@ -96,10 +96,36 @@ TEST_F(RendererTest, ThePlaneIsAFloorSeenFromAbove) {
     f.camera.position = {0, 2, 0};
     f.camera.view = view_from_pose(f.camera.position, glm::quat(1, 0, 0, 0));
     f.lighting.direction = {0, -1, 0};
-    f.items.push_back(item(Primitive::Plane, {0, 0, 10}, Color::white(), 2));
+    f.items.push_back(item(Primitive::Plane, {0, 0, 20}, Color::white(), 40));  // 40 x 40
     Image img = draw(f);
     EXPECT_GT(px(img, kW / 2, kH - 10).x, 200);     // below the horizon: floor
     EXPECT_EQ(px(img, kW / 2, 10), glm::ivec3(0));  // above: nothing
+}
+
+TEST_F(RendererTest, AStretchedCapsuleKeepsRoundCapsAndItsExtent) {
+    RenderFrame f = frame();
+    DrawItem d = item(Primitive::Capsule, {0, 0, 10}, Color::red());
+    d.model = glm::scale(d.model, {1, 4, 1});  // 1 wide, 4 tall
+    f.items.push_back(d);
+    Image img = draw(f);
+    // 10 units away the view is 11.5 units high: 4 units are about 83 pixels.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < kH; ++y)
+        if (px(img, kW / 2, y).x > 20) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    EXPECT_NEAR(bottom - top, 83, 4);
+    // One radius below the top the cap has reached the body's width (a stretched sphere would
+    // be two thirds as wide there), and just below the top it is round.
+    auto width = [&](int y) {
+        int w = 0;
+        for (int x = 0; x < kW; ++x) w += px(img, x, y).x > 20;
+        return w;
+    };
+    EXPECT_GE(width(top + 11), 19);
+    EXPECT_NEAR(width(top + 3), 14, 2);
+    EXPECT_NEAR(width(kH / 2), 21, 3);
 }
 
 TEST_F(RendererTest, FacesTurnedFromTheLightGetOnlyAmbient) {

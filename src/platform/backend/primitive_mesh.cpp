@@ -77,19 +77,21 @@ void disc(MeshData& m, float y, float radius, bool up, int segments) {
     }
 }
 
-MeshData sphere_or_capsule(float half_cylinder, int segments) {
+/// A unit-diameter sphere, or a capsule of unit height whose caps are `cap` high (0.5: a sphere).
+MeshData sphere_or_capsule(float cap, int segments) {
     MeshData m;
     const float r = 0.5f;
+    const float half_cylinder = 0.5f - cap;
     const int half_rings = std::max(3, segments / 4);
     std::vector<glm::vec2> prof, norm;
     for (int i = 0; i <= half_rings; ++i) {  // bottom cap, south pole to equator
         float a = -kPi / 2 + (kPi / 2) * float(i) / float(half_rings);
-        prof.push_back({r * std::cos(a), r * std::sin(a) - half_cylinder});
+        prof.push_back({r * std::cos(a), cap * 2 * r * std::sin(a) - half_cylinder});
         norm.push_back({std::cos(a), std::sin(a)});
     }
     for (int i = 0; i <= half_rings; ++i) {  // top cap, equator to north pole
         float a = (kPi / 2) * float(i) / float(half_rings);
-        prof.push_back({r * std::cos(a), r * std::sin(a) + half_cylinder});
+        prof.push_back({r * std::cos(a), cap * 2 * r * std::sin(a) + half_cylinder});
         norm.push_back({std::cos(a), std::sin(a)});
     }
     lathe(m, prof, norm, segments, 0, 1);
@@ -98,20 +100,21 @@ MeshData sphere_or_capsule(float half_cylinder, int segments) {
 
 MeshData cylinder(int segments) {
     MeshData m;
-    lathe(m, {{0.5f, -1}, {0.5f, 1}}, {{1, 0}, {1, 0}}, segments, 0, 1);
-    disc(m, 1, 0.5f, true, segments);
-    disc(m, -1, 0.5f, false, segments);
+    lathe(m, {{0.5f, -0.5f}, {0.5f, 0.5f}}, {{1, 0}, {1, 0}}, segments, 0, 1);
+    disc(m, 0.5f, 0.5f, true, segments);
+    disc(m, -0.5f, 0.5f, false, segments);
     return m;
 }
 
 MeshData plane() {
     MeshData m;
-    // 10 x 10 cells so per-vertex fog and lighting stay smooth on a large floor.
+    // 10 x 10 cells, so a large stretched floor still has vertices inside the view.
     const int n = 10;
     for (int z = 0; z <= n; ++z)
         for (int x = 0; x <= n; ++x)
-            m.vertices.push_back(
-                {{-5.f + float(x), 0, -5.f + float(z)}, {0, 1, 0}, {float(x) / n, float(z) / n}});
+            m.vertices.push_back({{-0.5f + float(x) / n, 0, -0.5f + float(z) / n},
+                                  {0, 1, 0},
+                                  {float(x) / n, float(z) / n}});
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
             uint32_t a = uint32_t(z * (n + 1) + x), b = a + uint32_t(n + 1);
@@ -128,7 +131,7 @@ MeshData quad() {
 
 }  // namespace
 
-MeshData make_primitive(Primitive shape, int segments) {
+MeshData make_primitive(Primitive shape, int segments, float aspect) {
     segments = std::max(6, segments);
     MeshData m;
     switch (shape) {
@@ -136,10 +139,10 @@ MeshData make_primitive(Primitive shape, int segments) {
             m = box();
             break;
         case Primitive::Sphere:
-            m = sphere_or_capsule(0, segments);
+            m = sphere_or_capsule(0.5f, segments);
             break;
         case Primitive::Capsule:
-            m = sphere_or_capsule(0.5f, segments);
+            m = sphere_or_capsule(0.5f / std::max(aspect, 1.0f), segments);
             break;
         case Primitive::Cylinder:
             m = cylinder(segments);

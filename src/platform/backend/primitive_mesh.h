@@ -9,9 +9,9 @@
 
 namespace ls::gfx {
 
-/// The shapes every renderer can draw. Unit sizes match the usual primitives: box 1x1x1,
-/// sphere diameter 1, capsule height 2 and diameter 1, cylinder height 2 and diameter 1,
-/// plane 10x10 on XZ facing +Y, quad 1x1 on XY facing -Z (towards a camera looking along +Z).
+/// The shapes every renderer can draw, each centred on the origin with unit extent on every
+/// axis: box, sphere, capsule and cylinder along Y, plane on XZ facing +Y, quad on XY facing -Z
+/// (towards a camera looking along +Z).
 enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Quad, Count };
 
 /// One vertex: position, unit normal, texture coordinate.
@@ -29,6 +29,8 @@ struct MeshData {
 };
 
 /// Builds the mesh of `shape`. Curved shapes use `segments` around the axis. [Limit: >= 6]
-MeshData make_primitive(Primitive shape, int segments = 24);
+/// A capsule is made for being stretched `aspect` times taller than wide, so that its caps
+/// stay round after the stretch. [aspect >= 1; below 1 it is a sphere]
+MeshData make_primitive(Primitive shape, int segments = 24, float aspect = 2);
 
 }  // namespace ls::gfx

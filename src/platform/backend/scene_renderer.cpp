@@ -173,31 +173,8 @@ SceneRenderer::SceneRenderer()
       sky_("sky", kFullscreenVertex, kSkyFragment),
       fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment),
       scope_mask_("scope mask", kFullscreenVertex, kScopeMaskFragment) {
-    for (int i = 0; i < int(Primitive::Count); ++i) {
-        MeshData data = make_primitive(Primitive(i));
-        Mesh& m = meshes_[size_t(i)];
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        m.index_count = GLsizei(data.indices.size());
-        m.radius = data.bounding_radius;
-    }
+    for (int i = 0; i < int(Primitive::Count); ++i)
+        meshes_[size_t(i)] = upload(make_primitive(Primitive(i)));
     glBindVertexArray(0);
     glGenVertexArrays(1, &fullscreen_vao_);
 
@@ -209,12 +186,55 @@ SceneRenderer::SceneRenderer()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
+SceneRenderer::Mesh SceneRenderer::upload(const MeshData& data) {
+    Mesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindVertexArray(0);
+    m.index_count = GLsizei(data.indices.size());
+    m.radius = data.bounding_radius;
+    return m;
+}
+
+void SceneRenderer::release(Mesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    m = {};
+}
+
+const SceneRenderer::Mesh& SceneRenderer::mesh_for(const DrawItem& it) {
+    if (it.shape != Primitive::Capsule) return meshes_[size_t(it.shape)];
+    float wide = 0.5f * (glm::length(glm::vec3(it.model[0])) + glm::length(glm::vec3(it.model[2])));
+    float tall = glm::length(glm::vec3(it.model[1]));
+    float aspect = wide > 0 ? std::clamp(tall / wide, 1.0f, 16.0f) : 1.0f;
+    int key = int(std::lround(aspect * 4));
+    auto found = capsules_.find(key);
+    if (found != capsules_.end()) return found->second;
+    if (capsules_.size() > 64) return meshes_[size_t(Primitive::Capsule)];
+    return capsules_[key] = upload(make_primitive(Primitive::Capsule, 24, float(key) / 4));
+}
+
 SceneRenderer::~SceneRenderer() {
-    for (auto& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& m : meshes_) release(m);
+    for (auto& [_, m] : capsules_) release(m);
     glDeleteVertexArrays(1, &fullscreen_vao_);
     glDeleteTextures(1, &white_texture_);
     forget_textures();
@@ -306,7 +326,7 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj)
     std::vector<Visible> opaque, blended;
     opaque.reserve(f.items.size());
     for (const DrawItem& it : f.items) {
-        const Mesh& m = meshes_[size_t(it.shape)];
+        const Mesh& m = mesh_for(it);
         glm::vec3 centre{it.model[3]};
         float scale =
             std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
@@ -346,12 +366,13 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj)
     const GLint loc_uv = lit_.uniform("u_uv_transform");
     const GLint loc_fog = lit_.uniform("u_fog");
 
-    Primitive bound_shape = Primitive::Count;
+    GLuint bound_vao = 0;
     const Texture* bound_texture = reinterpret_cast<const Texture*>(1);
     auto draw_one = [&](const DrawItem& it) {
-        if (it.shape != bound_shape) {
-            glBindVertexArray(meshes_[size_t(it.shape)].vao);
-            bound_shape = it.shape;
+        const Mesh& m = mesh_for(it);
+        if (m.vao != bound_vao) {
+            glBindVertexArray(m.vao);
+            bound_vao = m.vao;
         }
         if (it.texture != bound_texture) {
             glBindTexture(GL_TEXTURE_2D, texture_id(it.texture));
@@ -364,7 +385,6 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj)
         set_uniform(loc_uv, glm::vec4(it.texture_scale, it.texture_offset.x, -it.texture_offset.y));
         set_uniform(loc_fog, glm::vec4(f.fog.start, f.fog.end, f.fog.enabled ? 1.f : 0.f,
                                        it.unlit ? 1.f : 0.f));
-        const Mesh& m = meshes_[size_t(it.shape)];
         glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawn;
         stats_.triangles += m.index_count / 3;

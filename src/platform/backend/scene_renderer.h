@@ -52,6 +52,10 @@ class SceneRenderer {
         GLuint id = 0;
         uint64_t revision = 0;
     };
+    static Mesh upload(const MeshData& data);
+    static void release(Mesh& m);
+    /// The mesh of an item; capsules get one made for their stretch, so their caps stay round.
+    const Mesh& mesh_for(const DrawItem& item);
     void draw_sky(const RenderFrame& f, const glm::mat4& view_proj);
     void draw_items(const RenderFrame& f, const glm::mat4& view_proj);
     void draw_screen_fog(const RenderFrame& f, glm::ivec2 size, float aspect);
@@ -59,6 +63,7 @@ class SceneRenderer {
 
     ShaderProgram lit_, sky_, fog_pass_, scope_mask_;
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
+    std::map<int, Mesh> capsules_;  // by stretch, in quarter steps
     GLuint fullscreen_vao_ = 0;
     GLuint white_texture_ = 0;
     std::map<std::pair<const Texture*, bool>, GpuTexture> textures_;
