@@ -137,6 +137,30 @@ TEST_F(ClientTest, APointerClickRunsTheButtonUnderItAtAnyUiScale) {
     EXPECT_FALSE(world_->find("/Target")->active_self());
 }
 
+TEST_F(ClientTest, PlayEndsCleanlyOnTheGamesQuitAndOnTheWindowsCloseButton) {
+    client_.reset();  // one window at a time
+    for (bool by_window : {false, true}) {
+        Options o;
+        o.data_dir = test::Harness::shipped_data();
+        o.prefs_path = ":memory:";
+        o.width = kW;
+        o.height = kH;
+        auto world = make_world(o);
+        ASSERT_TRUE(world->load_scene_json_now(kScene));
+        Client playing(*world, o);  // no --frames: plays until told to stop
+        if (by_window) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            e.window.windowID = SDL_GetWindowID(playing.window().sdl());
+            SDL_PushEvent(&e);
+        } else {
+            world->device().quit();
+        }
+        EXPECT_EQ(playing.run(), 0);
+    }
+}
+
 TEST_F(ClientTest, TheFireKeyPressesTheFireControlOnlyWhileItCanBePressed) {
     world_->find("/Fire")->set_active(false);
     push_key(SDL_SCANCODE_SPACE);

@@ -15,7 +15,8 @@ class Window;
 
 class ImguiLayer {
   public:
-    /// Creates the ImGui context for `window` (its GL context must be current).
+    /// Creates the ImGui context for `window` (its GL context must be current). One at a time:
+    /// ImGui's SDL and GL backends keep process-wide state.
     explicit ImguiLayer(Window& window);
     ~ImguiLayer();
     ImguiLayer(const ImguiLayer&) = delete;
