@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "client/scope_overlay.h"
+#include "client/target_marks.h"
 #include "controls/caption.h"
 #include "controls/scope.h"
 #include "options.h"
@@ -23,6 +24,7 @@
 #include "platform/backend/scene_renderer.h"
 #include "platform/backend/ui_painter.h"
 #include "platform/backend/window.h"
+#include "platform/rect_transform.h"
 #include "platform/reflection.h"
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
@@ -216,6 +218,12 @@ void Client::poll_events(bool feed_game) {
             continue;
         }
         if (ads_.handle(world_, e, now_seconds())) continue;
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+            e.button.x >= link_min_.x && e.button.x < link_max_.x && e.button.y >= link_min_.y &&
+            e.button.y < link_max_.y) {
+            panel_.open = true;
+            continue;
+        }
         bool for_imgui = imgui_->handle(e);
         if (for_imgui || !feed_game) continue;
         switch (input_->handle(e)) {
@@ -314,6 +322,9 @@ void Client::draw_frame() {
     gfx::RenderFrame frame = build_render_frame(world_, size, effects_);
     renderer_->draw(frame, size);
     viewer_ = frame.camera.position;
+    view_proj_ =
+        gfx::SceneRenderer::projection(frame.camera, float(size.x) / float(std::max(1, size.y))) *
+        frame.camera.view;
     viewer_forward_ = -glm::vec3(glm::inverse(frame.camera.view)[2]);
     if (scope) {
         glm::vec2 centre = glm::vec2(size) * 0.5f;
@@ -348,6 +359,7 @@ void Client::draw_scope(float) {
     Color c = on_target ? Color::red() : settings_.crosshair_color;
     ImU32 col = ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, 1});
     ImDrawList* l = ImGui::GetBackgroundDrawList();
+    draw_target_marks(l, collect_targets(world_), view_proj_, io.DisplaySize, centre, radius);
     draw_crosshair(l, centre, radius, col, settings_.crosshair_shape, on_target);
     if (Scope* s = active_scope())
         draw_zoom_steps(l, centre, radius, s->zoom_step(), s->step_count());
@@ -398,7 +410,35 @@ void Client::draw_safe_area(float scale) {
     if (in.bottom > 0) l->AddRectFilled({0, s.y - in.bottom * scale}, s, black);
 }
 
+void Client::draw_settings_link(float scale) {
+    link_min_ = link_max_ = {0, 0};
+    Component* sounds = world_.find_component_by_name("SoundsManager");
+    const FieldInfo* f = sounds ? sounds->type().field("Settings") : nullptr;
+    SceneObject* panel = f && f->object ? f->object(sounds) : nullptr;
+    RectTransform* rect = panel ? panel->get_component<RectTransform>() : nullptr;
+    if (!rect || !panel->active_in_hierarchy() || panel_.open) return;
+    Rect r = rect->rect();
+    float h = world_.device().screen_size().y;
+    const char* label = "Player settings (F10)";
+    float size = 20 * scale;
+    ImFont* font = imgui_->font(size);
+    ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, label);
+    // Under the panel's lower edge, centred; inside the screen when the panel reaches the bottom.
+    float x = (r.x + r.width * 0.5f) * scale - t.x * 0.5f - 14 * scale;
+    float y =
+        std::min((h - r.y) * scale + 8 * scale, ImGui::GetIO().DisplaySize.y - t.y - 28 * scale);
+    link_min_ = {x, y};
+    link_max_ = {x + t.x + 28 * scale, y + t.y + 16 * scale};
+    ImDrawList* l = ImGui::GetForegroundDrawList();
+    l->AddRectFilled({link_min_.x, link_min_.y}, {link_max_.x, link_max_.y},
+                     IM_COL32(30, 36, 48, 235), 8 * scale);
+    l->AddRect({link_min_.x, link_min_.y}, {link_max_.x, link_max_.y}, IM_COL32(200, 210, 225, 255),
+               8 * scale, 0, 1.5f);
+    l->AddText(font, size, {x + 14 * scale, y + 8 * scale}, IM_COL32(240, 240, 240, 255), label);
+}
+
 void Client::draw_overlays(float scale) {
+    draw_settings_link(scale);
     ads_.draw(world_, scale, now_seconds());
     if (panel_.draw(settings_, *window_, *imgui_)) apply_settings(true);
 }

@@ -73,6 +73,8 @@ class Client {
     void draw_overlays(float scale);
     void draw_captions(float scale);
     void draw_safe_area(float scale);
+    /// A "Player settings" button beside the game's own settings panel while it is open.
+    void draw_settings_link(float scale);
     /// ImGui units (window coordinates) per UI pixel.
     float ui_scale() const;
     bool quit_requested() const;
@@ -90,6 +92,8 @@ class Client {
     int vibrations_seen_ = 0;
     double shake_left_ = 0;
     glm::vec3 viewer_{0}, viewer_forward_{0, 0, 1};
+    glm::mat4 view_proj_{1};
+    glm::vec2 link_min_{0}, link_max_{0};  // the settings link, window coordinates
     PlayerSettings settings_;
     FramePacer pacer_;
     ViewEffects effects_;
