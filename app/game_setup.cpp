@@ -14,11 +14,15 @@
 #include "fx/fx_types.h"
 #include "kits/kit_types.h"
 #include "mission/mission_types.h"
+#include "platform/animation/animation_system.h"
+#include "platform/audio/audio_system.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
+#include "platform/render/render_system.h"
 #include "platform/scene_loader.h"
+#include "platform/tween/tween_system.h"
 #include "platform/world.h"
 #include "script_runner.h"
 #include "services.h"
@@ -60,6 +64,11 @@ std::unique_ptr<World> make_world(const Options& o) {
     // Agents move first, so the physics step sees where they went.
     world->add_system(std::make_unique<NavigationSystem>(*world));
     world->add_system(std::make_unique<PhysicsSystem>(*world));
+    // Late in the frame: animation and IK, then tweens, then particles, then the sound output.
+    world->add_system(std::make_unique<AnimationSystem>(*world));
+    world->add_system(std::make_unique<TweenSystem>(*world));
+    world->add_system(std::make_unique<RenderSystem>(*world));
+    world->add_system(std::make_unique<AudioSystem>(*world));
     if (o.offline) world->device().force_reachability(NetworkReachability::NotReachable);
     install_services(*world, o);
     install_mission_services(*world);

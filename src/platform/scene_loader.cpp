@@ -375,7 +375,7 @@ SceneObject& SceneLoader::instantiate(const TemplateRef& tmpl, const glm::vec3& 
     ctx.templates = &world_.templates();
     ctx.fixups = &fixups;
     std::unique_ptr<SceneObject> obj;
-    ctx.resolve = [this, &obj](const std::string& path, SceneObject* self) -> SceneObject* {
+    ctx.resolve = [this](const std::string& path, SceneObject* self) -> SceneObject* {
         if (!path.empty() && path[0] == '/') return world_.find(path);
         return self ? self->find_path(path) : nullptr;
     };
@@ -435,7 +435,14 @@ void SceneLoader::load_assets(const Json& list, const std::string& label) {
             }
         }
     }
-    for (auto& [asset, a] : made) asset->on_loaded();
+    for (auto& [asset, a] : made) try {
+            asset->on_loaded();
+        } catch (const LoadError& e) {
+            // on_loaded() names the field; the file and the asset are added here.
+            LoadContext c = ctx;
+            c.object_path = "asset " + asset->name();
+            c.fail(e.what());
+        }
 }
 
 void SceneLoader::load_asset_dir(const std::string& dir) {

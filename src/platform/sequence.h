@@ -199,7 +199,6 @@ class Scheduler {
     uint64_t next_order_ = 0;
     double now_ = 0;
     double real_now_ = 0;
-    bool in_phase_ = false;
 };
 
 }  // namespace ls
