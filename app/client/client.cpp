@@ -319,13 +319,19 @@ void Client::draw_frame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Scope* scope = active_scope();
     effects_.field_of_view = scope ? scope->field_of_view() : 0;
-    gfx::RenderFrame frame = build_render_frame(world_, size, effects_);
-    renderer_->draw(frame, size);
-    viewer_ = frame.camera.position;
+    effects_.scope_camera = scope ? scope->camera_object() : nullptr;
+    SceneFrame scene = build_scene_frame(world_, effects_);
+    for (const CameraPass& pass : scene.passes) {
+        scene.frame.camera = pass.camera;
+        scene.frame.screen_fog = pass.screen_fog;
+        scene.frame.sky.enabled = pass.sky;
+        renderer_->draw(scene.frame, size);
+    }
+    const gfx::CameraView& eye = scene.frame.camera;
+    viewer_ = eye.position;
+    viewer_forward_ = -glm::vec3(glm::inverse(eye.view)[2]);
     view_proj_ =
-        gfx::SceneRenderer::projection(frame.camera, float(size.x) / float(std::max(1, size.y))) *
-        frame.camera.view;
-    viewer_forward_ = -glm::vec3(glm::inverse(frame.camera.view)[2]);
+        gfx::SceneRenderer::projection(eye, float(size.x) / float(std::max(1, size.y))) * eye.view;
     if (scope) {
         glm::vec2 centre = glm::vec2(size) * 0.5f;
         renderer_->draw_scope_mask(centre, float(std::min(size.x, size.y)) * 0.46f, size);

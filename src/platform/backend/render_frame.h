@@ -42,6 +42,9 @@ inline glm::mat4 view_from_pose(const glm::vec3& position, const glm::quat& rota
 }
 
 struct CameraView {
+    /// What the camera clears before drawing: colour and depth (the sky over it when the frame
+    /// has one), or depth only (drawn over what earlier cameras drew).
+    enum class Clear { Color, Depth } clear = Clear::Color;
     glm::vec3 position{0, 1, -10};
     glm::mat4 view{1};        ///< world to camera (camera looks along -Z of this space)
     float fov_y = 60;         ///< vertical field of view [degrees, 1-179]
@@ -66,9 +69,12 @@ struct Fog {
     Color color{0.5f, 0.5f, 0.5f, 1};
 };
 
-/// A procedural sky drawn behind everything: a vertical gradient with a sun and soft clouds.
+/// The sky drawn behind everything: a texture wrapped around the view (left to right once
+/// around, top row overhead), or without one a procedural gradient with a sun and soft clouds.
 struct Sky {
     bool enabled = false;
+    const Texture* texture = nullptr;
+    Color tint = Color::white();
     Color zenith{0.22f, 0.42f, 0.72f, 1};
     Color horizon{0.72f, 0.80f, 0.88f, 1};
     Color ground{0.35f, 0.33f, 0.30f, 1};

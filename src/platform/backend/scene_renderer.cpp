@@ -97,6 +97,9 @@ uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform float u_rotation;  // radians
 uniform float u_exposure;
+uniform sampler2D u_texture;
+uniform float u_textured;
+uniform vec3 u_tint;
 layout(location = 0) out vec4 frag;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float noise(vec2 p) {
@@ -111,7 +114,11 @@ void main() {
     float c = cos(u_rotation), s = sin(u_rotation);
     vec3 d = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
     vec3 col;
-    if (d.y >= 0.0) {
+    if (u_textured > 0.5) {
+        float u = atan(d.x, d.z) / 6.2831853 + 0.5;
+        float v = acos(clamp(d.y, -1.0, 1.0)) / 3.14159265;
+        col = textureLod(u_texture, vec2(u, v), 0.0).rgb * u_tint;  // no mip seam at the wrap
+    } else if (d.y >= 0.0) {
         col = mix(u_horizon, u_zenith, pow(d.y, 0.6));
         vec2 uv = d.xz / (d.y + 0.15) * 1.5;
         float cloud = noise(uv) * 0.6 + noise(uv * 2.3) * 0.3 + noise(uv * 5.1) * 0.1;
@@ -120,6 +127,7 @@ void main() {
     } else {
         col = mix(u_horizon, u_ground, smoothstep(0.0, 0.15, -d.y));
     }
+    if (u_textured < 0.5) col *= u_tint;
     float sun = max(dot(dir, u_to_sun), 0.0);
     col += u_sun_color * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.15);
     frag = vec4(col * u_exposure, 1.0);
@@ -279,9 +287,10 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
     const Color& bg = f.camera.background;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool depth_only = f.camera.clear == CameraView::Clear::Depth && !f.screen_fog.enabled;
+    glClear(depth_only ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (f.sky.enabled) draw_sky(f, view_proj);
+    if (f.sky.enabled && !depth_only) draw_sky(f, view_proj);
     draw_items(f, view_proj);
 
     if (f.screen_fog.enabled) {
@@ -312,6 +321,11 @@ void SceneRenderer::draw_sky(const RenderFrame& f, const glm::mat4& view_proj) {
     set_uniform(sky_.uniform("u_sun_color"), rgb(f.lighting.light_color));
     set_uniform(sky_.uniform("u_rotation"), glm::radians(f.sky.rotation));
     set_uniform(sky_.uniform("u_exposure"), f.sky.exposure);
+    set_uniform(sky_.uniform("u_tint"), rgb(f.sky.tint));
+    set_uniform(sky_.uniform("u_textured"), f.sky.texture ? 1.0f : 0.0f);
+    set_uniform(sky_.uniform("u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_id(f.sky.texture, true));
     glBindVertexArray(fullscreen_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
