@@ -2,12 +2,14 @@
 // frame time of the gameplay scene at 1280x720 (median and 99th percentile over 600 frames) and
 // the time from start to the first drawn frame.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench/bench_client
+// (LONGSHOT_BENCH_DATA=folder measures another data folder's scenes.)
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include "client/client.h"
@@ -26,7 +28,8 @@ constexpr int kGameplayScene = 5;
 
 Options options(int scene) {
     Options o;
-    o.data_dir = default_data_dir(nullptr);
+    const char* data = std::getenv("LONGSHOT_BENCH_DATA");  // another data folder to measure
+    o.data_dir = data && *data ? data : default_data_dir(nullptr);
     o.prefs_path = ":memory:";
     o.width = 1280;
     o.height = 720;

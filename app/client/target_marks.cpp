@@ -4,7 +4,9 @@
 #include <set>
 
 #include "kits/enemy_ai.h"
+#include "kits/shooter_hooks.h"
 #include "platform/reflection.h"
+#include "platform/render/renderer.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -22,10 +24,17 @@ void objects_of_field(World& w, Component* c, const char* field, std::vector<Sce
             if (SceneObject* o = w.find(p.get<std::string>())) out.push_back(o);
 }
 
-/// A point just above the object: drones are small, people about 1.8 tall.
+/// A point just above the object's models (without any: above a drone or a person's height).
 glm::vec3 head_of(const SceneObject& o) {
-    float above = o.compare_tag("Drone") ? 0.6f : 2.1f;
-    return o.transform().position() + glm::vec3(0, above, 0);
+    glm::vec3 at = o.transform().position();
+    float top = -1e9f;
+    for (Renderer* r : o.get_components_in_children<Renderer>()) {
+        const Transform& t = r->transform();
+        glm::vec3 centre = t.transform_point(r->offset);
+        top = std::max(top, centre.y + 0.5f * r->size.y * t.lossy_scale().y);
+    }
+    float fallback = at.y + (o.compare_tag("Drone") ? 0.3f : 1.8f);  // a drone is small
+    return {at.x, (top > -1e8f ? top : fallback) + 0.3f, at.z};
 }
 
 }  // namespace
@@ -38,6 +47,11 @@ std::vector<TargetMark> collect_targets(World& w) {
     for (EnemyAI* e : w.find_components<EnemyAI>()) enemies.push_back(&e->object());
     for (SceneObject* d : w.find_all_with_tag("Drone")) enemies.push_back(d);
     for (SceneObject* c : w.find_all_with_tag("AiCharater")) civilians.push_back(c);
+    // Anything else that can be shot: the outermost object on the shootable layer.
+    w.for_each_object([&](SceneObject& o) {
+        if (o.layer() == kShootableLayer && (!o.parent() || o.parent()->layer() != kShootableLayer))
+            enemies.push_back(&o);
+    });
 
     std::vector<TargetMark> out;
     std::set<const SceneObject*> seen;

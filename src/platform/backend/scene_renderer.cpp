@@ -21,6 +21,7 @@ namespace ls::gfx {
 
 namespace {
 
+// Light and fog are worked out per vertex: a software renderer spends its time per pixel.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -29,51 +30,69 @@ uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_matrix;
 uniform vec4 u_uv_transform;  // scale xy, offset zw
-out vec3 v_world;
-out vec3 v_normal;
+uniform vec3 u_to_light;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera;
+uniform vec4 u_fog;  // start, end, enabled, unlit
+out vec3 v_light;
+out float v_fog;
 out vec2 v_uv;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = u_normal_matrix * a_normal;
+    if (u_fog.w > 0.5) {
+        v_light = vec3(1.0);
+    } else {
+        vec3 n = normalize(u_normal_matrix * a_normal);
+        float diffuse = max(dot(n, u_to_light), 0.0);
+        float sky = 0.8 + 0.2 * n.y;  // a little more light from above than below
+        v_light = u_ambient * sky + u_light_color * diffuse;
+    }
+    v_fog = 1.0;
+    if (u_fog.z > 0.5) {
+        float d = length(world.xyz - u_camera);
+        v_fog = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    }
     v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
     gl_Position = u_view_proj * world;
 }
 )";
 
 const char* kLitFragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
+in vec3 v_light;
+in float v_fog;
 in vec2 v_uv;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
 uniform vec3 u_emission;
-uniform vec3 u_to_light;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
-uniform vec3 u_camera;
-uniform vec4 u_fog;  // start, end, enabled, unlit
 uniform vec3 u_fog_color;
 layout(location = 0) out vec4 frag;
 void main() {
     vec4 base = u_color * texture(u_texture, v_uv);
-    vec3 rgb;
-    if (u_fog.w > 0.5) {
-        rgb = base.rgb;
-    } else {
-        vec3 n = normalize(v_normal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, u_to_light), 0.0);
-        float sky = 0.8 + 0.2 * n.y;  // a little more light from above than below
-        rgb = base.rgb * (u_ambient * sky + u_light_color * diffuse);
-    }
-    rgb += u_emission;
-    if (u_fog.z > 0.5) {
-        float d = length(v_world - u_camera);
-        float f = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
-        rgb = mix(u_fog_color, rgb, f);
-    }
-    frag = vec4(rgb, base.a);
+    vec3 rgb = base.rgb * v_light + u_emission;
+    frag = vec4(mix(u_fog_color, rgb, v_fog), base.a);
+}
+)";
+
+// The sky: a sphere around the eye, drawn at the far plane where nothing else was drawn.
+const char* kSkyVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_sky_view_proj;
+out vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = (u_sky_view_proj * vec4(a_position, 1.0)).xyww;
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform vec3 u_tint;
+layout(location = 0) out vec4 frag;
+void main() {
+    frag = vec4(texture(u_texture, v_uv).rgb * u_tint, 1.0);
 }
 )";
 
@@ -84,53 +103,6 @@ void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     v_ndc = p;
     gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_proj;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
-uniform vec3 u_ground;
-uniform vec3 u_to_sun;
-uniform vec3 u_sun_color;
-uniform float u_rotation;  // radians
-uniform float u_exposure;
-uniform sampler2D u_texture;
-uniform float u_textured;
-uniform vec3 u_tint;
-layout(location = 0) out vec4 frag;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
-}
-void main() {
-    vec4 far_point = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec4 near_point = u_inverse_view_proj * vec4(v_ndc, -1.0, 1.0);
-    vec3 dir = normalize(far_point.xyz / far_point.w - near_point.xyz / near_point.w);
-    float c = cos(u_rotation), s = sin(u_rotation);
-    vec3 d = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
-    vec3 col;
-    if (u_textured > 0.5) {
-        float u = atan(d.x, d.z) / 6.2831853 + 0.5;
-        float v = acos(clamp(d.y, -1.0, 1.0)) / 3.14159265;
-        col = textureLod(u_texture, vec2(u, v), 0.0).rgb * u_tint;  // no mip seam at the wrap
-    } else if (d.y >= 0.0) {
-        col = mix(u_horizon, u_zenith, pow(d.y, 0.6));
-        vec2 uv = d.xz / (d.y + 0.15) * 1.5;
-        float cloud = noise(uv) * 0.6 + noise(uv * 2.3) * 0.3 + noise(uv * 5.1) * 0.1;
-        cloud = smoothstep(0.55, 0.8, cloud) * smoothstep(0.0, 0.25, d.y);
-        col = mix(col, vec3(0.96, 0.96, 0.98), cloud * 0.8);
-    } else {
-        col = mix(u_horizon, u_ground, smoothstep(0.0, 0.15, -d.y));
-    }
-    if (u_textured < 0.5) col *= u_tint;
-    float sun = max(dot(dir, u_to_sun), 0.0);
-    col += u_sun_color * (pow(sun, 900.0) * 4.0 + pow(sun, 12.0) * 0.15);
-    frag = vec4(col * u_exposure, 1.0);
 }
 )";
 
@@ -178,9 +150,10 @@ glm::vec3 rgb(const Color& c) {
 
 SceneRenderer::SceneRenderer()
     : lit_("lit", kLitVertex, kLitFragment),
-      sky_("sky", kFullscreenVertex, kSkyFragment),
+      sky_("sky", kSkyVertex, kSkyFragment),
       fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment),
       scope_mask_("scope mask", kFullscreenVertex, kScopeMaskFragment) {
+    sky_mesh_ = upload(make_primitive(Primitive::Sphere, 96));  // fine rings: no bands
     for (int i = 0; i < int(Primitive::Count); ++i)
         meshes_[size_t(i)] = upload(make_primitive(Primitive(i)));
     glBindVertexArray(0);
@@ -243,6 +216,8 @@ const SceneRenderer::Mesh& SceneRenderer::mesh_for(const DrawItem& it) {
 SceneRenderer::~SceneRenderer() {
     for (auto& m : meshes_) release(m);
     for (auto& [_, m] : capsules_) release(m);
+    release(sky_mesh_);
+    if (default_sky_) glDeleteTextures(1, &default_sky_);
     glDeleteVertexArrays(1, &fullscreen_vao_);
     glDeleteTextures(1, &white_texture_);
     forget_textures();
@@ -290,8 +265,8 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
     const bool depth_only = f.camera.clear == CameraView::Clear::Depth && !f.screen_fog.enabled;
     glClear(depth_only ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (f.sky.enabled && !depth_only) draw_sky(f, view_proj);
-    draw_items(f, view_proj);
+    viewport_aspect_ = aspect;
+    draw_items(f, view_proj, f.sky.enabled && !depth_only);
 
     if (f.screen_fog.enabled) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous_fbo));
@@ -305,34 +280,103 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
 
 // [SECTION] Sky -------------------------------------------------------------------------------
 
-void SceneRenderer::draw_sky(const RenderFrame& f, const glm::mat4& view_proj) {
-    glDisable(GL_DEPTH_TEST);
+namespace {
+
+float hash(int x, int y) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+}
+
+/// Smooth value noise that wraps every `period` cells across.
+float noise(float x, float y, int period) {
+    int xi = int(std::floor(x)), yi = int(std::floor(y));
+    float fx = x - float(xi), fy = y - float(yi);
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    auto at = [&](int i, int j) { return hash(((i % period) + period) % period, j); };
+    float a = at(xi, yi) + (at(xi + 1, yi) - at(xi, yi)) * fx;
+    float b = at(xi, yi + 1) + (at(xi + 1, yi + 1) - at(xi, yi + 1)) * fx;
+    return a + (b - a) * fy;
+}
+
+}  // namespace
+
+void SceneRenderer::ensure_default_sky(const Sky& sky) {
+    uint64_t key = std::hash<std::string>{}(
+        std::to_string(sky.zenith.r) + std::to_string(sky.zenith.g) + std::to_string(sky.zenith.b) +
+        std::to_string(sky.horizon.r) + std::to_string(sky.horizon.g) +
+        std::to_string(sky.horizon.b) + std::to_string(sky.ground.r) +
+        std::to_string(sky.ground.g) + std::to_string(sky.ground.b));
+    if (default_sky_ && default_sky_key_ == key) return;
+    // A gradient from the ground through the horizon to the zenith, with soft clouds above.
+    const int w = 256, h = 128;
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    const float pi = 3.14159265f;
+    for (int y = 0; y < h; ++y) {
+        float elevation = (0.5f - (float(y) + 0.5f) / float(h)) * pi;
+        float up = std::sin(elevation);
+        for (int x = 0; x < w; ++x) {
+            Color c;
+            if (up >= 0) {
+                c = sky.horizon.lerp(sky.zenith, std::pow(up, 0.6f));
+                float u = float(x) / float(w) * 12, v = float(y) / float(h) * 10;
+                float n = noise(u, v, 12) * 0.6f + noise(u * 2, v * 2, 24) * 0.3f +
+                          noise(u * 4, v * 4, 48) * 0.1f;
+                float cloud = std::clamp((n - 0.55f) / 0.25f, 0.0f, 1.0f) * std::min(1.0f, up * 4);
+                c = c.lerp({0.96f, 0.96f, 0.98f, 1}, cloud * 0.8f);
+            } else {
+                c = sky.horizon.lerp(sky.ground, std::min(1.0f, -up / 0.15f));
+            }
+            uint8_t* p = &px[(size_t(y) * w + size_t(x)) * 4];
+            p[0] = uint8_t(std::clamp(c.r, 0.f, 1.f) * 255);
+            p[1] = uint8_t(std::clamp(c.g, 0.f, 1.f) * 255);
+            p[2] = uint8_t(std::clamp(c.b, 0.f, 1.f) * 255);
+            p[3] = 255;
+        }
+    }
+    if (!default_sky_) glGenTextures(1, &default_sky_);
+    glBindTexture(GL_TEXTURE_2D, default_sky_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    default_sky_key_ = key;
+}
+
+void SceneRenderer::draw_sky(const RenderFrame& f) {
+    // After the opaque shapes, at the far plane: only the pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    GLuint tex = 0;
+    if (f.sky.texture) {
+        tex = texture_id(f.sky.texture, true);
+    } else {
+        ensure_default_sky(f.sky);
+        tex = default_sky_;
+    }
+    glm::mat4 view = f.camera.view;
+    view[3] = glm::vec4(0, 0, 0, 1);  // the sky is infinitely far: it turns but never moves
+    glm::mat4 turn = glm::rotate(glm::mat4(1), glm::radians(f.sky.rotation), glm::vec3(0, 1, 0));
+    glm::mat4 proj = projection(f.camera, viewport_aspect_);
     sky_.use();
-    set_uniform(sky_.uniform("u_inverse_view_proj"), glm::inverse(view_proj));
-    set_uniform(sky_.uniform("u_zenith"), rgb(f.sky.zenith));
-    set_uniform(sky_.uniform("u_horizon"), rgb(f.sky.horizon));
-    set_uniform(sky_.uniform("u_ground"), rgb(f.sky.ground));
-    glm::vec3 to_sun = -f.lighting.direction;
-    if (glm::length(to_sun) > 0) to_sun = glm::normalize(to_sun);
-    set_uniform(sky_.uniform("u_to_sun"), to_sun);
-    set_uniform(sky_.uniform("u_sun_color"), rgb(f.lighting.light_color));
-    set_uniform(sky_.uniform("u_rotation"), glm::radians(f.sky.rotation));
-    set_uniform(sky_.uniform("u_exposure"), f.sky.exposure);
-    set_uniform(sky_.uniform("u_tint"), rgb(f.sky.tint));
-    set_uniform(sky_.uniform("u_textured"), f.sky.texture ? 1.0f : 0.0f);
+    set_uniform(sky_.uniform("u_sky_view_proj"), proj * view * turn);
+    set_uniform(sky_.uniform("u_tint"), rgb(f.sky.tint) * f.sky.exposure);
     set_uniform(sky_.uniform("u_texture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_id(f.sky.texture, true));
-    glBindVertexArray(fullscreen_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindVertexArray(sky_mesh_.vao);
+    glDrawElements(GL_TRIANGLES, sky_mesh_.index_count, GL_UNSIGNED_INT, nullptr);
+    glDepthMask(GL_TRUE);
 }
 
 // [SECTION] Items -----------------------------------------------------------------------------
 
-void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj) {
+void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj, bool sky) {
     struct Visible {
         const DrawItem* item;
         float depth;
@@ -347,13 +391,13 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj)
                       glm::length(glm::vec3(it.model[2]))});
         if (!sphere_visible(view_proj, centre, m.radius * scale)) continue;
         glm::vec4 clip = view_proj * glm::vec4(centre, 1);
-        (it.color.a < 0.999f ? blended : opaque).push_back({&it, clip.w});
+        bool see_through = it.color.a < 0.999f;
+        // Opaque ones by their nearest point, so nearer ones hide what is behind early.
+        (see_through ? blended : opaque)
+            .push_back({&it, see_through ? clip.w : clip.w - m.radius * scale});
     }
-    // Opaque by shape then texture (fewer state changes); transparent back to front.
-    std::sort(opaque.begin(), opaque.end(), [](const Visible& a, const Visible& b) {
-        if (a.item->shape != b.item->shape) return a.item->shape < b.item->shape;
-        return a.item->texture < b.item->texture;
-    });
+    std::sort(opaque.begin(), opaque.end(),
+              [](const Visible& a, const Visible& b) { return a.depth < b.depth; });
     std::sort(blended.begin(), blended.end(),
               [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
 
@@ -407,6 +451,13 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj)
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (auto& v : opaque) draw_one(*v.item);
+    if (sky) {
+        draw_sky(f);
+        lit_.use();
+        glEnable(GL_CULL_FACE);
+        bound_vao = 0;
+        bound_texture = reinterpret_cast<const Texture*>(1);
+    }
     if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -497,7 +548,7 @@ GLuint SceneRenderer::texture_id(const Texture* t, bool repeat) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

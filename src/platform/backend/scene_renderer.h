@@ -56,14 +56,20 @@ class SceneRenderer {
     static void release(Mesh& m);
     /// The mesh of an item; capsules get one made for their stretch, so their caps stay round.
     const Mesh& mesh_for(const DrawItem& item);
-    void draw_sky(const RenderFrame& f, const glm::mat4& view_proj);
-    void draw_items(const RenderFrame& f, const glm::mat4& view_proj);
+    void draw_sky(const RenderFrame& f);
+    void ensure_default_sky(const Sky& sky);
+    /// Opaque items, then the sky when asked, then the transparent items.
+    void draw_items(const RenderFrame& f, const glm::mat4& view_proj, bool sky);
     void draw_screen_fog(const RenderFrame& f, glm::ivec2 size, float aspect);
     void ensure_offscreen(glm::ivec2 size);
 
     ShaderProgram lit_, sky_, fog_pass_, scope_mask_;
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
     std::map<int, Mesh> capsules_;  // by stretch, in quarter steps
+    Mesh sky_mesh_;
+    GLuint default_sky_ = 0;
+    uint64_t default_sky_key_ = 0;
+    float viewport_aspect_ = 1;
     GLuint fullscreen_vao_ = 0;
     GLuint white_texture_ = 0;
     std::map<std::pair<const Texture*, bool>, GpuTexture> textures_;
