@@ -3,7 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "ads/BannerStatus.h"
+#include "platform/ads_sdk.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/sequence.h"
@@ -45,10 +50,71 @@ class MobAdsNetwork : public Component {
     /// Opens the app's store page (bound to a button).
     void RateUs();
 
-    // Fields (ids, consent, banner state, the SDK objects) are declared by the ads subsystem
-    // below this line.
+    // -- Settings (scene fields; an id or package name the scene leaves empty is filled from
+    //    the game's settings at creation) --------------------------------------------------
+    std::string BannerID;
+    std::string RewardedVideoId;
+    /// The app's store identifier, shown at start and used by RateUs.
+    std::string PackageName;
+    /// Interstitial ad-unit ids, loaded in turn. An empty list loads no interstitial.
+    std::vector<std::string> InterstitialIds;
+    bool bannerUsed = true;
+    bool intersitialUsed = true;
+    bool rewardedAdUsed = true;
+
+    // -- State --------------------------------------------------------------------------------
+    /// The banner state that screens last asked for; applied again when a banner loads.
+    BannerStatus statusOfBanner = BannerStatus::Show;
+    /// Index of the interstitial id loaded by the last advance of the rotation.
+    int interstitialCounter = -1;
+    /// A delayed start-up retry is pending.
+    bool initializedCalled = false;
+    /// The callbacks of the last ShowRewardedAd caller; replaced by each call, never cleared.
+    std::function<void()> successAction;
+    std::function<void()> failAction;
+
+    static std::shared_ptr<BannerView> bannerView;
+    static std::shared_ptr<InterstitialAd> interstitial;
+    static std::shared_ptr<RewardedAd> rewardedAd;
+
+    /// The retry that InitializeAds starts while offline: at most one waits at a time.
+    Sequence InitializeWithTimeDelay();
+    /// Keyword "game"; "npa" = "1" unless the player accepted personalised ads.
+    AdRequest CreateAdRequest();
+    /// Replaces the banner with a new one and loads it.
+    void loadBanner();
+
+    void on_create() override;
+    void on_start() override;
 
     static void reflect(TypeBuilder<MobAdsNetwork>& t);
+
+  private:
+    void HandleInitCompleteAction(const AdInitStatus& status);
+
+    void HandleAdLoaded();
+    void HandleAdFailedToLoad(const std::string& message);
+    void HandleAdOpened();
+    void HandleAdClosed();
+    void HandleAdLeftApplication();
+
+    void HandleInterstitialLoaded();
+    void HandleInterstitialFailedToLoad(const std::string& message);
+    void HandleInterstitialOpened();
+    void HandleInterstitialClosed();
+    void HandleInterstitialLeftApplication();
+
+    void HandleRewardedAdLoaded();
+    void HandleRewardedAdFailedToLoad(const std::string& message);
+    void HandleRewardedAdOpening();
+    void HandleRewardedAdFailedToShow(const std::string& message);
+    void OnSuccess(const Reward& reward);
+    void HandleRewardedAdClosed();
+
+    void FillFromSettings();
+    /// A handler for the SDK that does nothing once this service is gone.
+    template <class... Args>
+    std::function<void(Args...)> bound(void (MobAdsNetwork::*fn)(Args...));
 };
 
 }  // namespace ls

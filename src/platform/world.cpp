@@ -54,6 +54,8 @@ void World::make_current() {
 
 // [SECTION] Frame loop ------------------------------------------------------------------------
 
+// Systems are walked by index: a system added during a phase (on first use) must not
+// invalidate the walk.
 void World::step(float dt) {
     make_current();
     time_.advance(dt);
@@ -62,14 +64,14 @@ void World::step(float dt) {
     auto posted = std::move(posted_);
     posted_.clear();
     for (auto& fn : posted) fn();
-    for (auto& s : systems_) s->frame_begin();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frame_begin();
 
     run_pending_starts();
     run_physics();
-    for (auto& s : systems_) s->ui();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ui();
     dispatch(kHookFrame);
     scheduler_.run_due(time_.time(), time_.real_time());
-    for (auto& s : systems_) s->late_frame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->late_frame();
     end_of_frame();
     input_.end_frame();
 }
@@ -103,7 +105,7 @@ void World::run_physics() {
     while (physics_accumulator_ + kEps >= Time::kFixedStep) {
         physics_accumulator_ -= Time::kFixedStep;
         dispatch(kHookPhysics);
-        for (auto& s : systems_) s->physics_step(Time::kFixedStep);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physics_step(Time::kFixedStep);
     }
 }
 
@@ -356,7 +358,7 @@ bool World::scene_is(const std::string& name) const {
 }
 
 void World::unload_scene_objects() {
-    for (auto& s : systems_) s->scene_unloading();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->scene_unloading();
     auto roots = std::move(scene_roots_);
     scene_roots_.clear();
     for (auto& r : roots) teardown(*r);
@@ -381,7 +383,7 @@ bool World::switch_to(std::vector<std::unique_ptr<SceneObject>> roots, int index
         });
     for (Component* c : kept)
         if (!c->destroyed_ && c->created_ && c->object_->active_in_hierarchy_) c->on_scene_loaded();
-    for (auto& s : systems_) s->scene_loaded();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->scene_loaded();
     return true;
 }
 
