@@ -224,6 +224,7 @@ void Client::poll_events(bool feed_game) {
             panel_.open = true;
             continue;
         }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && client_key(e.key.keysym.scancode)) continue;
         bool for_imgui = imgui_->handle(e);
         if (for_imgui || !feed_game) continue;
         switch (input_->handle(e)) {
@@ -241,6 +242,22 @@ void Client::poll_events(bool feed_game) {
                 break;
         }
     }
+}
+
+bool Client::client_key(SDL_Scancode k) {
+    // The client's own keys work whatever has the keyboard (the settings panel included).
+    if (k == SDL_SCANCODE_UNKNOWN) return false;
+    if (k == settings_.keys.key(gfx::Action::Fullscreen)) {
+        window_->set_fullscreen(!window_->fullscreen());
+        apply_settings(true);
+        return true;
+    }
+    if (k == settings_.keys.key(gfx::Action::Settings) ||
+        (panel_.open && k == SDL_SCANCODE_ESCAPE)) {
+        panel_.open = !panel_.open;
+        return true;
+    }
+    return false;
 }
 
 void Client::on_focus_lost() {

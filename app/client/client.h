@@ -3,6 +3,7 @@
 // the client's overlays, and writes screenshots.
 #pragma once
 
+#include <SDL.h>
 #include <glm/glm.hpp>
 
 #include <memory>
@@ -58,11 +59,15 @@ class Client {
     /// The view effects of the last frame (shake, scope field of view).
     const ViewEffects& effects() const { return effects_; }
     AdOverlay& ads() { return ads_; }
+    /// Whether the player-settings panel is open.
+    bool settings_open() const { return panel_.open; }
     const gfx::Window& window() const { return *window_; }
 
   private:
     void poll_events(bool feed_game);
     void on_focus_lost();
+    /// Fullscreen and settings keys; true when `k` was one of them.
+    bool client_key(SDL_Scancode k);
     void pause_mission();
     void update_device();
     /// Scope, zoom and fire asked for by the window's inputs, applied before the frame's step.

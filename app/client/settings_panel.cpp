@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/backend/imgui_layer.h"
@@ -33,7 +34,9 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Appearing,
                             {0.5f, 0.5f});
-    ImGui::SetNextWindowSize({520 * scale, 560 * scale}, ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize({std::min(520 * scale, io.DisplaySize.x * 0.92f),
+                              std::min(560 * scale, io.DisplaySize.y * 0.92f)},
+                             ImGuiCond_Appearing);
     if (ImGui::Begin("Player settings", &open, ImGuiWindowFlags_NoCollapse)) {
         if (section("Aim")) {
             changed |= ImGui::SliderFloat("Aim sensitivity", &s.aim.sensitivity, 0.01f, 1.0f,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -9,8 +10,9 @@ namespace ls {
 
 template <>
 const EnumTable<CaptionMode>& enum_table<CaptionMode>() {
-    static const EnumTable<CaptionMode> t{
-        {{"WhileActive", CaptionMode::WhileActive}, {"Flash", CaptionMode::Flash}}};
+    static const EnumTable<CaptionMode> t{{{"WhilePlaying", CaptionMode::WhilePlaying},
+                                           {"WhileActive", CaptionMode::WhileActive},
+                                           {"Flash", CaptionMode::Flash}}};
     return t;
 }
 
@@ -29,7 +31,13 @@ void Caption::Flash() {
 bool Caption::showing(glm::vec3 viewer, double now) const {
     if (text.empty() || !is_active_and_enabled()) return false;
     if (now < flash_until_) return true;
-    if (mode != CaptionMode::WhileActive) return false;
+    if (mode == CaptionMode::Flash) return false;
+    if (mode == CaptionMode::WhilePlaying) {
+        bool playing = false;
+        for (AudioSource* a : object().get_components<AudioSource>())
+            playing = playing || (a->enabled() && a->is_playing());
+        if (!playing) return false;
+    }
     return range <= 0 || glm::distance(viewer, object().transform().position()) <= range;
 }
 

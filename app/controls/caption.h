@@ -1,7 +1,8 @@
 // Caption: a text shown for a sound that matters (a drone approaching, a target escaping) when
-// the player's captions are on. It shows while its object is active (and near enough to the
-// camera), or for a while after Flash is called from the scene.
-//   { "type": "Caption", "fields": { "text": "Drone approaching", "range": 60 } }
+// the player's captions are on. It shows while its object's sound plays (or while the object is
+// active) near enough to the viewer, or for a while after Flash is called from the scene.
+//   { "type": "Caption", "fields": { "text": "Drone approaching", "mode": "WhilePlaying",
+//     "range": 60 } }
 //   { "call": "/Route#Caption.Flash" }   from a binding, with "mode": "flash"
 #pragma once
 
@@ -20,14 +21,15 @@ struct TypeBuilder;
 
 /// When a caption shows.
 enum class CaptionMode {
-    WhileActive,  ///< while its object is active and within range
-    Flash         ///< only for `seconds` after Flash
+    WhilePlaying,  ///< while an AudioSource on its object plays, within range
+    WhileActive,   ///< while its object is active, within range
+    Flash          ///< only for `seconds` after Flash
 };
 
 class Caption : public Component {
   public:
     std::string text;
-    CaptionMode mode = CaptionMode::WhileActive;
+    CaptionMode mode = CaptionMode::WhilePlaying;
     /// Farthest distance from the viewer at which it shows; 0: any. [world units, >= 0]
     float range = 0;
     /// How long Flash shows it. [real seconds, > 0]

@@ -6,6 +6,7 @@
 #include "controls/scope.h"
 #include "controls/swipe_aim.h"
 #include "game_setup.h"
+#include "platform/audio/audio_source.h"
 #include "script_runner.h"
 #include "support/harness.h"
 
@@ -104,11 +105,12 @@ TEST(Captions, ShowWhileActiveWithinRangeOrForAWhileAfterAFlash) {
     test::Harness h;
     h.load(R"({ "name": "c", "objects": [
       { "name": "Drone", "position": [0, 0, 50], "components": [
+          { "type": "AudioSource", "fields": { "loop": true, "playOnAwake": true } },
           { "type": "Caption", "fields": { "text": "Drone approaching", "range": 30 } } ] },
       { "name": "Escape", "components": [
           { "type": "Caption", "fields": { "text": "Target escaping", "mode": "Flash", "seconds": 1 } } ] },
       { "name": "Drone2", "position": [0, 0, 10], "components": [
-          { "type": "Caption", "fields": { "text": "Drone approaching" } } ] } ]})");
+          { "type": "Caption", "fields": { "text": "Drone approaching", "mode": "WhileActive" } } ] } ]})");
     h.step();
     auto texts = [&](glm::vec3 viewer) {
         std::vector<std::string> out;
@@ -120,6 +122,8 @@ TEST(Captions, ShowWhileActiveWithinRangeOrForAWhileAfterAFlash) {
     h.at("/Drone2").set_active(false);
     EXPECT_EQ(texts({0, 0, 0}), V{});  // the first drone is beyond its range
     EXPECT_EQ(texts({0, 0, 25}), V{"Drone approaching"});
+    h.at("/Drone").get_component<AudioSource>()->stop();
+    EXPECT_EQ(texts({0, 0, 25}), V{});  // its sound stopped
     h.get<Caption>("/Escape").Flash();
     EXPECT_EQ(texts({0, 0, 0}), V{"Target escaping"});
     h.seconds(1.1f);

@@ -194,6 +194,35 @@ TEST_F(ClientTest, TheRightButtonScopesTheWheelZoomsAndTheMaskBlacksOutTheRim) {
     EXPECT_NE(pixel(2, 2), glm::ivec3(0));
 }
 
+TEST_F(ClientTest, F10OpensThePlayerSettingsAndASimulatedNotchIsBlack) {
+    world_->device().set_safe_area_insets({40, 0, 0, 0});
+    push_key(SDL_SCANCODE_F10);
+    frames(2);
+    EXPECT_TRUE(client_->settings_open());
+    EXPECT_EQ(pixel(10, kH / 2), glm::ivec3(0));  // the notch
+    keep("overlay-settings");
+    push_key(SDL_SCANCODE_F10);
+    frames(1);
+    EXPECT_FALSE(client_->settings_open());
+}
+
+TEST_F(ClientTest, LosingFocusLetsGoOfHeldKeys) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(client_->window().sdl());
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+    frames(1);
+    EXPECT_TRUE(world_->input().back_held());
+    SDL_Event f{};
+    f.type = SDL_WINDOWEVENT;
+    f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    f.window.windowID = e.key.windowID;
+    SDL_PushEvent(&f);
+    frames(1);
+    EXPECT_FALSE(world_->input().back_held());
+}
+
 TEST_F(ClientTest, AVibrationShakesTheViewBriefly) {
     world_->device().vibrate();
     frames(1);
