@@ -279,6 +279,18 @@ void Client::update_device() {
 
 // [SECTION] Controls and effects --------------------------------------------------------------
 
+namespace {
+
+/// One of the mission's shooting controls (`swipe`, `scope`, `shoot`...) of its level set-up,
+/// read through the type registry; null when the scene has none.
+SceneObject* mission_control(World& w, const char* name) {
+    Component* levels = w.find_component_by_name("Levels");
+    const FieldInfo* f = levels ? levels->type().field(name) : nullptr;
+    return f && f->object ? f->object(levels) : nullptr;
+}
+
+}  // namespace
+
 void Client::apply_control_requests() {
     bool held = input_->scope_held();
     int zoom = input_->zoom_steps();
@@ -288,14 +300,18 @@ void Client::apply_control_requests() {
     if (!edge && zoom == 0 && !fire) return;
     Scope* scope = world_.find_component<Scope>();
     if (!scope) return;
-    if (edge) scope->set_scoped(held);
-    if (zoom) scope->zoom(zoom);
-    if (!fire || !scope->fire_control) return;
+    // While the mission hides its scope control, the window cannot scope either.
+    SceneObject* scope_control = mission_control(world_, "scope");
+    bool may_scope = !scope_control || scope_control->active_in_hierarchy();
+    if (edge && (may_scope || !held)) scope->set_scoped(held);
+    if (zoom && (may_scope || scope->scoped())) scope->zoom(zoom);
+    if (!fire) return;
     // The fire inputs press the scene's own fire control, so its rules (hidden after a hit,
     // not interactable) hold for them too.
+    SceneObject* control =
+        scope->fire_control ? scope->fire_control.get() : mission_control(world_, "shoot");
     UiSystem* ui = world_.system<UiSystem>();
-    SceneObject* control = scope->fire_control.get();
-    Ref<Button> button = control->get_component<Button>();
+    Ref<Button> button = control ? control->get_component<Button>() : nullptr;
     if (!ui || !button || !control->active_in_hierarchy() || !button->is_interactable()) return;
     ui->queue([button] {
         if (button && button->is_interactable()) button->click();

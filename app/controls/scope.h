@@ -31,7 +31,8 @@ class Scope : public Component {
     /// Time of one sway figure. [scaled seconds, > 0]
     float sway_period = 4;
     /// The scene's fire control: the window's fire inputs (left button while scoped, fire key,
-    /// controller trigger) click it while it is active and interactable.
+    /// controller trigger) click it while it is active and interactable. None: the mission's
+    /// `shoot` control of its level set-up (Levels), when there is one.
     Ref<SceneObject> fire_control;
     /// Run with the new state (bool) whenever scoping starts or stops.
     Bindings on_scope_changed;
