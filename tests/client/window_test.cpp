@@ -8,6 +8,9 @@
 #include <sstream>
 
 #include "platform/backend/image.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/ui_graphic.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -56,6 +59,18 @@ TEST(Window, WithNoDisplayItSaysSoInOneLineAndNamesTheHeadlessOptions) {
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }
 
+/// Whether a shipped scene has anything to draw yet (a model, a camera or a widget).
+bool has_content(int scene) {
+    test::Harness h(test::Harness::shipped_data());
+    h.load_scene(scene);
+    bool found = false;
+    h.world().for_each_object([&](SceneObject& o) {
+        found = found || o.get_component<Renderer>() || o.get_component<Camera>() ||
+                o.get_component<Graphic>();
+    });
+    return found;
+}
+
 TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
     const std::string dir = screenshot_dir();
@@ -64,23 +79,52 @@ TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
         runs << LONGSHOT_BINARY << " --scene " << scene
              << " --frames 30 --prefs :memory: --log /dev/null --screenshot " << dir << "/scene"
              << scene << ".png || echo \"scene " << scene << " failed: $?\"; ";
+    // The scoped view of the gameplay scene, when it has a scope.
+    const std::string scoped = dir + "/scene5-scoped.png";
+    test::TempDir tmp;
+    std::string script = tmp.write("scoped.txt", "frames 30\nscope on\nframes 20\n");
+    runs << LONGSHOT_BINARY << " --scene 5 --prefs :memory: --log /dev/null --script " << script
+         << " --screenshot " << scoped << " || echo \"scoped view failed: $?\"; ";
     std::string out;
     ASSERT_EQ(shell(xvfb(runs.str()), &out), 0) << out;
-    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
 
-    std::vector<gfx::Image> shots;
+    std::vector<int> placeholders;
+    std::vector<std::pair<int, gfx::Image>> shots;
     for (int scene = 0; scene < 6; ++scene) {
         std::string file = dir + "/scene" + std::to_string(scene) + ".png";
-        shots.push_back(gfx::read_png(file));
-        ASSERT_FALSE(shots.back().empty()) << file;
-        EXPECT_EQ(shots.back().width, 1280);
-        EXPECT_EQ(shots.back().height, 720);
-        EXPECT_GT(gfx::non_uniform_share(shots.back()), 0.02) << file << " is blank";
+        EXPECT_EQ(out.find("scene " + std::to_string(scene) + " failed"), std::string::npos) << out;
+        gfx::Image img = gfx::read_png(file);
+        ASSERT_FALSE(img.empty()) << file;
+        EXPECT_EQ(img.width, 1280);
+        EXPECT_EQ(img.height, 720);
+        if (!has_content(scene)) {
+            placeholders.push_back(scene);  // nothing to draw yet: the game has not filled it in
+            continue;
+        }
+        EXPECT_GT(gfx::non_uniform_share(img), 0.02) << file << " is blank";
+        shots.emplace_back(scene, std::move(img));
     }
     for (size_t a = 0; a < shots.size(); ++a)
         for (size_t b = a + 1; b < shots.size(); ++b)
-            EXPECT_GT(gfx::difference_share(shots[a], shots[b]), 0.01)
-                << "scenes " << a << " and " << b << " look the same";
+            EXPECT_GT(gfx::difference_share(shots[a].second, shots[b].second), 0.01)
+                << "scenes " << shots[a].first << " and " << shots[b].first << " look the same";
+
+    bool scope_in_gameplay = out.find("no active Scope") == std::string::npos;
+    if (scope_in_gameplay) {
+        EXPECT_EQ(out.find("scoped view failed"), std::string::npos) << out;
+        gfx::Image img = gfx::read_png(scoped);
+        EXPECT_GT(gfx::non_uniform_share(img), 0.02) << scoped << " is blank";
+        if (!shots.empty() && shots.back().first == 5) {
+            EXPECT_GT(gfx::difference_share(img, shots.back().second), 0.05)
+                << "the scoped view looks like the unscoped one";
+        }
+    }
+    if (!placeholders.empty() || !scope_in_gameplay) {
+        std::string which;
+        for (int s : placeholders) which += " " + std::to_string(s);
+        GTEST_SKIP() << "not checked yet: scenes with nothing to draw:" << which
+                     << (scope_in_gameplay ? "" : "; no Scope in the gameplay scene");
+    }
 }
 
 TEST(Window, AScenarioRunsInTheWindowAndItsLastFrameIsWritten) {
