@@ -9,6 +9,7 @@
 #include "cameras/cameras_types.h"
 #include "commands/game_commands.h"
 #include "controls/control_commands.h"
+#include "controls/controls_adapter.h"
 #include "controls/controls_types.h"
 #include "frontend/frontend_types.h"
 #include "fx/fx_types.h"
@@ -79,6 +80,7 @@ std::unique_ptr<World> make_world(const Options& o) {
     install_actors_services(*world);
     install_cameras_services(*world);
     install_fx_services(*world);
+    install_control_services(*world);
     return world;
 }
 

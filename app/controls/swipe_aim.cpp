@@ -25,33 +25,29 @@ SceneObject* SwipeAim::pitch_object() const {
     return pitch_target ? pitch_target.get() : yaw_object();
 }
 
-void SwipeAim::on_start() {
-    yaw_start_ = yaw_object()->transform().local_euler_angles();
-    pitch_start_ = pitch_object()->transform().local_euler_angles();
-}
-
 void SwipeAim::on_frame() {
     if (time().scale() <= 0) return;  // paused or behind a pop-up: the aim stays put
     glm::vec2 d = input().aim_delta() * speed;
-    yaw_ += d.x;
-    if (yaw_range > 0) yaw_ = std::clamp(yaw_, -yaw_range, yaw_range);
-    pitch_ = std::clamp(pitch_ + d.y, min_pitch, max_pitch);
+    float yaw = yaw_ + d.x;
+    if (yaw_range > 0) yaw = std::clamp(yaw, -yaw_range, yaw_range);
+    float pitch = std::clamp(pitch_ + d.y, min_pitch, max_pitch);
     Scope* scope = active_scope();
-    apply(scope ? scope->sway_offset() : glm::vec2(0));
+    glm::vec2 sway = scope ? scope->sway_offset() : glm::vec2(0);
+    turn(yaw + sway.x - (yaw_ + sway_.x), pitch + sway.y - (pitch_ + sway_.y));
+    yaw_ = yaw;
+    pitch_ = pitch;
+    sway_ = sway;
 }
 
-void SwipeAim::apply(glm::vec2 sway) {
-    SceneObject* yo = yaw_object();
-    SceneObject* po = pitch_object();
-    // Euler X is a downward tilt, so a positive (upward) pitch subtracts.
-    float yaw = yaw_start_.y + yaw_ + sway.x;
-    float pitch = pitch_start_.x - (pitch_ + sway.y);
-    if (yo == po) {
-        yo->transform().set_local_euler_angles({pitch, yaw, yaw_start_.z});
-        return;
-    }
-    yo->transform().set_local_euler_angles({yaw_start_.x, yaw, yaw_start_.z});
-    po->transform().set_local_euler_angles({pitch, pitch_start_.y, pitch_start_.z});
+void SwipeAim::turn(float yaw, float pitch) {
+    if (yaw == 0 && pitch == 0) return;
+    // Yaw about the parent's vertical, pitch about the object's own X (positive X tilts down).
+    Transform& y = yaw_object()->transform();
+    y.set_local_rotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
+                         y.local_rotation());
+    Transform& p = pitch_object()->transform();
+    p.set_local_rotation(p.local_rotation() *
+                         glm::angleAxis(glm::radians(-pitch), glm::vec3(1, 0, 0)));
 }
 
 }  // namespace ls

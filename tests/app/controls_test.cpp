@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "controls/caption.h"
+#include "controls/controls_adapter.h"
 #include "controls/scope.h"
 #include "controls/swipe_aim.h"
 #include "game_setup.h"
 #include "platform/audio/audio_source.h"
+#include "platform/reflection.h"
+#include "platform/ui_button.h"
 #include "script_runner.h"
 #include "support/harness.h"
 
@@ -128,6 +131,45 @@ TEST(Captions, ShowWhileActiveWithinRangeOrForAWhileAfterAFlash) {
     EXPECT_EQ(texts({0, 0, 0}), V{"Target escaping"});
     h.seconds(1.1f);
     EXPECT_EQ(texts({0, 0, 0}), V{});
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+struct TestSetup : Component {
+    Ref<SceneObject> scope, swipe;
+    static void reflect(TypeBuilder<TestSetup>& t) {
+        t.field("scope", &TestSetup::scope).field("swipe", &TestSetup::swipe);
+    }
+};
+
+TEST(ControlsAdapter, AMissionSceneWithoutScopeOrAimGetsThemFromItsControls) {
+    TypeRegistry::global().add<TestSetup>("ControlsTestSetup");
+    test::Harness h;
+    h.world().system<ControlsAdapter>()->setup_type = "ControlsTestSetup";
+    h.load(R"({ "name": "m", "objects": [
+      { "name": "Player", "rotation": [0, 90, 0], "children": [
+          { "name": "Eye", "tag": "MainCamera", "components": [
+              { "type": "Camera", "fields": { "fieldOfView": 50 } } ] } ] },
+      { "name": "Setup", "components": [
+          { "type": "ControlsTestSetup", "fields": { "scope": "/ScopeButton", "swipe": "/Swipe" } } ] },
+      { "name": "ScopeButton", "components": [ { "type": "RectTransform" }, { "type": "Button" } ] },
+      { "name": "Swipe", "active": false } ]})");
+    h.step();
+    Scope* scope = h.at("/Player/Eye").get_component<Scope>();
+    ASSERT_NE(scope, nullptr);
+    EXPECT_FLOAT_EQ(scope->zoom_fields_of_view.front(), 20);  // from the camera's 50
+    h.get<Button>("/ScopeButton").click();
+    EXPECT_TRUE(scope->scoped());
+
+    h.at("/Swipe").set_active(true);  // the tutorial closed: the aim starts
+    h.world().input().add_aim({10, 0});
+    h.step();
+    // Turned from where the level put the player, not from a pose of its own.
+    EXPECT_NEAR(h.at("/Player").transform().local_euler_angles().y, 100, 0.01);
 }
 
 }  // namespace
