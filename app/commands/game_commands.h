@@ -8,4 +8,5 @@ void install_frontend_commands(ScriptRunner& runner);
 void install_ads_commands(ScriptRunner& runner);
 void install_store_commands(ScriptRunner& runner);
 void install_actors_commands(ScriptRunner& runner);
+void install_fx_commands(ScriptRunner& runner);
 }  // namespace ls

@@ -2,6 +2,8 @@
 // switches and the volume sliders. Survives scene loads; later copies remove themselves.
 #pragma once
 
+#include <memory>
+
 #include "platform/component.h"
 #include "platform/enum_table.h"
 #include "platform/ref.h"
@@ -26,6 +28,10 @@ const EnumTable<SoundsLocation>& enum_table<SoundsLocation>();
 
 template <class T>
 struct TypeBuilder;
+class AudioSource;
+class AudioMixer;
+class Toggle;
+class Slider;
 
 class SoundsManager : public Component {
   public:
@@ -34,6 +40,8 @@ class SoundsManager : public Component {
 
     /// Plays a cue (a value outside 0-9 does nothing).
     void Play_Sound(SoundsLocation cue);
+    /// Play_Sound by cue number, for scene bindings and scenarios.
+    void PlaySoundByNumber(int cue) { Play_Sound(static_cast<SoundsLocation>(cue)); }
     /// The music rule: start (if "Music" is 1) or pause the music source.
     void OnMusicSource(bool IsPlay);
     /// Vibrates once when "Vibration" is 1.
@@ -51,10 +59,37 @@ class SoundsManager : public Component {
     void SoundBehaviour();
     void VibrationBehaviour();
 
-    // Fields (sources, toggles, sliders, the mixer, the settings panel) are declared by the
-    // audio subsystem below this line.
+    Ref<AudioSource> MainMenuMusic;
+    Ref<AudioSource> GamePlayMusic;
+    /// The music source in use: as authored, then the track of the main menu or gameplay.
+    Ref<AudioSource> MusicSource;
+    Ref<AudioSource> ButtonSound;
+    Ref<AudioSource> PlayButtonSound;
+    Ref<AudioSource> N_P_ButtonSound;
+    Ref<AudioSource> LevelComplete_DS;
+    Ref<AudioSource> LevelFail_DS;
+    Ref<AudioSource> PickupSound;
+    /// The settings panel; it lives under this object so that it survives scene loads with it.
+    Ref<SceneObject> Settings;
+    Ref<Toggle> MusicToggle;
+    Ref<Toggle> SoundToggle;
+    Ref<Toggle> VibrationToggle;
+    Ref<Slider> SoundsSlider;
+    Ref<Slider> MusicSlider;
+    /// Exposes "BG_Sound" (effects level) and "Music" (music level).
+    std::shared_ptr<AudioMixer> Audio_Mixer;
+
+    void on_create() override;
+    void on_start() override;
+    void on_scene_loaded() override;
 
     static void reflect(TypeBuilder<SoundsManager>& t);
+
+  private:
+    void log_scene() const;
+    /// Makes the main menu's or gameplay's track the music source when that scene is active.
+    void choose_music_source(bool stop_other);
+    void keep_music_out_of_the_listener();
 };
 
 }  // namespace ls

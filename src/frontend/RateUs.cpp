@@ -1,13 +1,38 @@
-// Placeholder until the rate-us prompt lands: the type is not registered, so `instance` stays
-// empty and the mission's checks are skipped.
 #include "frontend/RateUs.h"
+
+#include "frontend/frontend_keys.h"
+#include "frontend/links.h"
+#include "frontend/objects.h"
+#include "platform/reflection.h"
+#include "platform/world.h"
 
 namespace ls {
 
 Instance<RateUs> RateUs::instance;
 int RateUs::RateUsCount = 0;
-void RateUs::CheckForRateUs() {}
-void RateUs::GoToStoreLink() {}
-void RateUs::NotNow() {}
+
+void RateUs::CheckForRateUs() {
+    instance = this;
+    if (prefs().get_int(front_keys::kRateUsDone) != 0) return;
+    ++RateUsCount;
+    if (RateUsCount > 2) set_active(RateUsPopup, true);
+}
+
+void RateUs::GoToStoreLink() {
+    links::open_store_page();
+    prefs().set_int(front_keys::kRateUsDone, 1);
+    set_active(RateUsPopup, false);
+}
+
+void RateUs::NotNow() {
+    set_active(RateUsPopup, false);
+}
+
+void RateUs::reflect(TypeBuilder<RateUs>& t) {
+    t.field("RateUsPopup", &RateUs::RateUsPopup)
+        .handler("CheckForRateUs", &RateUs::CheckForRateUs)
+        .handler("GoToStoreLink", &RateUs::GoToStoreLink)
+        .handler("NotNow", &RateUs::NotNow);
+}
 
 }  // namespace ls

@@ -1,0 +1,57 @@
+#include "frontend/ConcentAndPolicy.h"
+
+#include "ads/MobAdsNetwork.h"
+#include "frontend/frontend_keys.h"
+#include "frontend/objects.h"
+#include "platform/reflection.h"
+#include "platform/world.h"
+
+namespace ls {
+
+namespace {
+void initialize_ads() {
+    if (auto* ads = MobAdsNetwork::instance.get()) ads->InitializeAds();
+}
+}  // namespace
+
+void ConcentAndPolicy::on_start() {
+    if (prefs().has_key(front_keys::kConsentSet)) {
+        initialize_ads();
+        set_active(consentPanel, false);
+    } else {
+        set_active(consentPanel, true);
+    }
+}
+
+void ConcentAndPolicy::answer(int consent) {
+    prefs().set_int(front_keys::kConsentSet, consent);
+    set_active(consentPanel, false);
+    initialize_ads();
+}
+
+void ConcentAndPolicy::Accept() {
+    answer(1);
+}
+
+void ConcentAndPolicy::Decline() {
+    answer(0);
+}
+
+void ConcentAndPolicy::ShowPrivacy() {
+    set_active(privacyPanel, true);
+}
+
+void ConcentAndPolicy::PrivacyOkay() {
+    set_active(privacyPanel, false);
+}
+
+void ConcentAndPolicy::reflect(TypeBuilder<ConcentAndPolicy>& t) {
+    t.field("consentPanel", &ConcentAndPolicy::consentPanel)
+        .field("privacyPanel", &ConcentAndPolicy::privacyPanel)
+        .handler("Accept", &ConcentAndPolicy::Accept)
+        .handler("Decline", &ConcentAndPolicy::Decline)
+        .handler("ShowPrivacy", &ConcentAndPolicy::ShowPrivacy)
+        .handler("PrivacyOkay", &ConcentAndPolicy::PrivacyOkay);
+}
+
+}  // namespace ls

@@ -1,0 +1,11 @@
+// The two web pages the front end opens in the system browser.
+#pragma once
+
+namespace ls::links {
+
+/// Opens the privacy-policy page (a setting).
+void open_privacy_page();
+/// Opens this application's store page: the store-page prefix (a setting) and the app identifier.
+void open_store_page();
+
+}  // namespace ls::links

@@ -1,0 +1,7 @@
+#include "fx/TimeHandler.h"
+
+namespace ls {
+
+Instance<TimeHandler> TimeHandler::instance;
+
+}  // namespace ls
