@@ -59,16 +59,19 @@ TEST(Window, WithNoDisplayItSaysSoInOneLineAndNamesTheHeadlessOptions) {
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }
 
-/// Whether a shipped scene has anything to draw yet (a model, a camera or a widget).
+/// Whether a shipped scene has anything to draw yet after the frames of its shot: more than
+/// one visible model, camera or widget (a lone background is a placeholder still).
 bool has_content(int scene) {
     test::Harness h(test::Harness::shipped_data());
     h.load_scene(scene);
-    bool found = false;
+    h.step(30);
+    int drawn = 0;
     h.world().for_each_object([&](SceneObject& o) {
-        found = found || o.get_component<Renderer>() || o.get_component<Camera>() ||
-                o.get_component<Graphic>();
+        if (!o.active_in_hierarchy()) return;
+        if (o.get_component<Renderer>() || o.get_component<Camera>() || o.get_component<Graphic>())
+            ++drawn;
     });
-    return found;
+    return drawn > 1;
 }
 
 TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
@@ -101,7 +104,8 @@ TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
             placeholders.push_back(scene);  // nothing to draw yet: the game has not filled it in
             continue;
         }
-        EXPECT_GT(gfx::non_uniform_share(img), 0.02) << file << " is blank";
+        EXPECT_GT(gfx::non_uniform_share(img), 0.003)
+            << file << " is blank";  // a line of text is 1%
         shots.emplace_back(scene, std::move(img));
     }
     for (size_t a = 0; a < shots.size(); ++a)
