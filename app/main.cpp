@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     ls::Options options;
     if (auto rc = ls::parse_options(argc, argv, options)) return *rc;
     if (options.check_data) return ls::check_data(options);
+    ls::gfx::silence_audio_without_device();
     if (!options.headless) {
         if (auto why = ls::gfx::start_video()) {
             std::cerr << "longshot: " << *why << "; " << kHeadlessHint << "\n";

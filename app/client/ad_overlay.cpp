@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/backend/imgui_layer.h"
 #include "platform/simulated_ads.h"
 #include "platform/world.h"
 
@@ -32,12 +33,18 @@ ImVec2 banner_corner(AdPosition p, ImVec2 size, ImVec2 screen) {
     return {0, 0};
 }
 
+const gfx::ImguiLayer* g_fonts = nullptr;  // the overlay's fonts while it draws
+
+ImFont* font_for(float size) {
+    return g_fonts ? g_fonts->font(size) : ImGui::GetFont();
+}
+
 void text(ImDrawList* l, float size, ImVec2 at, ImU32 col, const char* s) {
-    l->AddText(ImGui::GetFont(), size, at, col, s);
+    l->AddText(font_for(size), size, at, col, s);
 }
 
 ImVec2 text_size(float size, const char* s) {
-    return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, s);
+    return font_for(size)->CalcTextSizeA(size, FLT_MAX, 0, s);
 }
 
 void centred(ImDrawList* l, float size, float y, float width, ImU32 col, const char* s) {
@@ -116,7 +123,8 @@ void AdOverlay::draw(World&, float scale, double now) {
     banner_drawn_ = false;
     close_min_ = close_max_ = ad_min_ = ad_max_ = {0, 0};
     if (!ads) return;
-    ads->set_auto_close(false);  // the player closes ads here
+    ads->set_auto_close(!interactive);
+    g_fonts = fonts;
     ImDrawList* l = ImGui::GetForegroundDrawList();
     ImVec2 screen = ImGui::GetIO().DisplaySize;
 

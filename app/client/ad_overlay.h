@@ -10,9 +10,18 @@
 namespace ls {
 
 class World;
+namespace gfx {
+class ImguiLayer;
+}
 
 class AdOverlay {
   public:
+    /// The baked fonts (ImGui's default one when null).
+    const gfx::ImguiLayer* fonts = nullptr;
+    /// Interactive play: the player closes full-screen ads. Otherwise (scenarios, counted runs)
+    /// they close by themselves after the simulated network's show time, as headless.
+    bool interactive = true;
+
     /// Seconds a rewarded video runs before it has been watched. [real seconds]
     static constexpr double kRewardedSeconds = 5.0;
 

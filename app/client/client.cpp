@@ -70,6 +70,8 @@ Client::Client(World& world, const Options& o)
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     // Counted and scripted runs are exact frame by frame; play follows the wall clock.
     pacer_.set_lockstep((frames_ >= 0 || !o.script.empty()) && !realtime_);
+    ads_.fonts = imgui_.get();
+    ads_.interactive = frames_ < 0 && o.script.empty();
     vibrations_seen_ = world_.device().vibrate_count();
     apply_settings(false);
     update_device();

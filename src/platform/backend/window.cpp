@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/backend/gl.h"
@@ -30,6 +31,21 @@ std::optional<std::string> start_video() {
         return std::string("no display found");
     }
     return std::nullopt;
+}
+
+bool silence_audio_without_device() {
+    namespace fs = std::filesystem;
+    const char* forced = std::getenv("SDL_AUDIODRIVER");
+    if (forced && *forced) return false;
+    std::error_code ec;
+    const char* server = std::getenv("PULSE_SERVER");
+    if (server && *server) return false;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(run) / socket, ec)) return false;
+    if (fs::is_directory("/dev/snd", ec) && !fs::is_empty("/dev/snd", ec)) return false;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return true;
 }
 
 void stop_video() {

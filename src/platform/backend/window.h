@@ -24,6 +24,12 @@ class DisplayError : public std::runtime_error {
 /// "offscreen" window is refused unless asked for by name).
 std::optional<std::string> start_video();
 
+/// When no sound server or sound card can be found ($PULSE_SERVER, a PulseAudio or PipeWire
+/// socket in $XDG_RUNTIME_DIR, /dev/snd) and $SDL_AUDIODRIVER is unset, selects SDL's silent
+/// "dummy" driver, so sounds play silently instead of each one failing on a missing device.
+/// Returns whether it did.
+bool silence_audio_without_device();
+
 /// Shuts SDL video, events and controllers down (after every window is gone).
 void stop_video();
 
