@@ -9,9 +9,10 @@ namespace ls::gfx {
 
 /// Row-major RGBA8 pixels, top row first.
 struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
+    int width = 0;                ///< [pixels]
+    int height = 0;               ///< [pixels]
+    std::vector<uint8_t> pixels;  ///< width x height x 4 bytes
+    /// No pixels at all.
     bool empty() const { return width <= 0 || height <= 0; }
 };
 

@@ -13,6 +13,7 @@ namespace ls::gfx {
 
 class Window;
 
+/// The window's ImGui context, its backends and its fonts.
 class ImguiLayer {
   public:
     /// Creates the ImGui context for `window` (its GL context must be current). One at a time:
@@ -24,6 +25,7 @@ class ImguiLayer {
 
     /// Gives ImGui the event; returns whether ImGui wants it for itself (a panel has focus).
     bool handle(const SDL_Event& e);
+    /// Starts a frame of ImGui drawing (after the 3D view).
     void begin_frame();
     /// Draws everything queued since begin_frame into the bound framebuffer.
     void end_frame();

@@ -70,6 +70,11 @@ std::optional<Action> KeyBindings::action_of(SDL_Scancode k) const {
     return std::nullopt;
 }
 
+InputMapper::~InputMapper() {
+    for (auto*& c : controllers_)
+        if (c) SDL_GameControllerClose(c), c = nullptr;
+}
+
 float InputMapper::current_sensitivity() const {
     return scoped && scoped() ? aim.scoped_sensitivity : aim.sensitivity;
 }

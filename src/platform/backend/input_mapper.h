@@ -38,8 +38,10 @@ const char* action_label(Action a);
 
 /// One scancode per action; SDL_SCANCODE_UNKNOWN leaves an action unbound.
 struct KeyBindings {
-    std::array<SDL_Scancode, size_t(Action::Count)> keys{};
+    std::array<SDL_Scancode, size_t(Action::Count)> keys{};  ///< by action
+    /// Escape, C, Space, Left Shift, E / Q, W A S D, F11, F10.
     static KeyBindings defaults();
+    /// The key of an action (SDL_SCANCODE_UNKNOWN: unbound).
     SDL_Scancode key(Action a) const { return keys[size_t(a)]; }
     /// Binds `a` to `k`; another action bound to `k` loses it (one action per key).
     void bind(Action a, SDL_Scancode k);
@@ -51,7 +53,7 @@ struct KeyBindings {
 struct AimSettings {
     float sensitivity = 0.12f;         ///< aim degrees per pointer pixel, unscoped [> 0]
     float scoped_sensitivity = 0.04f;  ///< aim degrees per pointer pixel, scoped [> 0]
-    bool invert_y = false;
+    bool invert_y = false;             ///< moving the pointer down aims up
     float stick_speed = 90;  ///< aim degrees per second at full stick deflection, unscoped
     float key_speed = 45;    ///< aim degrees per second from the aim keys, unscoped
 };
@@ -59,14 +61,19 @@ struct AimSettings {
 /// A client action that the mapper does not feed to the game.
 enum class ClientAction { None, ToggleFullscreen, ToggleSettings, Quit };
 
+/// Feeds one Input from SDL events; the client calls it between world frames.
 class InputMapper {
   public:
+    /// Feeds `input` (the world's).
     explicit InputMapper(Input& input) : input_(input) {}
+    ~InputMapper();
+    InputMapper(const InputMapper&) = delete;
+    InputMapper& operator=(const InputMapper&) = delete;
 
-    KeyBindings bindings = KeyBindings::defaults();
-    AimSettings aim;
+    KeyBindings bindings = KeyBindings::defaults();  ///< the player's keys
+    AimSettings aim;                                 ///< the player's aim settings
     /// Pointer events are in window coordinates; the game's pointer is in drawable pixels.
-    float pixel_ratio = 1;
+    float pixel_ratio = 1;  ///< game pointer units per window coordinate [> 0]
     /// Whether a point (drawable pixels) is on an interactive widget; such presses never aim.
     std::function<bool(glm::vec2)> over_widget;
     /// Whether the game is scoped now (mouse motion aims while scoped, at scoped speed).

@@ -21,8 +21,9 @@ struct Vertex {
     glm::vec2 uv;
 };
 
+/// A mesh on the CPU, ready for upload.
 struct MeshData {
-    std::vector<Vertex> vertices;
+    std::vector<Vertex> vertices;   ///< positions in the unit box around the origin
     std::vector<uint32_t> indices;  ///< triangles, counter-clockwise seen from outside
     /// Radius of the sphere around the origin that holds every vertex (for culling).
     float bounding_radius = 0;

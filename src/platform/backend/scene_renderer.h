@@ -26,6 +26,7 @@ class SceneRenderer {
 
     /// Draws `frame` into the bound framebuffer of `target_size` pixels (its viewport part).
     void draw(const RenderFrame& frame, glm::ivec2 target_size);
+    /// What the last draw() did.
     const RenderStats& stats() const { return stats_; }
     /// Blacks out everything outside a circle (the scope's eyepiece) with a soft inner shadow.
     /// `centre` and `radius` are in pixels of the bound framebuffer, origin top-left.

@@ -16,8 +16,10 @@ namespace ls::gfx {
 class ImguiLayer;
 class SceneRenderer;
 
+/// Draws the world's widgets; textures come from the scene renderer, text from the fonts.
 class UiPainter {
   public:
+    /// Both must outlive the painter.
     UiPainter(const ImguiLayer& fonts, SceneRenderer& textures)
         : fonts_(fonts), textures_(textures) {}
 

@@ -33,15 +33,17 @@ bool silence_audio_without_device();
 /// Shuts SDL video, events and controllers down (after every window is gone).
 void stop_video();
 
+/// How the window opens.
 struct WindowConfig {
-    std::string title = "Longshot";
-    int width = 1280;  ///< [pixels, >= 64]
-    int height = 720;  ///< [pixels, >= 64]
-    bool fullscreen = false;
-    bool vsync = true;
-    bool resizable = true;
+    std::string title = "Longshot";  ///< in the title bar
+    int width = 1280;                ///< [pixels, >= 64]
+    int height = 720;                ///< [pixels, >= 64]
+    bool fullscreen = false;         ///< desktop-sized borderless fullscreen
+    bool vsync = true;               ///< wait for the display's refresh
+    bool resizable = true;           ///< the player may resize it
 };
 
+/// One window with its GL context.
 class Window {
   public:
     /// Opens the window and makes its GL context current; throws DisplayError.
@@ -50,6 +52,7 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    /// The SDL window and its GL context (for ImGui's backends).
     SDL_Window* sdl() const { return window_; }
     void* gl_context() const { return context_; }
     /// Size in screen coordinates (what pointer events use).
@@ -59,9 +62,11 @@ class Window {
     /// Drawable pixels per screen coordinate.
     float pixel_ratio() const;
 
+    /// Whether it is fullscreen now.
     bool fullscreen() const { return fullscreen_; }
     /// Switches between a desktop-sized borderless fullscreen and the windowed size.
     void set_fullscreen(bool on);
+    /// Whether vsync is on now.
     bool vsync() const { return vsync_; }
     /// Turns vsync on or off; returns whether the driver honoured the request.
     bool set_vsync(bool on);
