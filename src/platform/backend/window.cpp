@@ -55,8 +55,9 @@ void stop_video() {
 
 Window::Window(const WindowConfig& c) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, c.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        c.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -70,7 +71,8 @@ Window::Window(const WindowConfig& c) {
     if (!context_) {
         std::string why = SDL_GetError();
         SDL_DestroyWindow(window_);
-        throw DisplayError("cannot create an OpenGL 3.3 core context: " + why);
+        throw DisplayError(std::string("cannot create an ") +
+                           (c.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + why);
     }
     SDL_GL_MakeCurrent(window_, context_);
     if (epoxy_gl_version() < 30) {

@@ -41,6 +41,9 @@ struct WindowConfig {
     bool fullscreen = false;         ///< desktop-sized borderless fullscreen
     bool vsync = true;               ///< wait for the display's refresh
     bool resizable = true;           ///< the player may resize it
+    /// Asks for an OpenGL ES 3.0 context instead (what a phone port gets; tests check that
+    /// every shader builds there too).
+    bool gles = false;
 };
 
 /// One window with its GL context.
