@@ -131,6 +131,24 @@ TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
     }
 }
 
+TEST(Window, SizeSetsTheWindowAndFullscreenFillsTheScreen) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir tmp;
+    std::string common = " --frames 3 --prefs :memory: --log /dev/null --size 800x600 ";
+    std::string out;
+    int rc = shell(
+        xvfb(std::string(LONGSHOT_BINARY) + common + "--screenshot " + tmp.file("w.png") + "; " +
+             LONGSHOT_BINARY + common + "--fullscreen --screenshot " + tmp.file("f.png")),
+        &out);
+    ASSERT_EQ(rc, 0) << out;
+    gfx::Image windowed = gfx::read_png(tmp.file("w.png"));
+    gfx::Image full = gfx::read_png(tmp.file("f.png"));
+    EXPECT_EQ(windowed.width, 800);
+    EXPECT_EQ(windowed.height, 600);
+    EXPECT_EQ(full.width, 1280);  // the whole Xvfb screen
+    EXPECT_EQ(full.height, 720);
+}
+
 TEST(Window, AScenarioRunsInTheWindowAndItsLastFrameIsWritten) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     test::TempDir tmp;
