@@ -24,7 +24,7 @@ void install_control_commands(ScriptRunner& runner) {
                                     the_scope(r.world()).zoom(int(script::parse_long(l.args[0])));
                                 }});
     runner.add_command(
-        "aim", {2, 3, false, [](ScriptRunner& r, const ScriptLine& l) {
+        "turn", {2, 3, false, [](ScriptRunner& r, const ScriptLine& l) {
                     glm::vec2 d{script::parse_float(l.args[0]), script::parse_float(l.args[1])};
                     long frames = l.args.size() > 2 ? script::parse_long(l.args[2]) : 1;
                     if (frames < 1) ScriptRunner::fail("expected 1 frame or more");

@@ -90,7 +90,7 @@ TEST_F(Controls, ScopedTheAimSwaysGentlyAndStopsSwayingWhenUnscoped) {
 TEST_F(Controls, ScenarioCommandsScopeZoomAndAim) {
     ScriptRunner r(h.world());
     install_script_commands(r);
-    r.load_text("scope on\nzoom 1\naim 12 0 4\n");
+    r.load_text("scope on\nzoom 1\nturn 12 0 4\n");
     ASSERT_EQ(r.run(), 0) << r.error();
     EXPECT_EQ(scope().field_of_view(), 20);
     EXPECT_NEAR(h.get<SwipeAim>("/Swipe").yaw_pitch().x, 12, 1e-3);
