@@ -75,24 +75,24 @@ void main() {
 )";
 
 // The sky: a sphere around the eye, drawn at the far plane where nothing else was drawn.
+// Its colours are the sky texture's, sampled once per vertex (a sky is smooth, and a software
+// renderer pays for every texel it fetches).
 const char* kSkyVertex = R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec3 a_color;
 uniform mat4 u_sky_view_proj;
-out vec2 v_uv;
+out vec3 v_color;
 void main() {
-    v_uv = a_uv;
+    v_color = a_color;
     gl_Position = (u_sky_view_proj * vec4(a_position, 1.0)).xyww;
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 v_uv;
-uniform sampler2D u_texture;
-uniform vec3 u_tint;
+in vec3 v_color;
 layout(location = 0) out vec4 frag;
 void main() {
-    frag = vec4(texture(u_texture, v_uv).rgb * u_tint, 1.0);
+    frag = vec4(v_color, 1.0);
 }
 )";
 
@@ -153,7 +153,17 @@ SceneRenderer::SceneRenderer()
       sky_("sky", kSkyVertex, kSkyFragment),
       fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment),
       scope_mask_("scope mask", kFullscreenVertex, kScopeMaskFragment) {
-    sky_mesh_ = upload(make_primitive(Primitive::Sphere, 96));  // fine rings: no bands
+    MeshData dome = make_primitive(Primitive::Sphere, 96);  // fine rings: no bands
+    for (const Vertex& v : dome.vertices) sky_uv_.push_back(v.uv);
+    sky_mesh_ = upload(dome);
+    glGenBuffers(1, &sky_colors_);
+    glBindVertexArray(sky_mesh_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, sky_colors_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sky_uv_.size() * sizeof(glm::vec3)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glBindVertexArray(0);
     for (int i = 0; i < int(Primitive::Count); ++i)
         meshes_[size_t(i)] = upload(make_primitive(Primitive(i)));
     glBindVertexArray(0);
@@ -217,7 +227,7 @@ SceneRenderer::~SceneRenderer() {
     for (auto& m : meshes_) release(m);
     for (auto& [_, m] : capsules_) release(m);
     release(sky_mesh_);
-    if (default_sky_) glDeleteTextures(1, &default_sky_);
+    glDeleteBuffers(1, &sky_colors_);
     glDeleteVertexArrays(1, &fullscreen_vao_);
     glDeleteTextures(1, &white_texture_);
     forget_textures();
@@ -308,10 +318,11 @@ void SceneRenderer::ensure_default_sky(const Sky& sky) {
         std::to_string(sky.horizon.r) + std::to_string(sky.horizon.g) +
         std::to_string(sky.horizon.b) + std::to_string(sky.ground.r) +
         std::to_string(sky.ground.g) + std::to_string(sky.ground.b));
-    if (default_sky_ && default_sky_key_ == key) return;
+    if (!default_sky_.empty() && default_sky_key_ == key) return;
     // A gradient from the ground through the horizon to the zenith, with soft clouds above.
     const int w = 256, h = 128;
-    std::vector<uint8_t> px(size_t(w) * h * 4);
+    std::vector<uint8_t>& px = default_sky_;
+    px.assign(size_t(w) * h * 4, 0);
     const float pi = 3.14159265f;
     for (int y = 0; y < h; ++y) {
         float elevation = (0.5f - (float(y) + 0.5f) / float(h)) * pi;
@@ -335,14 +346,52 @@ void SceneRenderer::ensure_default_sky(const Sky& sky) {
             p[3] = 255;
         }
     }
-    if (!default_sky_) glGenTextures(1, &default_sky_);
-    glBindTexture(GL_TEXTURE_2D, default_sky_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     default_sky_key_ = key;
+}
+
+void SceneRenderer::refresh_sky_colors(const Sky& sky) {
+    const uint8_t* px = nullptr;
+    int w = 0, h = 0;
+    uint64_t revision = 0;
+    if (sky.texture &&
+        sky.texture->pixels.size() >= size_t(sky.texture->width) * sky.texture->height * 4) {
+        px = sky.texture->pixels.data();
+        w = sky.texture->width;
+        h = sky.texture->height;
+        revision = sky.texture->revision;
+    } else {
+        ensure_default_sky(sky);
+        px = default_sky_.data();
+        w = 256;
+        h = 128;
+        revision = default_sky_key_;
+    }
+    glm::vec3 tint = rgb(sky.tint) * sky.exposure;
+    SkyKey key{px, revision, tint};
+    if (key.pixels == sky_key_.pixels && key.revision == sky_key_.revision &&
+        key.tint == sky_key_.tint)
+        return;
+    sky_key_ = key;
+    // Bilinear, wrapping around the horizon and clamped at the poles.
+    auto texel = [&](int x, int y) {
+        x = ((x % w) + w) % w;
+        y = std::clamp(y, 0, h - 1);
+        const uint8_t* p = px + (size_t(y) * size_t(w) + size_t(x)) * 4;
+        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+    };
+    std::vector<glm::vec3> colors;
+    colors.reserve(sky_uv_.size());
+    for (glm::vec2 uv : sky_uv_) {
+        float fx = uv.x * float(w) - 0.5f, fy = uv.y * float(h) - 0.5f;
+        int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+        float ax = fx - float(x0), ay = fy - float(y0);
+        glm::vec3 top = glm::mix(texel(x0, y0), texel(x0 + 1, y0), ax);
+        glm::vec3 bottom = glm::mix(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), ax);
+        colors.push_back(glm::mix(top, bottom, ay) * tint);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, sky_colors_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(colors.size() * sizeof(glm::vec3)),
+                    colors.data());
 }
 
 void SceneRenderer::draw_sky(const RenderFrame& f) {
@@ -352,23 +401,13 @@ void SceneRenderer::draw_sky(const RenderFrame& f) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    GLuint tex = 0;
-    if (f.sky.texture) {
-        tex = texture_id(f.sky.texture, true);
-    } else {
-        ensure_default_sky(f.sky);
-        tex = default_sky_;
-    }
+    refresh_sky_colors(f.sky);
     glm::mat4 view = f.camera.view;
     view[3] = glm::vec4(0, 0, 0, 1);  // the sky is infinitely far: it turns but never moves
     glm::mat4 turn = glm::rotate(glm::mat4(1), glm::radians(f.sky.rotation), glm::vec3(0, 1, 0));
     glm::mat4 proj = projection(f.camera, viewport_aspect_);
     sky_.use();
     set_uniform(sky_.uniform("u_sky_view_proj"), proj * view * turn);
-    set_uniform(sky_.uniform("u_tint"), rgb(f.sky.tint) * f.sky.exposure);
-    set_uniform(sky_.uniform("u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(sky_mesh_.vao);
     glDrawElements(GL_TRIANGLES, sky_mesh_.index_count, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/backend/gl.h"
 #include "platform/backend/render_frame.h"
@@ -59,6 +60,8 @@ class SceneRenderer {
     const Mesh& mesh_for(const DrawItem& item);
     void draw_sky(const RenderFrame& f);
     void ensure_default_sky(const Sky& sky);
+    /// Samples the sky's picture at each dome vertex when the sky changed.
+    void refresh_sky_colors(const Sky& sky);
     /// Opaque items, then the sky when asked, then the transparent items.
     void draw_items(const RenderFrame& f, const glm::mat4& view_proj, bool sky);
     void draw_screen_fog(const RenderFrame& f, glm::ivec2 size, float aspect);
@@ -68,7 +71,14 @@ class SceneRenderer {
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
     std::map<int, Mesh> capsules_;  // by stretch, in quarter steps
     Mesh sky_mesh_;
-    GLuint default_sky_ = 0;
+    std::vector<glm::vec2> sky_uv_;  // the dome's texture coordinates, by vertex
+    GLuint sky_colors_ = 0;          // the dome's colours, by vertex
+    struct SkyKey {
+        const uint8_t* pixels = nullptr;
+        uint64_t revision = 0;
+        glm::vec3 tint{0};
+    } sky_key_;
+    std::vector<uint8_t> default_sky_;  // the gradient picture, 256 x 128 RGBA
     uint64_t default_sky_key_ = 0;
     float viewport_aspect_ = 1;
     GLuint fullscreen_vao_ = 0;
