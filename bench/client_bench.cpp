@@ -69,6 +69,9 @@ void BM_GameplayFrame(benchmark::State& state) {
     state.counters["median_ms"] = frames[frames.size() / 2];
     state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
     state.counters["max_ms"] = frames.back();
+    state.counters["items"] = client.render_stats().submitted;
+    state.counters["drawn"] = client.render_stats().drawn;
+    state.counters["triangles"] = client.render_stats().triangles;
 }
 BENCHMARK(BM_GameplayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

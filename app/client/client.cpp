@@ -95,6 +95,10 @@ void Client::apply_settings(bool save) {
     }
 }
 
+const gfx::RenderStats& Client::render_stats() const {
+    return renderer_->stats();
+}
+
 float Client::ui_scale() const {
     return std::clamp(settings_.ui_scale, 0.5f, 3.0f);
 }

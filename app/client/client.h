@@ -59,6 +59,8 @@ class Client {
     /// The view effects of the last frame (shake, scope field of view).
     const ViewEffects& effects() const { return effects_; }
     AdOverlay& ads() { return ads_; }
+    /// What the renderer drew in the last frame (its last camera pass).
+    const gfx::RenderStats& render_stats() const;
     /// Whether the player-settings panel is open.
     bool settings_open() const { return panel_.open; }
     const gfx::Window& window() const { return *window_; }
