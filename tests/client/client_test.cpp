@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "client/client.h"
+#include "client/player_settings.h"
 #include "controls/scope.h"
 #include "game_setup.h"
 #include "options.h"
@@ -221,6 +222,37 @@ TEST_F(ClientTest, LosingFocusLetsGoOfHeldKeys) {
     SDL_PushEvent(&f);
     frames(1);
     EXPECT_FALSE(world_->input().back_held());
+}
+
+TEST_F(ClientTest, LosingFocusPausesTheMissionUnlessThePlayerTurnedThatOff) {
+    for (bool pause_on_focus_loss : {true, false}) {
+        client_.reset();
+        world_.reset();
+        Options o;
+        o.data_dir = test::Harness::shipped_data();
+        o.prefs_path = ":memory:";
+        o.width = kW;
+        o.height = kH;
+        o.frames = 1;
+        world_ = make_world(o);
+        // A player in the middle of a level (tutorial seen, level 1 of mode 1 picked).
+        for (auto [key, value] : {std::pair{"FirstPlay", 1}, {"Tutorial", 1}, {"Level_Number", 1}})
+            world_->prefs().set_int(key, value);
+        world_->prefs().set_int(player_keys::kPauseOnFocusLoss, pause_on_focus_loss ? 1 : 0);
+        ASSERT_TRUE(world_->load_scene_now(5));
+        if (!world_->find_component_by_name("gameManager"))
+            GTEST_SKIP() << "the gameplay scene has no mission controller yet";
+        client_ = std::make_unique<Client>(*world_, o);
+        frames(30);
+        ASSERT_EQ(world_->time().scale(), 1);
+        SDL_Event f{};
+        f.type = SDL_WINDOWEVENT;
+        f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        f.window.windowID = SDL_GetWindowID(client_->window().sdl());
+        SDL_PushEvent(&f);
+        frames(2);
+        EXPECT_EQ(world_->time().scale(), pause_on_focus_loss ? 0 : 1) << pause_on_focus_loss;
+    }
 }
 
 TEST_F(ClientTest, AVibrationShakesTheViewBriefly) {
