@@ -8,6 +8,9 @@
 #include "audio/audio_types.h"
 #include "cameras/cameras_types.h"
 #include "commands/game_commands.h"
+#include "controls/control_commands.h"
+#include "controls/controls_adapter.h"
+#include "controls/controls_types.h"
 #include "frontend/frontend_types.h"
 #include "fx/fx_types.h"
 #include "kits/kit_types.h"
@@ -47,6 +50,7 @@ void register_game_types() {
     register_actors_types(r);
     register_cameras_types(r);
     register_fx_types(r);
+    register_control_types(r);
 }
 
 std::unique_ptr<World> make_world(const Options& o) {
@@ -76,6 +80,7 @@ std::unique_ptr<World> make_world(const Options& o) {
     install_actors_services(*world);
     install_cameras_services(*world);
     install_fx_services(*world);
+    install_control_services(*world);
     return world;
 }
 
@@ -88,6 +93,7 @@ void install_script_commands(ScriptRunner& runner) {
     install_actors_commands(runner);
     install_content_commands(runner);
     install_fx_commands(runner);
+    install_control_commands(runner);
 }
 
 std::vector<SceneCheck>& scene_checks() {

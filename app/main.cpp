@@ -2,12 +2,18 @@
 #include <iostream>
 
 #include "autoplay/autoplay.h"
+#include "client/client.h"
 #include "game_setup.h"
 #include "options.h"
+#include "platform/backend/window.h"
 #include "platform/world.h"
 #include "script_runner.h"
 
 namespace {
+
+constexpr const char* kHeadlessHint =
+    "play headless with --headless (with --script FILE, --autoplay or --frames N), or check the "
+    "data with --check-data";
 
 int run_headless(ls::World& world, const ls::Options& o) {
     constexpr float kDelta = 1.0f / 60.0f;
@@ -27,12 +33,38 @@ int run_headless(ls::World& world, const ls::Options& o) {
     return 0;
 }
 
+int run_window(ls::World& world, const ls::Options& o) {
+    int rc = 0;
+    {
+        ls::Client client(world, o);
+        if (!o.script.empty()) {
+            ls::ScriptRunner runner(world);
+            ls::install_script_commands(runner);
+            runner.load_file(o.script);
+            rc = client.run_script(runner);
+        } else if (o.autoplay) {
+            rc = ls::run_autoplay(world, o, [&client] { return client.step_and_present(); });
+        } else {
+            rc = client.run();
+        }
+    }
+    ls::gfx::stop_video();
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ls::Options options;
     if (auto rc = ls::parse_options(argc, argv, options)) return *rc;
     if (options.check_data) return ls::check_data(options);
+    ls::gfx::silence_audio_without_device();
+    if (!options.headless) {
+        if (auto why = ls::gfx::start_video()) {
+            std::cerr << "longshot: " << *why << "; " << kHeadlessHint << "\n";
+            return 2;
+        }
+    }
     try {
         auto world = ls::make_world(options);
         int start = options.start_scene.value_or(0);
@@ -42,7 +74,10 @@ int main(int argc, char** argv) {
                       << "\n";
             return 1;
         }
-        return run_headless(*world, options);
+        return options.headless ? run_headless(*world, options) : run_window(*world, options);
+    } catch (const ls::gfx::DisplayError& e) {
+        std::cerr << "longshot: " << e.what() << "; " << kHeadlessHint << "\n";
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "longshot: " << e.what() << "\n";
         return 1;

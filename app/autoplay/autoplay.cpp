@@ -50,8 +50,8 @@ int Autoplay::run() {
             fail(fmt::format("the campaign took longer than {} game seconds", config_.run_limit));
             break;
         }
-        if (world_.device().quit_requested()) {
-            fail("the game quit");
+        if (world_.device().quit_requested() || closed_) {
+            fail(closed_ ? "the window was closed" : "the game quit");
             break;
         }
         note_screen();
@@ -89,10 +89,10 @@ int Autoplay::run() {
 }
 
 void Autoplay::step() {
-    if (config_.step)
-        config_.step();
-    else
+    if (!config_.step)
         world_.step(kDelta);
+    else if (!config_.step())
+        closed_ = true;
     ++frames_;
     if (config_.realtime)
         std::this_thread::sleep_until(
@@ -104,7 +104,7 @@ bool Autoplay::wait_until(const std::function<bool()>& done, double limit,
                           const std::string& what) {
     double until = world_.time().real_time() + limit;
     while (!done()) {
-        if (world_.time().real_time() > until || world_.device().quit_requested()) {
+        if (world_.time().real_time() > until || world_.device().quit_requested() || closed_) {
             fail(fmt::format("waited {} s on {} for {}", limit, screen_name(screen_), what));
             return false;
         }
@@ -300,8 +300,9 @@ std::string Autoplay::summary() const {
     return s;
 }
 
-int run_autoplay(World& world, const Options& options) {
+int run_autoplay(World& world, const Options& options, std::function<bool()> step) {
     AutoplayConfig config;
+    config.step = std::move(step);
     config.realtime = options.realtime;
     config.out = &std::cout;
     return Autoplay(world, config).run();

@@ -41,8 +41,9 @@ struct AutoplayConfig {
     double screen_limit = 120;
     /// Longest whole run. [game seconds]
     double run_limit = 4 * 3600;
-    /// Runs one frame; none: the world's step at 1/60 s (the window client presents here).
-    std::function<void()> step;
+    /// Runs one frame and says whether to go on (false: the window closed); none: the world's
+    /// step at 1/60 s. The window client presents here.
+    std::function<bool()> step;
     /// Where the attempt lines and the summary go; none: nowhere.
     std::ostream* out = nullptr;
 };
@@ -130,11 +131,12 @@ class Autoplay {
     int mode_ = -1;        // the mode picked last on the mode selection
 
     long frames_ = 0;
+    bool closed_ = false;  // the window was closed
     std::chrono::steady_clock::time_point wall_start_;
 };
 
-/// `--autoplay`: the bot on `world` with the command line's pacing, printing to standard output.
-/// Returns its exit code.
-int run_autoplay(World& world, const Options& options);
+/// `--autoplay`: the bot on `world` with the command line's pacing, printing to standard output,
+/// stepping through `step` when given (the window). Returns its exit code.
+int run_autoplay(World& world, const Options& options, std::function<bool()> step = {});
 
 }  // namespace ls

@@ -72,6 +72,10 @@ void Autoplay::mission() {
     a.started_real = world_.time().real_time();
     marksman_.reset();
     while (error_.empty() && !a.left) {
+        if (closed_ || world_.device().quit_requested()) {
+            fail(closed_ ? "the window was closed" : "the game quit");
+            return;
+        }
         if (!a.mission || world_.scene_index() != kGameplay) {
             if (!a.reported) finish(a, false, "left the mission");
             return;

@@ -185,7 +185,7 @@ TEST_F(AimCommands, AimTurnsTheWeaponsAimAndMissingTargetsFailTheScenario) {
 TEST_F(AimCommands, FireNeedsTheFireControlShown) {
     play(0, 3, false);  // the tutorial is up and the controls are not shown yet
     EXPECT_EQ(run("fire"), "(script):1: fire: the fire control /Canvas/HUD/Shoot is not shown");
-    EXPECT_EQ(run("click /Canvas/Tutorial/Ok\naim enemy 0\nfire"), "");
+    EXPECT_EQ(run("click /Canvas/Tutorial/Ok\naim enemy 0\nfire\nseconds 2.1"), "");
     EXPECT_EQ(Levels::Instance->BulletsLeft(), 0);
     EXPECT_TRUE(h.logged("Level Win=True"));
 }
@@ -211,7 +211,7 @@ TEST_F(AimCommands, AfterRunningOutTheContinueOfferReturnsToPlayWithTheControls)
                   "expect-active /Canvas/HUD yes\nexpect-active /Canvas/Dialogs/LevelFailed no\n"
                   "expect-active /Canvas/Dialogs/Revive no\nexpect-timescale 1\n"
                   "expect-active /Canvas/HUD/Shoot yes\nexpect-active /Canvas/HUD/Pause no\n"
-                  "aim enemy 0\nfire\nexpect-log Level Win=True\nseconds 0.3\n"
+                  "aim enemy 0\nfire\nseconds 2.1\nexpect-log Level Win=True\nseconds 0.3\n"
                   "expect-active /Canvas/Dialogs/LevelComplete yes\nexpect-pref levels_1_4 1"),
               "");
 }
@@ -241,7 +241,7 @@ TEST_F(AimCommands, EveryCompletionCountsOnceTowardsTheRateUsPrompt) {
         SCOPED_TRACE(visit);
         play(0, 1);
         ASSERT_EQ(
-            run("aim enemy 0\nfire\nseconds 0.3\nexpect-active /Canvas/Dialogs/LevelComplete yes"),
+            run("aim enemy 0\nfire\nseconds 2.4\nexpect-active /Canvas/Dialogs/LevelComplete yes"),
             "");
         EXPECT_EQ(RateUs::RateUsCount, visit);
         EXPECT_EQ(active("/Canvas/RateUsPopup"), visit == 3);

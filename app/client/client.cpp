@@ -1,0 +1,491 @@
+// Index of this file:
+// [SECTION] Set-up
+// [SECTION] Loops
+// [SECTION] Events
+// [SECTION] Controls and effects
+// [SECTION] Drawing
+#include "client/client.h"
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "client/scope_overlay.h"
+#include "client/target_marks.h"
+#include "controls/caption.h"
+#include "controls/scope.h"
+#include "options.h"
+#include "platform/backend/gl.h"
+#include "platform/backend/imgui_layer.h"
+#include "platform/backend/input_mapper.h"
+#include "platform/backend/scene_renderer.h"
+#include "platform/backend/ui_painter.h"
+#include "platform/backend/window.h"
+#include "platform/rect_transform.h"
+#include "platform/reflection.h"
+#include "platform/ui_button.h"
+#include "platform/ui_image.h"
+#include "platform/ui_system.h"
+#include "platform/world.h"
+#include "script_runner.h"
+
+namespace ls {
+
+namespace {
+
+double now_seconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+/// How long and how far a vibration shakes the view. [seconds, degrees]
+constexpr double kShakeSeconds = 0.3;
+constexpr float kShakeDegrees = 0.8f;
+
+}  // namespace
+
+// [SECTION] Set-up ----------------------------------------------------------------------------
+
+Client::Client(World& world, const Options& o)
+    : world_(world), screenshot_(o.screenshot), realtime_(o.realtime) {
+    if (o.frames) frames_ = *o.frames;
+    settings_ = PlayerSettings::load(world_.prefs());
+    gfx::WindowConfig wc;
+    wc.width = o.width;
+    wc.height = o.height;
+    wc.fullscreen = o.fullscreen || settings_.fullscreen;
+    wc.vsync = settings_.vsync;
+    window_ = std::make_unique<gfx::Window>(wc);
+    renderer_ = std::make_unique<gfx::SceneRenderer>();
+    imgui_ = std::make_unique<gfx::ImguiLayer>(*window_);
+    painter_ = std::make_unique<gfx::UiPainter>(*imgui_, *renderer_);
+    input_ = std::make_unique<gfx::InputMapper>(world_.input());
+    input_->scoped = [] { return active_scope() != nullptr; };
+    input_->over_widget = [this](glm::vec2 p) {
+        UiSystem* ui = world_.system<UiSystem>();
+        return ui && ui->selectable_at(from_top_left(p, world_.device().screen_size().y));
+    };
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // Counted and scripted runs are exact frame by frame; play follows the wall clock.
+    pacer_.set_lockstep((frames_ >= 0 || !o.script.empty()) && !realtime_);
+    ads_.fonts = imgui_.get();
+    ads_.interactive = frames_ < 0 && o.script.empty();
+    vibrations_seen_ = world_.device().vibrate_count();
+    apply_settings(false);
+    update_device();
+}
+
+Client::~Client() {
+    painter_.reset();
+    input_.reset();
+    imgui_.reset();
+    renderer_.reset();
+    window_.reset();
+}
+
+void Client::apply_settings(bool save) {
+    input_->bindings = settings_.keys;
+    input_->aim = settings_.aim;
+    if (window_->vsync() != settings_.vsync) window_->set_vsync(settings_.vsync);
+    if (save) {
+        settings_.fullscreen = window_->fullscreen();
+        settings_.save(world_.prefs());
+    }
+}
+
+const gfx::RenderStats& Client::render_stats() const {
+    return renderer_->stats();
+}
+
+float Client::ui_scale() const {
+    return std::clamp(settings_.ui_scale, 0.5f, 3.0f);
+}
+
+// [SECTION] Loops -----------------------------------------------------------------------------
+
+bool Client::quit_requested() const {
+    return quit_ || world_.device().quit_requested();
+}
+
+int Client::run() {
+    long done = 0;
+    if (frames_ == 0) {
+        poll_events(true);
+        present(!screenshot_.empty());
+        return write_screenshot();
+    }
+    while (!quit_requested()) {
+        poll_events(true);
+        if (quit_requested()) break;
+        int cap =
+            settings_.frame_cap > 0 ? settings_.frame_cap : world_.device().target_frame_rate();
+        pacer_.set_cap(cap);
+        double now = now_seconds();
+        int steps = minimized_ && !pacer_.lockstep() ? 0 : pacer_.steps_due(now);
+        if (steps == 0) {
+            double wait = minimized_ ? 0.05 : pacer_.wait_time(now);
+            SDL_Delay(Uint32(std::clamp(wait * 1000.0, 1.0, 50.0)));
+            continue;
+        }
+        input_->update(float(steps * FramePacer::kStep));
+        for (int i = 0; i < steps && !world_.device().quit_requested(); ++i) {
+            update_device();
+            apply_control_requests();
+            world_.step(float(FramePacer::kStep));
+            input_->end_frame();
+            ++done;
+        }
+        update_effects(float(steps * FramePacer::kStep));
+        bool last = frames_ >= 0 && done >= frames_;
+        present(last && !screenshot_.empty());
+        if (last) break;
+    }
+    return write_screenshot();
+}
+
+int Client::run_script(ScriptRunner& runner) {
+    runner.after_frame = [this, &runner] {
+        poll_events(false);
+        if (quit_) runner.request_quit();
+        update_device();
+        update_effects(float(FramePacer::kStep));
+        present(false);
+        if (realtime_) {
+            double wait = pacer_.wait_time(now_seconds());
+            if (wait > 0) SDL_Delay(Uint32(wait * 1000.0));
+            pacer_.steps_due(now_seconds());
+        }
+    };
+    int rc = runner.run();
+    runner.after_frame = nullptr;
+    if (rc != 0) std::cerr << "longshot: scenario failed: " << runner.error() << "\n";
+    if (!screenshot_.empty()) {
+        present(true);
+        if (int w = write_screenshot(); w != 0 && rc == 0) rc = w;
+    }
+    return rc;
+}
+
+bool Client::step_and_present() {
+    poll_events(true);
+    if (quit_requested()) return false;
+    input_->update(float(FramePacer::kStep));
+    update_device();
+    apply_control_requests();
+    world_.step(float(FramePacer::kStep));
+    input_->end_frame();
+    update_effects(float(FramePacer::kStep));
+    present(false);
+    return !quit_requested();
+}
+
+int Client::write_screenshot() {
+    if (screenshot_.empty()) return 0;
+    if (kept_.empty()) present(true);
+    std::string err = gfx::write_png(screenshot_, kept_);
+    if (!err.empty()) {
+        std::cerr << "longshot: --screenshot: " << err << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// [SECTION] Events ----------------------------------------------------------------------------
+
+void Client::poll_events(bool feed_game) {
+    SDL_Event e;
+    input_->pixel_ratio = 1.0f / ui_scale();  // window coordinates to UI pixels
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    on_focus_lost();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    minimized_ = false;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (panel_.capture(e, settings_)) {
+            apply_settings(true);
+            continue;
+        }
+        if (ads_.handle(world_, e, now_seconds())) continue;
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+            e.button.x >= link_min_.x && e.button.x < link_max_.x && e.button.y >= link_min_.y &&
+            e.button.y < link_max_.y) {
+            panel_.open = true;
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && client_key(e.key.keysym.scancode)) continue;
+        bool for_imgui = imgui_->handle(e);
+        if (for_imgui || !feed_game) continue;
+        switch (input_->handle(e)) {
+            case gfx::ClientAction::ToggleFullscreen:
+                window_->set_fullscreen(!window_->fullscreen());
+                apply_settings(true);
+                break;
+            case gfx::ClientAction::ToggleSettings:
+                panel_.open = !panel_.open;
+                break;
+            case gfx::ClientAction::Quit:
+                quit_ = true;
+                break;
+            case gfx::ClientAction::None:
+                break;
+        }
+    }
+}
+
+bool Client::client_key(SDL_Scancode k) {
+    // The client's own keys work whatever has the keyboard (the settings panel included).
+    if (k == SDL_SCANCODE_UNKNOWN) return false;
+    if (k == settings_.keys.key(gfx::Action::Fullscreen)) {
+        window_->set_fullscreen(!window_->fullscreen());
+        apply_settings(true);
+        return true;
+    }
+    if (k == settings_.keys.key(gfx::Action::Settings) ||
+        (panel_.open && k == SDL_SCANCODE_ESCAPE)) {
+        panel_.open = !panel_.open;
+        return true;
+    }
+    return false;
+}
+
+void Client::on_focus_lost() {
+    input_->release_all();
+    if (settings_.pause_on_focus_loss) pause_mission();
+}
+
+void Client::pause_mission() {
+    // The mission's own pause (the pause panel and the frozen clock), when one is being played.
+    Component* gm = world_.find_component_by_name("gameManager");
+    if (!gm) return;
+    if (const HandlerInfo* h = gm->type().handler("Pause")) h->call(*gm, Value{});
+}
+
+void Client::update_device() {
+    glm::vec2 window{window_->size()};
+    world_.device().set_screen_size(window / ui_scale());
+}
+
+// [SECTION] Controls and effects --------------------------------------------------------------
+
+namespace {
+
+/// One of the mission's shooting controls (`swipe`, `scope`, `shoot`...) of its level set-up,
+/// read through the type registry; null when the scene has none.
+SceneObject* mission_control(World& w, const char* name) {
+    Component* levels = w.find_component_by_name("Levels");
+    const FieldInfo* f = levels ? levels->type().field(name) : nullptr;
+    return f && f->object ? f->object(levels) : nullptr;
+}
+
+}  // namespace
+
+void Client::apply_control_requests() {
+    bool held = input_->scope_held();
+    int zoom = input_->zoom_steps();
+    bool fire = input_->fire_pressed();
+    bool edge = held != scope_was_held_;
+    scope_was_held_ = held;
+    if (!edge && zoom == 0 && !fire) return;
+    Scope* scope = world_.find_component<Scope>();
+    if (!scope) return;
+    // While the mission hides its scope control, the window cannot scope either.
+    SceneObject* scope_control = mission_control(world_, "scope");
+    bool may_scope = !scope_control || scope_control->active_in_hierarchy();
+    if (edge && (may_scope || !held)) scope->set_scoped(held);
+    if (zoom && (may_scope || scope->scoped())) scope->zoom(zoom);
+    if (!fire) return;
+    // The fire inputs press the scene's own fire control, so its rules (hidden after a hit,
+    // not interactable) hold for them too.
+    SceneObject* control =
+        scope->fire_control ? scope->fire_control.get() : mission_control(world_, "shoot");
+    UiSystem* ui = world_.system<UiSystem>();
+    Ref<Button> button = control ? control->get_component<Button>() : nullptr;
+    if (!ui || !button || !control->active_in_hierarchy() || !button->is_interactable()) return;
+    ui->queue([button] {
+        if (button && button->is_interactable()) button->click();
+    });
+}
+
+void Client::update_effects(float dt) {
+    int v = world_.device().vibrate_count();
+    if (v != vibrations_seen_) {
+        vibrations_seen_ = v;
+        shake_left_ = kShakeSeconds;
+        input_->rumble(0.6f, float(kShakeSeconds));
+    }
+    shake_left_ = std::max(0.0, shake_left_ - double(dt));
+    if (shake_left_ <= 0) {
+        effects_.shake = {0, 0, 0};
+        return;
+    }
+    float k = float(shake_left_ / kShakeSeconds) * kShakeDegrees;
+    double t = now_seconds() * 60.0;
+    effects_.shake = {k * float(std::sin(t * 1.7)), k * float(std::sin(t * 2.3 + 1)), 0};
+}
+
+// [SECTION] Drawing ---------------------------------------------------------------------------
+
+void Client::present(bool keep) {
+    draw_frame();
+    if (keep) {
+        glm::ivec2 d = window_->drawable_size();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        kept_ = gfx::read_framebuffer(d.x, d.y);
+    }
+    window_->swap();
+}
+
+void Client::draw_frame() {
+    glm::ivec2 size = window_->drawable_size();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Scope* scope = active_scope();
+    effects_.field_of_view = scope ? scope->field_of_view() : 0;
+    effects_.scope_camera = scope ? scope->camera_object() : nullptr;
+    SceneFrame scene = build_scene_frame(world_, effects_);
+    for (const CameraPass& pass : scene.passes) {
+        scene.frame.camera = pass.camera;
+        scene.frame.screen_fog = pass.screen_fog;
+        scene.frame.sky.enabled = pass.sky;
+        renderer_->draw(scene.frame, size);
+    }
+    const gfx::CameraView& eye = scene.frame.camera;
+    viewer_ = eye.position;
+    viewer_forward_ = -glm::vec3(glm::inverse(eye.view)[2]);
+    view_proj_ =
+        gfx::SceneRenderer::projection(eye, float(size.x) / float(std::max(1, size.y))) * eye.view;
+    if (scope) {
+        glm::vec2 centre = glm::vec2(size) * 0.5f;
+        renderer_->draw_scope_mask(centre, float(std::min(size.x, size.y)) * 0.46f, size);
+    }
+    glViewport(0, 0, size.x, size.y);
+    imgui_->begin_frame();
+    float scale = ui_scale();
+    if (scope) draw_scope(scale);
+    painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale);
+    if (settings_.captions) draw_captions(scale);
+    draw_safe_area(scale);
+    draw_overlays(scale);
+    imgui_->end_frame();
+}
+
+void Client::draw_scope(float) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImVec2 centre{io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f};
+    float radius = std::min(io.DisplaySize.x, io.DisplaySize.y) * 0.46f;
+    // The game tints its crosshair red on a target; otherwise the player's colour shows.
+    bool on_target = false;
+    if (Component* ray = world_.find_component_by_name("RayCast")) {
+        if (const FieldInfo* f = ray->type().field("CrossHair")) {
+            Json path = f->save(ray);
+            std::string spec = path.is_string() ? path.get<std::string>() : "";
+            if (SceneObject* o = world_.find(spec.substr(0, spec.find('#'))))
+                if (Image* img = o->get_component<Image>())
+                    on_target = img->color.r > 0.8f && img->color.g < 0.3f && img->color.b < 0.3f;
+        }
+    }
+    Color c = on_target ? Color::red() : settings_.crosshair_color;
+    ImU32 col = ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, 1});
+    ImDrawList* l = ImGui::GetBackgroundDrawList();
+    draw_target_marks(l, collect_targets(world_), view_proj_, io.DisplaySize, centre, radius);
+    draw_crosshair(l, centre, radius, col, settings_.crosshair_shape, on_target);
+    if (Scope* s = active_scope())
+        draw_zoom_steps(l, centre, radius, s->zoom_step(), s->step_count());
+}
+
+void Client::draw_captions(float scale) {
+    std::vector<ShownCaption> shown = shown_captions(viewer_);
+    if (shown.empty()) return;
+    ImDrawList* l = ImGui::GetBackgroundDrawList();
+    ImVec2 screen = ImGui::GetIO().DisplaySize;
+    float size = 22 * scale;
+    ImFont* font = imgui_->font(size);
+    float y = screen.y - 90 * scale;
+    glm::vec2 fwd = glm::normalize(glm::vec2(viewer_forward_.x, viewer_forward_.z) + 1e-6f);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        // Where the sound comes from, from the view's heading: ahead, left or right.
+        glm::vec3 d3 = it->position - viewer_;
+        glm::vec2 d{d3.x, d3.z};
+        std::string where;
+        if (glm::length(d) > 0.5f) {
+            d = glm::normalize(d);
+            float side = fwd.x * d.y - fwd.y * d.x;  // > 0: to the left (+X is right)
+            float ahead = glm::dot(fwd, d);
+            where = ahead > 0.87f ? "  (ahead)" : side > 0 ? "  (left)" : "  (right)";
+            if (ahead < -0.5f) where = "  (behind)";
+        }
+        std::string line = "[" + it->text + "]" + where;
+        ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str());
+        ImVec2 a{(screen.x - t.x) * 0.5f - 12 * scale, y - t.y - 8 * scale};
+        ImVec2 b{(screen.x + t.x) * 0.5f + 12 * scale, y};
+        l->AddRectFilled(a, b, IM_COL32(0, 0, 0, 190), 6 * scale);
+        l->AddText(font, size, {a.x + 12 * scale, a.y + 4 * scale}, IM_COL32(255, 255, 255, 255),
+                   line.c_str());
+        y = a.y - 6 * scale;
+    }
+}
+
+void Client::draw_safe_area(float scale) {
+    // A simulated notch: what lies outside the safe area is not part of the screen.
+    Insets in = world_.device().safe_area_insets();
+    if (in == Insets{}) return;
+    ImDrawList* l = ImGui::GetForegroundDrawList();
+    ImVec2 s = ImGui::GetIO().DisplaySize;
+    ImU32 black = IM_COL32(0, 0, 0, 255);
+    if (in.left > 0) l->AddRectFilled({0, 0}, {in.left * scale, s.y}, black);
+    if (in.right > 0) l->AddRectFilled({s.x - in.right * scale, 0}, s, black);
+    if (in.top > 0) l->AddRectFilled({0, 0}, {s.x, in.top * scale}, black);
+    if (in.bottom > 0) l->AddRectFilled({0, s.y - in.bottom * scale}, s, black);
+}
+
+void Client::draw_settings_link(float scale) {
+    link_min_ = link_max_ = {0, 0};
+    Component* sounds = world_.find_component_by_name("SoundsManager");
+    const FieldInfo* f = sounds ? sounds->type().field("Settings") : nullptr;
+    SceneObject* panel = f && f->object ? f->object(sounds) : nullptr;
+    RectTransform* rect = panel ? panel->get_component<RectTransform>() : nullptr;
+    if (!rect || !panel->active_in_hierarchy() || panel_.open) return;
+    Rect r = rect->rect();
+    float h = world_.device().screen_size().y;
+    const char* label = "Player settings (F10)";
+    float size = 20 * scale;
+    ImFont* font = imgui_->font(size);
+    ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, label);
+    // Under the panel's lower edge, centred; inside the screen when the panel reaches the bottom.
+    float x = (r.x + r.width * 0.5f) * scale - t.x * 0.5f - 14 * scale;
+    float y =
+        std::min((h - r.y) * scale + 8 * scale, ImGui::GetIO().DisplaySize.y - t.y - 28 * scale);
+    link_min_ = {x, y};
+    link_max_ = {x + t.x + 28 * scale, y + t.y + 16 * scale};
+    ImDrawList* l = ImGui::GetForegroundDrawList();
+    l->AddRectFilled({link_min_.x, link_min_.y}, {link_max_.x, link_max_.y},
+                     IM_COL32(30, 36, 48, 235), 8 * scale);
+    l->AddRect({link_min_.x, link_min_.y}, {link_max_.x, link_max_.y}, IM_COL32(200, 210, 225, 255),
+               8 * scale, 0, 1.5f);
+    l->AddText(font, size, {x + 14 * scale, y + 8 * scale}, IM_COL32(240, 240, 240, 255), label);
+}
+
+void Client::draw_overlays(float scale) {
+    draw_settings_link(scale);
+    ads_.draw(world_, scale, now_seconds());
+    if (panel_.draw(settings_, *window_, *imgui_)) apply_settings(true);
+}
+
+}  // namespace ls

@@ -1,0 +1,115 @@
+// The desktop client: a window on the world. It feeds mouse, keyboard and controller input into
+// ls::Input, steps the world at a fixed 1/60 s paced by real time, draws the scene, the UI and
+// the client's overlays, and writes screenshots.
+#pragma once
+
+#include <SDL.h>
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+
+#include "client/ad_overlay.h"
+#include "client/frame_pacer.h"
+#include "client/player_settings.h"
+#include "client/scene_view.h"
+#include "client/settings_panel.h"
+#include "platform/backend/image.h"
+
+namespace ls {
+
+class World;
+class ScriptRunner;
+struct Options;
+
+namespace gfx {
+class Window;
+class SceneRenderer;
+class ImguiLayer;
+class InputMapper;
+class UiPainter;
+}  // namespace gfx
+
+class Client {
+  public:
+    /// Opens the window on `world` (gfx::start_video() must have succeeded). Throws
+    /// gfx::DisplayError when no window or GL 3.3 context can be had.
+    Client(World& world, const Options& options);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    /// Plays until the window closes, the game quits or `--frames` frames have run; writes
+    /// `--screenshot` after the last one. Returns the exit code.
+    int run();
+    /// Runs a scenario in the window (one presented frame per scenario frame).
+    int run_script(ScriptRunner& runner);
+
+    /// One loop turn without pacing: events, one world step, draw, swap. False once quit.
+    bool step_and_present();
+    /// Draws the current state without stepping (and keeps the image when `keep` is set).
+    void present(bool keep = false);
+    /// The image kept by the last present(true).
+    const gfx::Image& kept_image() const { return kept_; }
+
+    PlayerSettings& settings() { return settings_; }
+    /// Applies changed settings to the window, the pacer and the input, and saves them.
+    void apply_settings(bool save);
+    World& world() { return world_; }
+    /// The view effects of the last frame (shake, scope field of view).
+    const ViewEffects& effects() const { return effects_; }
+    AdOverlay& ads() { return ads_; }
+    /// What the renderer drew in the last frame (its last camera pass).
+    const gfx::RenderStats& render_stats() const;
+    /// Whether the player-settings panel is open.
+    bool settings_open() const { return panel_.open; }
+    const gfx::Window& window() const { return *window_; }
+
+  private:
+    void poll_events(bool feed_game);
+    void on_focus_lost();
+    /// Fullscreen and settings keys; true when `k` was one of them.
+    bool client_key(SDL_Scancode k);
+    void pause_mission();
+    void update_device();
+    /// Scope, zoom and fire asked for by the window's inputs, applied before the frame's step.
+    void apply_control_requests();
+    void update_effects(float dt);
+    void draw_frame();
+    void draw_scope(float scale);
+    void draw_overlays(float scale);
+    void draw_captions(float scale);
+    void draw_safe_area(float scale);
+    /// A "Player settings" button beside the game's own settings panel while it is open.
+    void draw_settings_link(float scale);
+    /// ImGui units (window coordinates) per UI pixel.
+    float ui_scale() const;
+    bool quit_requested() const;
+    int write_screenshot();
+
+    World& world_;
+    std::string screenshot_;
+    long frames_ = -1;
+    bool realtime_ = false;
+    bool quit_ = false;
+    bool minimized_ = false;
+    SettingsPanel panel_;
+    AdOverlay ads_;
+    bool scope_was_held_ = false;
+    int vibrations_seen_ = 0;
+    double shake_left_ = 0;
+    glm::vec3 viewer_{0}, viewer_forward_{0, 0, 1};
+    glm::mat4 view_proj_{1};
+    glm::vec2 link_min_{0}, link_max_{0};  // the settings link, window coordinates
+    PlayerSettings settings_;
+    FramePacer pacer_;
+    ViewEffects effects_;
+    gfx::Image kept_;
+    std::unique_ptr<gfx::Window> window_;
+    std::unique_ptr<gfx::SceneRenderer> renderer_;
+    std::unique_ptr<gfx::ImguiLayer> imgui_;
+    std::unique_ptr<gfx::InputMapper> input_;
+    std::unique_ptr<gfx::UiPainter> painter_;
+};
+
+}  // namespace ls

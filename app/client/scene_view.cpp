@@ -1,0 +1,228 @@
+// Index of this file:
+// [SECTION] Cameras
+// [SECTION] Models
+// [SECTION] Particles and bullets
+// [SECTION] Frame
+#include "client/scene_view.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
+
+#include "kits/bullet_projectile.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/render_system.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/world.h"
+
+namespace ls {
+
+namespace {
+
+// [SECTION] Cameras ---------------------------------------------------------------------------
+
+gfx::CameraView default_view() {
+    gfx::CameraView v;
+    v.position = {0, 1, -10};
+    v.view = gfx::view_from_pose(v.position, glm::quat(1, 0, 0, 0));
+    v.background = {0.08f, 0.09f, 0.11f, 1};
+    return v;
+}
+
+glm::quat shake_turn(const glm::vec3& d) {
+    return glm::quat(glm::radians(glm::vec3(-d.y, d.x, d.z)));
+}
+
+CameraPass pass_of(const Camera& c, const ViewEffects& e, bool viewing, const RenderSettings& rs) {
+    CameraPass p;
+    const Transform& t = c.transform();
+    glm::quat rotation = t.rotation();
+    if (viewing) rotation = rotation * shake_turn(e.shake);
+    p.camera.position = t.position();
+    p.camera.view = gfx::view_from_pose(p.camera.position, rotation);
+    p.camera.fov_y = viewing && e.field_of_view > 0 ? e.field_of_view : c.field_of_view;
+    p.camera.near_plane = c.near_clip;
+    p.camera.far_plane = c.far_clip;
+    p.camera.background = c.clear_color;
+    p.camera.clear = c.clear == CameraClear::DepthOnly ? gfx::CameraView::Clear::Depth
+                                                       : gfx::CameraView::Clear::Color;
+    p.sky = c.clear == CameraClear::Sky;
+    if (const Material* m = c.post_material.get(); m && m->shader == "Fog") {
+        p.screen_fog.enabled = true;
+        p.screen_fog.color = m->get_color("_FogColor", m->color);
+        p.screen_fog.start = m->get_float("_FogStart", rs.fog ? rs.fog_start : 10);
+        p.screen_fog.end = m->get_float("_FogEnd", rs.fog ? rs.fog_end : 150);
+    }
+    return p;
+}
+
+std::vector<CameraPass> camera_passes(World& w, const ViewEffects& e, const RenderSettings& rs) {
+    std::vector<CameraPass> out;
+    if (e.scope_camera)
+        if (Camera* c = e.scope_camera->get_component<Camera>()) {
+            out.push_back(pass_of(*c, e, true, rs));
+            out.back().camera.clear = gfx::CameraView::Clear::Color;
+            return out;
+        }
+    std::vector<Camera*> cams;
+    for (Camera* c : w.find_components<Camera>())
+        if (c->is_active_and_enabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (size_t i = 0; i < cams.size(); ++i)
+        out.push_back(pass_of(*cams[i], e, i + 1 == cams.size(), rs));
+    if (!out.empty()) out.front().camera.clear = gfx::CameraView::Clear::Color;
+    return out;
+}
+
+// [SECTION] Models ----------------------------------------------------------------------------
+
+gfx::Primitive primitive_of(PrimitiveMesh m) {
+    switch (m) {
+        case PrimitiveMesh::Box:
+            return gfx::Primitive::Box;
+        case PrimitiveMesh::Sphere:
+            return gfx::Primitive::Sphere;
+        case PrimitiveMesh::Capsule:
+            return gfx::Primitive::Capsule;
+        case PrimitiveMesh::Cylinder:
+            return gfx::Primitive::Cylinder;
+        case PrimitiveMesh::Plane:
+            return gfx::Primitive::Plane;
+        case PrimitiveMesh::Quad:
+            return gfx::Primitive::Quad;
+    }
+    return gfx::Primitive::Box;
+}
+
+/// The look of a surface from its material; false for materials that are not drawn on meshes.
+bool apply_material(const Material* m, gfx::DrawItem& d) {
+    if (!m) return true;  // no material: plain white, lit
+    const std::string& s = m->shader;
+    if (s == "Skybox" || s == "Fog") return false;
+    d.color = m->color;
+    const bool blended = s == "Transparent" || s == "Particle";
+    if (!blended) d.color.a = 1;  // only blending shaders honour the alpha
+    d.unlit = s == "Unlit" || s == "Particle";
+    d.texture = m->main_texture.get();
+    d.texture_offset = m->main_texture_offset;
+    d.texture_scale = m->main_texture_scale;
+    if (m->emission) d.emission = m->get_color("_EmissionColor", Color::black());
+    return d.color.a > 0.002f;
+}
+
+glm::mat4 mesh_matrix(const glm::mat4& at, glm::vec3 offset, glm::vec3 size) {
+    return glm::scale(glm::translate(at, offset), size);
+}
+
+void add_renderer(Renderer& r, const glm::mat4& at, glm::vec3 size,
+                  std::vector<gfx::DrawItem>& out) {
+    gfx::DrawItem d;
+    d.shape = primitive_of(r.mesh);
+    if (!apply_material(r.shared_material(0), d)) return;
+    d.model = mesh_matrix(at, r.offset, size);
+    out.push_back(d);
+}
+
+void add_models(World& w, std::vector<gfx::DrawItem>& out) {
+    for (MeshRenderer* r : w.find_components<MeshRenderer>())
+        if (r->enabled()) add_renderer(*r, r->transform().local_to_world(), r->size, out);
+    for (SkinnedMeshRenderer* r : w.find_components<SkinnedMeshRenderer>()) {
+        if (!r->enabled()) continue;
+        if (r->bones.empty()) {
+            add_renderer(*r, r->transform().local_to_world(), r->size, out);
+            continue;
+        }
+        for (size_t i = 0; i < r->bones.size(); ++i)
+            if (SceneObject* bone = r->bones[i].get(); bone && bone->active_in_hierarchy())
+                add_renderer(*r, bone->transform().local_to_world(), r->bone_size(i), out);
+    }
+}
+
+void add_lighting(World& w, const RenderSettings& rs, gfx::RenderFrame& f) {
+    f.lighting.ambient = rs.ambient;
+    for (Light* l : w.find_components<Light>())
+        if (l->enabled() && l->kind == LightKind::Directional) {
+            f.lighting.direction = l->transform().forward();
+            f.lighting.light_color = l->color;
+            f.lighting.intensity = l->intensity;
+            break;
+        }
+    f.fog = {rs.fog, rs.fog_start, rs.fog_end, rs.fog_color};
+    if (const Material* sky = rs.sky.get()) {
+        f.sky.texture = sky->main_texture.get();
+        f.sky.tint = sky->color;
+        f.sky.rotation = sky->get_float("_Rotation", 0);
+        f.sky.exposure = sky->get_float("_Exposure", 1);
+    }
+}
+
+// [SECTION] Particles and bullets -------------------------------------------------------------
+
+void add_particles(World& w, const glm::quat& facing, std::vector<gfx::DrawItem>& out) {
+    glm::mat4 turn = glm::mat4_cast(facing);
+    for (ParticleEffect* e : w.find_components<ParticleEffect>()) {
+        if (!e->enabled()) continue;
+        for (const Particle& p : e->particles()) {
+            if (p.color.a <= 0.01f || p.size <= 0) continue;
+            gfx::DrawItem d;
+            d.shape = gfx::Primitive::Quad;
+            d.model =
+                glm::scale(glm::translate(glm::mat4(1), p.position) * turn, glm::vec3(p.size));
+            d.color = p.color;
+            d.emission = {p.color.r * 0.5f, p.color.g * 0.5f, p.color.b * 0.5f, 1};
+            d.unlit = true;
+            out.push_back(d);
+        }
+    }
+}
+
+/// Bullets in flight as short bright streaks behind them, so a shot can be followed.
+void add_tracers(World& world, glm::vec3 eye, std::vector<gfx::DrawItem>& out) {
+    for (BulletProjectile* b : world.find_components<BulletProjectile>()) {
+        if (!b->enabled() || b->struck()) continue;
+        glm::vec3 p = b->transform().position();
+        float speed = glm::length(b->velocity);
+        if (speed <= 0 || glm::distance(p, eye) < 4.0f) continue;  // not inside the eye
+        glm::vec3 dir = b->velocity / speed;
+        const float length = 2.5f, thickness = 0.06f;
+        gfx::DrawItem d;
+        d.shape = gfx::Primitive::Capsule;
+        glm::quat q = glm::rotation(glm::vec3(0, 1, 0), dir);
+        d.model = glm::translate(glm::mat4(1), p - dir * (length * 0.5f)) * glm::mat4_cast(q) *
+                  glm::scale(glm::mat4(1), {thickness, length, thickness});
+        d.color = {1.0f, 0.85f, 0.45f, 0.9f};
+        d.emission = {1.0f, 0.75f, 0.3f, 1};
+        d.unlit = true;
+        out.push_back(d);
+    }
+}
+
+}  // namespace
+
+// [SECTION] Frame -----------------------------------------------------------------------------
+
+SceneFrame build_scene_frame(World& world, const ViewEffects& effects) {
+    SceneFrame s;
+    RenderSettings& rs = RenderSystem::of(world).settings();
+    s.passes = camera_passes(world, effects, rs);
+    if (s.passes.empty()) s.passes.push_back({default_view(), {}, false});
+    const CameraPass& eye = s.passes.back();
+    s.frame.camera = eye.camera;
+    add_lighting(world, rs, s.frame);
+    add_models(world, s.frame.items);
+    // Particles face the viewer: the inverse of the view's turn (the Z flip is the quad's own).
+    glm::mat4 to_world = glm::inverse(eye.camera.view);
+    glm::quat facing =
+        glm::quat_cast(glm::mat3(to_world) * glm::mat3(glm::scale(glm::mat4(1), {1, 1, -1})));
+    add_particles(world, facing, s.frame.items);
+    add_tracers(world, eye.camera.position, s.frame.items);
+    return s;
+}
+
+}  // namespace ls

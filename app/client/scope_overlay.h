@@ -1,0 +1,19 @@
+// The scope's crosshair drawn over the eyepiece: the player's shape and colour, the game's
+// on-target tint, and a shape change on target so it never relies on colour alone.
+#pragma once
+
+#include <imgui.h>
+
+#include "client/player_settings.h"
+
+namespace ls {
+
+/// Draws the crosshair centred at `centre` in an eyepiece of `radius` (ImGui units).
+/// `on_target` (the aim ray rests on something that can be shot) adds corner brackets.
+void draw_crosshair(ImDrawList* list, ImVec2 centre, float radius, ImU32 colour,
+                    CrosshairShape shape, bool on_target);
+
+/// The zoom steps as pips under the eyepiece, the current one filled.
+void draw_zoom_steps(ImDrawList* list, ImVec2 centre, float radius, int step, int count);
+
+}  // namespace ls

@@ -1,0 +1,117 @@
+#include "client/settings_panel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/backend/imgui_layer.h"
+#include "platform/backend/window.h"
+
+namespace ls {
+
+bool SettingsPanel::capture(const SDL_Event& e, PlayerSettings& s) {
+    if (!waiting_ || e.type != SDL_KEYDOWN || e.key.repeat) return false;
+    s.keys.bind(*waiting_, e.key.keysym.scancode);
+    waiting_.reset();
+    return true;
+}
+
+namespace {
+
+bool section(const char* label) {
+    ImGui::Spacing();
+    return ImGui::CollapsingHeader(label, ImGuiTreeNodeFlags_DefaultOpen);
+}
+
+}  // namespace
+
+bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::ImguiLayer& fonts) {
+    if (!open) return false;
+    bool changed = false;
+    float scale = s.ui_scale * window.pixel_ratio();
+    ImGui::PushFont(fonts.font(16 * scale));
+    ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Appearing,
+                            {0.5f, 0.5f});
+    ImGui::SetNextWindowSize({std::min(520 * scale, io.DisplaySize.x * 0.92f),
+                              std::min(560 * scale, io.DisplaySize.y * 0.92f)},
+                             ImGuiCond_Appearing);
+    if (ImGui::Begin("Player settings", &open, ImGuiWindowFlags_NoCollapse)) {
+        if (section("Aim")) {
+            changed |= ImGui::SliderFloat("Aim sensitivity", &s.aim.sensitivity, 0.01f, 1.0f,
+                                          "%.3f deg/px", ImGuiSliderFlags_Logarithmic);
+            changed |= ImGui::SliderFloat("Scoped sensitivity", &s.aim.scoped_sensitivity, 0.005f,
+                                          0.5f, "%.3f deg/px", ImGuiSliderFlags_Logarithmic);
+            changed |= ImGui::Checkbox("Invert Y", &s.aim.invert_y);
+        }
+        if (section("Display")) {
+            bool fullscreen = window.fullscreen();
+            if (ImGui::Checkbox("Fullscreen (F11)", &fullscreen)) {
+                window.set_fullscreen(fullscreen);
+                s.fullscreen = window.fullscreen();
+                changed = true;
+            }
+            changed |= ImGui::Checkbox("Vsync", &s.vsync);
+            static constexpr std::array<int, 5> kCaps = {0, 30, 45, 60, 120};
+            static constexpr std::array<const char*, 5> kCapNames = {"The game's rate", "30", "45",
+                                                                     "60", "120"};
+            int current = 0;
+            for (size_t i = 0; i < kCaps.size(); ++i)
+                if (kCaps[i] == s.frame_cap) current = int(i);
+            if (ImGui::Combo("Frame cap", &current, kCapNames.data(), int(kCapNames.size()))) {
+                s.frame_cap = kCaps[size_t(current)];
+                changed = true;
+            }
+            changed |= ImGui::SliderFloat("UI scale", &s.ui_scale, 0.5f, 3.0f, "%.2f");
+            changed |= ImGui::Checkbox("Pause when the window loses focus", &s.pause_on_focus_loss);
+        }
+        if (section("Crosshair and captions")) {
+            float rgb[3] = {s.crosshair_color.r, s.crosshair_color.g, s.crosshair_color.b};
+            if (ImGui::ColorEdit3("Crosshair colour", rgb)) {
+                s.crosshair_color = {rgb[0], rgb[1], rgb[2], 1};
+                changed = true;
+            }
+            int shape = int(s.crosshair_shape);
+            const char* names[int(CrosshairShape::Count)];
+            for (int i = 0; i < int(CrosshairShape::Count); ++i)
+                names[i] = crosshair_shape_name(CrosshairShape(i));
+            if (ImGui::Combo("Crosshair shape", &shape, names, int(CrosshairShape::Count))) {
+                s.crosshair_shape = CrosshairShape(shape);
+                changed = true;
+            }
+            changed |= ImGui::Checkbox("Captions for sound cues", &s.captions);
+        }
+        if (section("Keys")) {
+            ImGui::TextDisabled("Click a key, then press the new one.");
+            for (int i = 0; i < int(gfx::Action::Count); ++i) {
+                auto a = gfx::Action(i);
+                ImGui::PushID(i);
+                ImGui::AlignTextToFramePadding();
+                ImGui::TextUnformatted(gfx::action_label(a));
+                ImGui::SameLine(220 * scale);
+                SDL_Scancode k = s.keys.key(a);
+                const char* name = k == SDL_SCANCODE_UNKNOWN ? "(none)" : SDL_GetScancodeName(k);
+                bool waiting = waiting_ == a;
+                if (ImGui::Button(waiting ? "press a key..." : name, {160 * scale, 0}))
+                    waiting_ = waiting ? std::nullopt : std::optional(a);
+                ImGui::SameLine();
+                if (ImGui::SmallButton("clear")) {
+                    s.keys.bind(a, SDL_SCANCODE_UNKNOWN);
+                    changed = true;
+                }
+                ImGui::PopID();
+            }
+            if (ImGui::Button("Default keys")) {
+                s.keys = gfx::KeyBindings::defaults();
+                changed = true;
+            }
+        }
+    }
+    ImGui::End();
+    ImGui::PopFont();
+    if (!open) waiting_.reset();
+    return changed;
+}
+
+}  // namespace ls

@@ -1,0 +1,33 @@
+// The player-settings panel (F10): aim, keys, display, UI scale, crosshair and captions.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "client/player_settings.h"
+
+namespace ls {
+
+namespace gfx {
+class Window;
+class ImguiLayer;
+}  // namespace gfx
+
+class SettingsPanel {
+  public:
+    bool open = false;
+
+    /// While a key is being rebound, takes the next key press for it; returns true when the
+    /// event was used (the settings then changed or the rebinding was cancelled).
+    bool capture(const SDL_Event& e, PlayerSettings& settings);
+    /// Draws the panel when open; returns true when a setting changed.
+    bool draw(PlayerSettings& settings, gfx::Window& window, const gfx::ImguiLayer& fonts);
+    /// The action waiting for its new key, if any.
+    std::optional<gfx::Action> rebinding() const { return waiting_; }
+
+  private:
+    std::optional<gfx::Action> waiting_;
+};
+
+}  // namespace ls

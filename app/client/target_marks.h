@@ -1,0 +1,32 @@
+// Marks over the people in the scope: enemies and civilians are told apart by the shape of
+// their mark (a downward chevron for an enemy, a crossed-out ring for a civilian not to be
+// shot), not by colour alone.
+#pragma once
+
+#include <imgui.h>
+#include <glm/glm.hpp>
+
+#include <vector>
+
+namespace ls {
+
+class World;
+
+enum class TargetKind { Enemy, Civilian };
+
+struct TargetMark {
+    TargetKind kind;
+    glm::vec3 head;  ///< where the mark floats, just above the target [world]
+};
+
+/// The enemies and civilians active now: the level's lists of the mission controller's level
+/// set-up when there is one, and the kit's enemies, drones ("Drone") and walking civilians
+/// ("AiCharater") besides.
+std::vector<TargetMark> collect_targets(World& world);
+
+/// Draws each mark that projects inside the eyepiece circle (`centre`, `radius`, ImGui units;
+/// `view_proj` maps the world to the screen of `screen` size).
+void draw_target_marks(ImDrawList* list, const std::vector<TargetMark>& marks,
+                       const glm::mat4& view_proj, ImVec2 screen, ImVec2 centre, float radius);
+
+}  // namespace ls

@@ -1,0 +1,16 @@
+#include "controls/controls_types.h"
+
+#include "controls/caption.h"
+#include "controls/scope.h"
+#include "controls/swipe_aim.h"
+#include "platform/reflection.h"
+
+namespace ls {
+
+void register_control_types(TypeRegistry& r) {
+    r.add<Scope>("Scope");
+    r.add<SwipeAim>("SwipeAim");
+    r.add<Caption>("Caption");
+}
+
+}  // namespace ls

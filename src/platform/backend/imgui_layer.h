@@ -1,0 +1,49 @@
+// Dear ImGui on the window: its SDL2 and OpenGL3 backends, and the fonts the UI draws with
+// (DejaVu from Debian's fonts-dejavu-core, baked at a few sizes; ImGui's own font otherwise).
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <string>
+
+struct ImFont;
+
+namespace ls::gfx {
+
+class Window;
+
+/// The window's ImGui context, its backends and its fonts.
+class ImguiLayer {
+  public:
+    /// Creates the ImGui context for `window` (its GL context must be current). One at a time:
+    /// ImGui's SDL and GL backends keep process-wide state.
+    explicit ImguiLayer(Window& window);
+    ~ImguiLayer();
+    ImguiLayer(const ImguiLayer&) = delete;
+    ImguiLayer& operator=(const ImguiLayer&) = delete;
+
+    /// Gives ImGui the event; returns whether ImGui wants it for itself (a panel has focus).
+    bool handle(const SDL_Event& e);
+    /// Starts a frame of ImGui drawing (after the 3D view).
+    void begin_frame();
+    /// Draws everything queued since begin_frame into the bound framebuffer.
+    void end_frame();
+
+    /// The baked font nearest above `pixel_size` (bold if asked and available).
+    ImFont* font(float pixel_size, bool bold = false) const;
+    /// The file the regular font came from, or "" for ImGui's built-in one.
+    const std::string& font_file() const { return font_file_; }
+
+  private:
+    static constexpr std::array<float, 4> kSizes = {16, 28, 48, 80};
+    std::array<ImFont*, kSizes.size()> regular_{};
+    std::array<ImFont*, kSizes.size()> bold_{};
+    std::string font_file_;
+    bool want_mouse_ = false, want_keyboard_ = false;
+};
+
+/// The first existing file among the usual DejaVu locations ("" when none).
+std::string find_font_file(bool bold);
+
+}  // namespace ls::gfx

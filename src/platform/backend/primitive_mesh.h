@@ -1,0 +1,37 @@
+// Primitive meshes (box, sphere, capsule, cylinder, plane, quad) as vertex and index arrays,
+// built on the CPU so they can be checked without a GL context.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace ls::gfx {
+
+/// The shapes every renderer can draw, each centred on the origin with unit extent on every
+/// axis: box, sphere, capsule and cylinder along Y, plane on XZ facing +Y, quad on XY facing -Z
+/// (towards a camera looking along +Z).
+enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Quad, Count };
+
+/// One vertex: position, unit normal, texture coordinate.
+struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+
+/// A mesh on the CPU, ready for upload.
+struct MeshData {
+    std::vector<Vertex> vertices;   ///< positions in the unit box around the origin
+    std::vector<uint32_t> indices;  ///< triangles, counter-clockwise seen from outside
+    /// Radius of the sphere around the origin that holds every vertex (for culling).
+    float bounding_radius = 0;
+};
+
+/// Builds the mesh of `shape`. Curved shapes use `segments` around the axis. [Limit: >= 6]
+/// A capsule is made for being stretched `aspect` times taller than wide, so that its caps
+/// stay round after the stretch. [aspect >= 1; below 1 it is a sphere]
+MeshData make_primitive(Primitive shape, int segments = 24, float aspect = 2);
+
+}  // namespace ls::gfx

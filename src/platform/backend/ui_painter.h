@@ -1,0 +1,37 @@
+// Draws the UI widgets of the world's UiSystem with Dear ImGui's draw lists: each widget from its
+// anchored rectangle, images (sprites, colour blocks, fills), text in the baked fonts, toggles and
+// sliders with their state, opacity groups, and the interactable, hovered and pressed looks.
+#pragma once
+
+#include <glm/glm.hpp>
+
+struct ImDrawList;
+
+namespace ls {
+class World;
+}
+
+namespace ls::gfx {
+
+class ImguiLayer;
+class SceneRenderer;
+
+/// Draws the world's widgets; textures come from the scene renderer, text from the fonts.
+class UiPainter {
+  public:
+    /// Both must outlive the painter.
+    UiPainter(const ImguiLayer& fonts, SceneRenderer& textures)
+        : fonts_(fonts), textures_(textures) {}
+
+    /// Draws the widgets into `list`; one UI pixel is `scale` ImGui units (window coordinates).
+    void paint(World& world, ImDrawList* list, float scale);
+
+  private:
+    const ImguiLayer& fonts_;
+    SceneRenderer& textures_;
+};
+
+/// The tint a selectable's own graphics get: normal, hovered, pressed, not interactable.
+glm::vec4 selectable_tint(bool interactable, bool hovered, bool pressed);
+
+}  // namespace ls::gfx

@@ -1,0 +1,216 @@
+// The GL renderer draws what the frame says: shapes where the camera sees them, lit from the
+// light's side, fogged with distance, transparent ones blended, and nothing outside the view.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/backend/gl.h"
+#include "platform/backend/image.h"
+#include "platform/backend/scene_renderer.h"
+#include "platform/backend/window.h"
+#include "platform/texture.h"
+
+namespace ls::gfx {
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+class RendererTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // No X server needed: SDL's offscreen driver gives an EGL context through epoxy.
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (auto why = start_video()) GTEST_SKIP() << *why;
+        WindowConfig c;
+        c.width = kW;
+        c.height = kH;
+        c.vsync = false;
+        window_ = new Window(c);
+        renderer_ = new SceneRenderer();
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_Quit();
+    }
+    void SetUp() override {
+        if (!window_) GTEST_SKIP();
+    }
+
+    /// A camera at the origin looking along +Z, no sky, black background.
+    static RenderFrame frame() {
+        RenderFrame f;
+        f.camera.position = {0, 0, 0};
+        f.camera.view = view_from_pose(f.camera.position, glm::quat(1, 0, 0, 0));
+        f.camera.background = Color::black();
+        f.lighting.direction = {0, 0, 1};  // shines along +Z: lights faces looking at the camera
+        f.lighting.ambient = {0.1f, 0.1f, 0.1f, 1};
+        return f;
+    }
+    static DrawItem item(Primitive s, glm::vec3 at, Color c, float scale = 1) {
+        DrawItem d;
+        d.shape = s;
+        d.model = glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(scale));
+        d.color = c;
+        return d;
+    }
+    static Image draw(const RenderFrame& f) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer_->draw(f, {kW, kH});
+        return read_framebuffer(kW, kH);
+    }
+    static glm::ivec3 px(const Image& img, int x, int y) {
+        const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    static Window* window_;
+    static SceneRenderer* renderer_;
+};
+
+Window* RendererTest::window_ = nullptr;
+SceneRenderer* RendererTest::renderer_ = nullptr;
+
+TEST_F(RendererTest, EveryShapeShowsWhereTheCameraLooksAndRightIsRight) {
+    for (Primitive s : {Primitive::Box, Primitive::Sphere, Primitive::Capsule, Primitive::Cylinder,
+                        Primitive::Quad}) {
+        RenderFrame f = frame();
+        f.items.push_back(item(s, {1.5f, 0, 6}, Color::red()));  // right of the view's centre
+        Image img = draw(f);
+        glm::ivec3 right = px(img, kW / 2 + 52, kH / 2), left = px(img, kW / 2 - 52, kH / 2);
+        EXPECT_GT(right.x, 150) << "shape " << int(s);
+        EXPECT_LT(right.y, 40) << "shape " << int(s);
+        EXPECT_EQ(left, glm::ivec3(0)) << "shape " << int(s);
+        EXPECT_EQ(renderer_->stats().drawn, 1);
+    }
+}
+
+TEST_F(RendererTest, ThePlaneIsAFloorSeenFromAbove) {
+    RenderFrame f = frame();
+    f.camera.position = {0, 2, 0};
+    f.camera.view = view_from_pose(f.camera.position, glm::quat(1, 0, 0, 0));
+    f.lighting.direction = {0, -1, 0};
+    f.items.push_back(item(Primitive::Plane, {0, 0, 20}, Color::white(), 40));  // 40 x 40
+    Image img = draw(f);
+    EXPECT_GT(px(img, kW / 2, kH - 10).x, 200);     // below the horizon: floor
+    EXPECT_EQ(px(img, kW / 2, 10), glm::ivec3(0));  // above: nothing
+}
+
+TEST_F(RendererTest, AStretchedCapsuleKeepsRoundCapsAndItsExtent) {
+    RenderFrame f = frame();
+    DrawItem d = item(Primitive::Capsule, {0, 0, 10}, Color::red());
+    d.model = glm::scale(d.model, {1, 4, 1});  // 1 wide, 4 tall
+    f.items.push_back(d);
+    Image img = draw(f);
+    // 10 units away the view is 11.5 units high: 4 units are about 83 pixels.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < kH; ++y)
+        if (px(img, kW / 2, y).x > 20) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    EXPECT_NEAR(bottom - top, 83, 4);
+    // One radius below the top the cap has reached the body's width (a stretched sphere would
+    // be two thirds as wide there), and just below the top it is round.
+    auto width = [&](int y) {
+        int w = 0;
+        for (int x = 0; x < kW; ++x) w += px(img, x, y).x > 20;
+        return w;
+    };
+    EXPECT_GE(width(top + 11), 19);
+    EXPECT_NEAR(width(top + 3), 14, 2);
+    EXPECT_NEAR(width(kH / 2), 21, 3);
+}
+
+TEST_F(RendererTest, FacesTurnedFromTheLightGetOnlyAmbient) {
+    RenderFrame f = frame();
+    f.items.push_back(item(Primitive::Box, {0, 0, 5}, Color::white()));
+    glm::ivec3 lit = px(draw(f), kW / 2, kH / 2);
+    f.lighting.direction = {0, 0, -1};
+    glm::ivec3 unlit = px(draw(f), kW / 2, kH / 2);
+    EXPECT_GT(lit.x, 220);
+    EXPECT_NEAR(unlit.x, 0.1 * 0.8 * 255, 12);  // ambient, a little less light from the side
+}
+
+TEST_F(RendererTest, LinearFogTurnsFarShapesToTheFogColour) {
+    RenderFrame f = frame();
+    f.fog = {true, 5, 25, {0, 0, 1, 1}};
+    f.items.push_back(item(Primitive::Box, {-1.2f, 0, 4}, Color::red()));  // before the start
+    f.items.push_back(item(Primitive::Box, {1.2f * 4, 0, 15 * 4}, Color::red(), 4));  // beyond end
+    Image img = draw(f);
+    glm::ivec3 near_px = px(img, kW / 2 - 60, kH / 2), far_px = px(img, kW / 2 + 15, kH / 2);
+    EXPECT_GT(near_px.x, 200);
+    EXPECT_LT(near_px.z, 30);
+    EXPECT_LT(far_px.x, 10);
+    EXPECT_GT(far_px.z, 240);
+}
+
+TEST_F(RendererTest, TransparentShapesBlendOverWhatIsBehind) {
+    RenderFrame f = frame();
+    f.items.push_back(item(Primitive::Quad, {0, 0, 4}, {0, 1, 0, 0.5f}, 2));
+    f.items.push_back(item(Primitive::Box, {0, 0, 8}, Color::red(), 4));
+    glm::ivec3 c = px(draw(f), kW / 2, kH / 2);
+    EXPECT_NEAR(c.x, 128, 20);
+    EXPECT_NEAR(c.y, 128, 20);
+}
+
+TEST_F(RendererTest, ShapesOutsideTheViewAreNotDrawn) {
+    RenderFrame f = frame();
+    for (int i = 0; i < 50; ++i)
+        f.items.push_back(item(Primitive::Sphere, {0, 0, -5.f - i}, Color::red()));
+    f.items.push_back(item(Primitive::Sphere, {0, 0, 5}, Color::red()));
+    f.items.push_back(item(Primitive::Sphere, {0, 0, 2000}, Color::red()));  // past the far plane
+    draw(f);
+    EXPECT_EQ(renderer_->stats().submitted, 52);
+    EXPECT_EQ(renderer_->stats().drawn, 1);
+}
+
+TEST_F(RendererTest, TexturesMultiplyTheColourAndFollowTheirRevision) {
+    Texture t;
+    t.pattern = TexturePattern::Solid;
+    t.color_a = {0, 1, 0, 1};
+    t.generate();
+    RenderFrame f = frame();
+    DrawItem d = item(Primitive::Quad, {0, 0, 2}, Color::white(), 2);
+    d.texture = &t;
+    d.unlit = true;
+    f.items.push_back(d);
+    EXPECT_EQ(px(draw(f), kW / 2, kH / 2), glm::ivec3(0, 255, 0));
+    t.color_a = {0, 0, 1, 1};
+    t.generate();
+    EXPECT_EQ(px(draw(f), kW / 2, kH / 2), glm::ivec3(0, 0, 255));
+    renderer_->forget_textures();
+}
+
+TEST_F(RendererTest, TheSkyFillsTheBackgroundAndTurnsWithItsRotation) {
+    RenderFrame f = frame();
+    f.sky.enabled = true;
+    f.camera.view =
+        view_from_pose({0, 0, 0}, glm::angleAxis(glm::radians(-30.f), glm::vec3(1, 0, 0)));
+    Image a = draw(f);
+    EXPECT_GT(non_uniform_share(a), 0.5);  // a gradient with clouds, not one colour
+    glm::ivec3 top = px(a, kW / 2, 2);
+    EXPECT_GT(top.z, top.x);  // blue above
+    f.sky.rotation = 90;
+    EXPECT_GT(difference_share(a, draw(f)), 0.05);
+}
+
+TEST_F(RendererTest, ScreenFogUsesTheDepthOfEachPixel) {
+    RenderFrame f = frame();
+    f.screen_fog = {true, {1, 1, 1, 1}, 5, 20};
+    f.items.push_back(item(Primitive::Box, {-1.2f, 0, 4}, Color::red()));
+    f.items.push_back(item(Primitive::Box, {1.2f * 5, 0, 30}, Color::red(), 5));
+    Image img = draw(f);
+    EXPECT_GT(px(img, kW / 2 - 60, kH / 2).x, 200);
+    EXPECT_LT(px(img, kW / 2 - 60, kH / 2).y, 30);
+    EXPECT_GT(px(img, kW / 2 + 20, kH / 2).y, 240);  // far box fully fogged white
+}
+
+}  // namespace
+}  // namespace ls::gfx

@@ -1,0 +1,167 @@
+// The client in a real window (under Xvfb): every scene draws a picture of its own, a counted
+// run writes its last frame, and a machine with no display gets one clear line and exit 2.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend/image.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/ui_graphic.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Runs `command` through the shell; returns the exit code and the output (both streams).
+int shell(const std::string& command, std::string* output = nullptr) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    if (output) *output = out;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool have_xvfb() {
+    return shell("command -v xvfb-run") == 0;
+}
+
+std::string xvfb(const std::string& inner) {
+    return "xvfb-run -a -s \"-screen 0 1280x720x24\" sh -c '" + inner + "'";
+}
+
+std::string screenshot_dir() {
+    fs::path dir = fs::path(LONGSHOT_SCREENSHOT_DIR);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+TEST(Window, WithNoDisplayItSaysSoInOneLineAndNamesTheHeadlessOptions) {
+    std::string saved_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::string out;
+    int rc = test::run_binary("--frames 1 --prefs :memory:", &out);
+    if (!saved_display.empty()) setenv("DISPLAY", saved_display.c_str(), 1);
+    EXPECT_EQ(rc, 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find("no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+/// Whether a shipped scene has anything to draw yet after the frames of its shot: more than
+/// one visible model, camera or widget (a lone background is a placeholder still).
+bool has_content(int scene) {
+    test::Harness h(test::Harness::shipped_data());
+    h.load_scene(scene);
+    h.step(30);
+    int drawn = 0;
+    h.world().for_each_object([&](SceneObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        if (o.get_component<Renderer>() || o.get_component<Camera>() || o.get_component<Graphic>())
+            ++drawn;
+    });
+    return drawn > 1;
+}
+
+TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
+    const std::string dir = screenshot_dir();
+    std::ostringstream runs;
+    for (int scene = 0; scene < 6; ++scene)
+        runs << LONGSHOT_BINARY << " --scene " << scene
+             << " --frames 30 --prefs :memory: --log /dev/null --screenshot " << dir << "/scene"
+             << scene << ".png || echo \"scene " << scene << " failed: $?\"; ";
+    // The scoped view of the gameplay scene, when it has a scope.
+    const std::string scoped = dir + "/scene5-scoped.png";
+    test::TempDir tmp;
+    std::string script = tmp.write("scoped.txt", "frames 30\nscope on\nframes 20\n");
+    runs << LONGSHOT_BINARY << " --scene 5 --prefs :memory: --log /dev/null --script " << script
+         << " --screenshot " << scoped << " || echo \"scoped view failed: $?\"; ";
+    std::string out;
+    ASSERT_EQ(shell(xvfb(runs.str()), &out), 0) << out;
+
+    std::vector<int> placeholders;
+    std::vector<std::pair<int, gfx::Image>> shots;
+    for (int scene = 0; scene < 6; ++scene) {
+        std::string file = dir + "/scene" + std::to_string(scene) + ".png";
+        EXPECT_EQ(out.find("scene " + std::to_string(scene) + " failed"), std::string::npos) << out;
+        gfx::Image img = gfx::read_png(file);
+        ASSERT_FALSE(img.empty()) << file;
+        EXPECT_EQ(img.width, 1280);
+        EXPECT_EQ(img.height, 720);
+        if (!has_content(scene)) {
+            placeholders.push_back(scene);  // nothing to draw yet: the game has not filled it in
+            continue;
+        }
+        EXPECT_GT(gfx::non_uniform_share(img), 0.003)
+            << file << " is blank";  // a line of text is 1%
+        shots.emplace_back(scene, std::move(img));
+    }
+    for (size_t a = 0; a < shots.size(); ++a)
+        for (size_t b = a + 1; b < shots.size(); ++b)
+            EXPECT_GT(gfx::difference_share(shots[a].second, shots[b].second), 0.01)
+                << "scenes " << shots[a].first << " and " << shots[b].first << " look the same";
+
+    bool scope_in_gameplay = out.find("no active Scope") == std::string::npos;
+    if (scope_in_gameplay) {
+        EXPECT_EQ(out.find("scoped view failed"), std::string::npos) << out;
+        gfx::Image img = gfx::read_png(scoped);
+        EXPECT_GT(gfx::non_uniform_share(img), 0.02) << scoped << " is blank";
+        if (!shots.empty() && shots.back().first == 5) {
+            EXPECT_GT(gfx::difference_share(img, shots.back().second), 0.05)
+                << "the scoped view looks like the unscoped one";
+        }
+    }
+    if (!placeholders.empty() || !scope_in_gameplay) {
+        std::string which;
+        for (int s : placeholders) which += " " + std::to_string(s);
+        GTEST_SKIP() << "not checked yet: scenes with nothing to draw:" << which
+                     << (scope_in_gameplay ? "" : "; no Scope in the gameplay scene");
+    }
+}
+
+TEST(Window, SizeSetsTheWindowAndFullscreenFillsTheScreen) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir tmp;
+    std::string common = " --frames 3 --prefs :memory: --log /dev/null --size 800x600 ";
+    std::string out;
+    int rc = shell(
+        xvfb(std::string(LONGSHOT_BINARY) + common + "--screenshot " + tmp.file("w.png") + "; " +
+             LONGSHOT_BINARY + common + "--fullscreen --screenshot " + tmp.file("f.png")),
+        &out);
+    ASSERT_EQ(rc, 0) << out;
+    gfx::Image windowed = gfx::read_png(tmp.file("w.png"));
+    gfx::Image full = gfx::read_png(tmp.file("f.png"));
+    EXPECT_EQ(windowed.width, 800);
+    EXPECT_EQ(windowed.height, 600);
+    EXPECT_EQ(full.width, 1280);  // the whole Xvfb screen
+    EXPECT_EQ(full.height, 720);
+}
+
+TEST(Window, AScenarioRunsInTheWindowAndItsLastFrameIsWritten) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir tmp;
+    std::string script = tmp.write("s.txt", "seconds 0.2\nexpect-scene 02_MainMenu\n");
+    std::string png = tmp.file("s.png");
+    std::string out;
+    int rc =
+        shell(xvfb(std::string(LONGSHOT_BINARY) + " --scene 1 --prefs :memory: --log /dev/null" +
+                   " --script " + script + " --screenshot " + png),
+              &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_FALSE(gfx::read_png(png).empty()) << out;
+}
+
+}  // namespace
+}  // namespace ls
