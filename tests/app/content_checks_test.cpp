@@ -95,7 +95,7 @@ TEST(ContentChecks, ABrokenCopyFailsNamingTheFileTheObjectAndTheField) {
              Json& car = node(j["children"], "Enemies")["children"][0];
              car["override"]["WaypointMover"]["path"] = nullptr;
          },
-         "/Modes/Mode0/LevelsContainer/L4/Enemies: enemies of level 4 of mode 0: GetawayCar has "
+         "/Modes/Mode0/LevelsContainer/L4/Enemies: enemies of level 4 of mode 0: TargetCar has "
          "no path mover with a path"},
         {"one mode button too few", "scenes/02_mode_selection.json",
          [](Json& j) {
