@@ -123,6 +123,10 @@ bool Autoplay::mode_done(int m) const {
 }
 
 bool Autoplay::finished() const {
+    if (config_.stop_after_levels > 0 &&
+        std::count_if(attempts_.begin(), attempts_.end(), [](auto& a) { return a.completed; }) >=
+            config_.stop_after_levels)
+        return true;
     for (int m = 0; m < int(done_.size()); ++m)
         if (!mode_done(m)) return false;
     return !done_.empty();

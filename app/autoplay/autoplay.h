@@ -41,6 +41,8 @@ struct AutoplayConfig {
     double screen_limit = 120;
     /// Longest whole run. [game seconds]
     double run_limit = 4 * 3600;
+    /// Stops, as a success, once this many levels were completed in the run; 0: every level.
+    int stop_after_levels = 0;
     /// Runs one frame and says whether to go on (false: the window closed); none: the world's
     /// step at 1/60 s. The window client presents here.
     std::function<bool()> step;
@@ -105,6 +107,7 @@ class Autoplay {
     bool wait_until(const std::function<bool()>& done, double limit, const std::string& what);
     void fail(const std::string& why);
     bool mode_done(int mode) const;
+    /// Every level of every mode is complete, or as many as the run was asked for.
     bool finished() const;
     void note_screen();
     int current_mode() const;

@@ -129,7 +129,10 @@ bool Autoplay::handle_panels(Attempt& a) {
     if (shown(ask)) {
         const char* answer =
             a.ad_failed ? "gameManager.WatchVideo_No" : "gameManager.WatchVideo_yes";
-        if (!ui_.click(action(answer), ask)) step();
+        if (ui_.click(action(answer), ask))
+            a.asked_video = !a.ad_failed;
+        else
+            step();
         return true;
     }
     if (shown(dialog(4))) {  // the revive offer: watch the video for bullets

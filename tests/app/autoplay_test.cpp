@@ -4,11 +4,16 @@
 
 #include <regex>
 
+#include "autoplay/autoplay.h"
 #include "autoplay/marksman.h"
 #include "autoplay/ui_driver.h"
 #include "kits/weapon_behavior.h"
+#include "mission/Levels.h"
+#include "platform/rect.h"
 #include "platform/reflection.h"
+#include "platform/simulated_ads.h"
 #include "platform/ui_button.h"
+#include "platform/ui_system.h"
 #include "platform/world.h"
 #include "support/harness.h"
 
@@ -183,6 +188,78 @@ TEST_F(Autoplay, ButtonsAreFoundByWhatTheyDoAndPressedOnlyWhereAPersonCouldReach
 
     h.get<Button>("/Canvas/Two").set_interactable(false);
     EXPECT_EQ(ui.reachable(two), nullptr);
+}
+
+// The shipped game from a fresh store, with bad luck: while `dodge` says so, at the press of the
+// fire control the level's enemies duck out of the line of fire for that frame, so the shot
+// misses.
+struct BadLuck {
+    test::Harness h{test::Harness::shipped_data()};
+    std::function<bool()> dodge = [] { return false; };
+    int dodges = 0;
+
+    bool step() {
+        World& w = h.world();
+        Levels* levels = Levels::Instance.get();
+        SceneObject* shoot = levels ? levels->shoot.get() : nullptr;
+        glm::vec2 at = from_top_left(w.input().pointer(), w.device().screen_size().y);
+        bool firing = shoot && w.input().pointer_pressed() &&
+                      w.system<UiSystem>()->selectable_at(at) == shoot->get_component<Button>();
+        std::vector<SceneObject*> ducked;
+        if (firing && dodge()) {
+            for (auto& e : levels->EnemyArray) {
+                e->transform().translate({0, -10, 0});
+                ducked.push_back(e.get());
+            }
+            ++dodges;
+        }
+        h.step();
+        for (SceneObject* e : ducked) e->transform().translate({0, 10, 0});
+        return true;
+    }
+    int play(AutoplayConfig config) {
+        h.load_scene(0);
+        config.step = [this] { return step(); };
+        bot = std::make_unique<ls::Autoplay>(h.world(), config);
+        return bot->run();
+    }
+    std::unique_ptr<ls::Autoplay> bot;
+};
+
+TEST(AutoplayMission, AMissTakesTheRewardedVideoAndTheLevelIsStillWon) {
+    BadLuck luck;
+    luck.dodge = [&] { return luck.dodges == 0; };
+    AutoplayConfig config;
+    config.stop_after_levels = 1;
+    ASSERT_EQ(luck.play(config), 0) << luck.bot->summary();
+    ls::Autoplay* bot = luck.bot.get();
+    EXPECT_EQ(luck.dodges, 1);
+    ASSERT_EQ(bot->attempts().size(), 1u) << bot->summary();
+    const AttemptRecord& a = bot->attempts()[0];
+    EXPECT_EQ(a.mode, 1);
+    EXPECT_EQ(a.level, 1);
+    EXPECT_TRUE(a.completed);
+    EXPECT_EQ(a.shots, 2) << "the miss, then the shot with the video's bullets";
+    EXPECT_EQ(bot->rewarded_videos(), 1);
+    EXPECT_EQ(luck.h.world().prefs().get_int("levels_0_1"), 1) << "level 2 of mode 1 is open";
+}
+
+TEST(AutoplayMission, WithoutVideosAFailedLevelIsRetriedThenTheBotGivesUp) {
+    BadLuck luck;
+    luck.dodge = [] { return true; };
+    luck.h.world().system<SimulatedAdNetwork>()->config().fill = false;
+    AutoplayConfig config;
+    config.max_retries = 1;
+    EXPECT_EQ(luck.play(config), 1);
+    ls::Autoplay* bot = luck.bot.get();
+    ASSERT_EQ(bot->attempts().size(), 2u) << bot->summary();
+    for (const AttemptRecord& a : bot->attempts()) {
+        EXPECT_FALSE(a.completed);
+        EXPECT_EQ(a.outcome, "out of bullets");
+        EXPECT_EQ(a.shots, 1);
+    }
+    EXPECT_EQ(bot->error(), "gave up on mode 1 level 1 after 2 attempts (last: out of bullets)");
+    EXPECT_NE(bot->summary().find("0 of 30 levels completed"), std::string::npos) << bot->summary();
 }
 
 TEST(AutoplayBinary, TheBotCompletesEveryLevelOfEveryModeFromAFreshStore) {
