@@ -197,7 +197,10 @@ void add_tracers(World& world, const gfx::CameraView& eye, std::vector<gfx::Draw
         float flown = glm::distance(head, eye.position);
         float reach = std::max(b->max_distance, 1.0f);
         auto offset_at = [&](float d) { return muzzle * std::max(0.0f, 1.0f - d / reach); };
-        float length = std::min(flown, 6.0f);
+        // Not the first metres: so close, even a thin streak would fill the scope.
+        const float near_cut = 8.0f;
+        if (flown < near_cut + 0.5f) continue;
+        float length = std::min(flown - near_cut, 6.0f);
         glm::vec3 a = head - dir * length + offset_at(flown - length);
         glm::vec3 z = head + offset_at(flown);
         glm::vec3 span = z - a;
