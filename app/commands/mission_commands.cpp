@@ -1,8 +1,207 @@
+// Scenario commands of the mission, and the data checks of the gameplay scene's level layout.
+//   aim PATH          turn the player's aim to an object (its collider's centre, else its origin)
+//   aim enemy N       ... to enemy N of the level being played (0-based, as in Levels' EnemyArray)
+//   aim civilian N    ... to civilian character N of the level (CharactersArray)
+//   aim target        ... to the level's blastable car part or tyre (tags "CarBlast", "tyre")
+//   aim sky           straight up: a sure miss
+//   fire              press the level's fire control (it must be shown), then one frame
+// Each fails the scenario when there is no such object.
+#include <fmt/format.h>
+
+#include <limits>
+
 #include "commands/game_commands.h"
+#include "game_setup.h"
+#include "kits/weapon_behavior.h"
+#include "mission/Levels.h"
+#include "mission/gameManager.h"
+#include "mission/level_rules.h"
+#include "platform/physics/collider.h"
+#include "platform/scene_object.h"
+#include "platform/ui_button.h"
+#include "platform/world.h"
 #include "script_runner.h"
 
 namespace ls {
 
-void install_mission_commands(ScriptRunner&) {}
+namespace {
+
+// [SECTION] Data checks ------------------------------------------------------------------------
+
+/// The children a level object needs by its index: start, [civilians,] enemies, traffic.
+size_t children_needed(int index) {
+    return level_rules::has_civilians(index) ? 4 : 3;
+}
+
+void check_controller(const std::string& file, const gameManager& gm,
+                      std::vector<std::string>& out) {
+    std::string where = file + ": " + gm.object().path() + ": gameManager: ";
+    if (gm.Dialogs.size() < 5)
+        out.push_back(where + fmt::format("Dialogs has {} panels (needs 5: pause, level "
+                                          "complete, game complete, level failed, revive)",
+                                          gm.Dialogs.size()));
+    for (size_t i = 0; i < gm.Dialogs.size(); ++i)
+        if (!gm.Dialogs[i]) out.push_back(where + fmt::format("Dialogs[{}] is not set", i));
+    if (gm.AllLevelsData.size() != level_rules::kLevelsPerMode)
+        out.push_back(where + fmt::format("AllLevelsData has {} records (needs {})",
+                                          gm.AllLevelsData.size(), level_rules::kLevelsPerMode));
+    if (gm.StoryTxt.size() != level_rules::kLevelsPerMode)
+        out.push_back(where + fmt::format("StoryTxt has {} entries (needs {})", gm.StoryTxt.size(),
+                                          level_rules::kLevelsPerMode));
+    if (gm.EnvContainer.size() != gm.ModeContainer.size() ||
+        gm.ModePositionContainer.size() != gm.ModeContainer.size())
+        out.push_back(where + fmt::format("ModeContainer, EnvContainer and ModePositionContainer "
+                                          "differ in length ({}, {}, {})",
+                                          gm.ModeContainer.size(), gm.EnvContainer.size(),
+                                          gm.ModePositionContainer.size()));
+}
+
+void check_levels(const std::string& file, const Levels& levels, std::vector<std::string>& out) {
+    std::string where = file + ": " + levels.object().path() + ": Levels: ";
+    SceneObject* container = levels.LevelsContainer.get();
+    if (!container) {
+        out.push_back(where + "LevelsContainer is not set");
+        return;
+    }
+    if (container->child_count() != level_rules::kLevelsPerMode)
+        out.push_back(where + fmt::format("LevelsContainer has {} level objects (needs {})",
+                                          container->child_count(), level_rules::kLevelsPerMode));
+    for (size_t i = 0; i < container->child_count(); ++i) {
+        SceneObject& level = *container->child(i);
+        size_t need = children_needed(static_cast<int>(i));
+        if (level.child_count() < need)
+            out.push_back(file + ": " + level.path() +
+                          fmt::format(": level {} has {} children (needs {}: start point, {}"
+                                      "enemies, traffic)",
+                                      i, level.child_count(), need,
+                                      need == 4 ? "civilian characters, " : ""));
+    }
+}
+
+std::vector<std::string> check_mission_layout(
+    const std::string& file, const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    std::vector<std::string> out;
+    for (auto& root : roots)
+        root->visit([&](SceneObject& o) {
+            for (size_t i = 0; i < o.component_count(); ++i) {
+                Component* c = o.component(i);
+                if (auto* gm = dynamic_cast<gameManager*>(c)) check_controller(file, *gm, out);
+                if (auto* lv = dynamic_cast<Levels*>(c)) check_levels(file, *lv, out);
+            }
+        });
+    return out;
+}
+
+const bool registered = [] {
+    scene_checks().push_back(check_mission_layout);
+    return true;
+}();
+
+// [SECTION] Aim and fire -----------------------------------------------------------------------
+
+Levels& level_setup() {
+    Levels* levels = Levels::Instance.get();
+    if (!levels) ScriptRunner::fail("no level set-up (Levels) in this scene");
+    return *levels;
+}
+
+WeaponBehavior& level_weapon() {
+    WeaponBehavior* weapon = level_setup().WeaponBehaviorComponent.get();
+    if (!weapon) ScriptRunner::fail("the level set-up has no weapon (WeaponBehaviorComponent)");
+    return *weapon;
+}
+
+/// Where a shot at `o` should go: the centre of its collider, or its origin without one.
+glm::vec3 aim_point(SceneObject& o) {
+    if (auto* c = o.get_component<Collider>()) return o.transform().transform_point(c->center);
+    return o.transform().position();
+}
+
+void turn_aim(const glm::vec3& direction) {
+    WeaponBehavior& weapon = level_weapon();
+    SceneObject& aim = weapon.aim ? *weapon.aim : weapon.object();
+    glm::vec3 up =
+        std::abs(glm::normalize(direction).y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    aim.transform().set_rotation(Transform::look_rotation(direction, up));
+}
+
+void aim_at(SceneObject& target) {
+    WeaponBehavior& weapon = level_weapon();
+    SceneObject& aim = weapon.aim ? *weapon.aim : weapon.object();
+    glm::vec3 d = aim_point(target) - aim.transform().position();
+    if (glm::length(d) < 1e-4f) ScriptRunner::fail(target.path() + " is where the aim is");
+    turn_aim(d);
+}
+
+SceneObject& array_member(const std::vector<Ref<SceneObject>>& array, const std::string& n,
+                          const char* what) {
+    long i = script::parse_long(n);
+    if (i < 0 || i >= static_cast<long>(array.size()) || !array[i])
+        ScriptRunner::fail(
+            fmt::format("the level has no {} {} (it has {})", what, i, array.size()));
+    return *array[i];
+}
+
+/// The active part tagged "CarBlast" or "tyre" among the level's enemies nearest to the aim.
+SceneObject& vehicle_target() {
+    Levels& levels = level_setup();
+    WeaponBehavior& weapon = level_weapon();
+    glm::vec3 from = (weapon.aim ? *weapon.aim : weapon.object()).transform().position();
+    SceneObject* best = nullptr;
+    float best_d = std::numeric_limits<float>::max();
+    for (auto& enemy : levels.EnemyArray) {
+        if (!enemy) continue;
+        enemy->visit([&](SceneObject& o) {
+            if (!o.active_in_hierarchy() || !(o.compare_tag("CarBlast") || o.compare_tag("tyre")))
+                return;
+            float d = glm::distance(from, aim_point(o));
+            if (d < best_d) best = &o, best_d = d;
+        });
+    }
+    if (!best) ScriptRunner::fail("the level has no car part or tyre to aim at");
+    return *best;
+}
+
+void aim_command(ScriptRunner&, const ScriptLine& l) {
+    const std::string& what = l.args[0];
+    bool numbered = what == "enemy" || what == "civilian";
+    if (numbered != (l.args.size() == 2))
+        ScriptRunner::fail(numbered ? "expected aim " + what + " N"
+                                    : "expected aim PATH, enemy N, civilian N, target or sky");
+    if (what == "sky") return turn_aim({0, 1, 0});
+    if (what == "target") return aim_at(vehicle_target());
+    if (what == "enemy") return aim_at(array_member(level_setup().EnemyArray, l.args[1], "enemy"));
+    if (what == "civilian")
+        return aim_at(array_member(level_setup().CharactersArray, l.args[1], "civilian"));
+    if (what.empty() || what[0] != '/')
+        ScriptRunner::fail("expected aim PATH, enemy N, civilian N, target or sky");
+    SceneObject* o = world().find(what);
+    if (!o) ScriptRunner::fail("no object at " + what);
+    aim_at(*o);
+}
+
+void fire_command(ScriptRunner& r, const ScriptLine&) {
+    Levels& levels = level_setup();
+    WeaponBehavior& weapon = level_weapon();
+    SceneObject* control = levels.shoot.get();
+    if (control && !control->active_in_hierarchy())
+        ScriptRunner::fail("the fire control " + control->path() + " is not shown");
+    if (Button* b = control ? control->get_component<Button>() : nullptr) {
+        if (!b->is_interactable())
+            ScriptRunner::fail("the fire control " + control->path() + " is not interactable");
+        b->click();
+    } else {
+        weapon.fire();
+    }
+    r.step_frame();
+}
+
+}  // namespace
+
+void install_mission_commands(ScriptRunner& runner) {
+    (void)registered;
+    runner.add_command("aim", {1, 2, false, aim_command});
+    runner.add_command("fire", {0, 0, false, fire_command});
+}
 
 }  // namespace ls

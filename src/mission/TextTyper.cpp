@@ -1,0 +1,30 @@
+#include "mission/TextTyper.h"
+
+#include "mission/level_rules.h"
+#include "mission/mission_util.h"
+#include "platform/reflection.h"
+
+namespace ls {
+
+void TextTyper::on_start() {
+    start_sequence(TypeText());
+}
+
+Sequence TextTyper::TypeText() {
+    textComp = get_component<Text>();
+    message = objective_text;
+    show_text(textComp, "");
+    for (const std::string& letter : level_rules::typing_steps(message)) {
+        // Appends to whatever the widget shows now, so text written meanwhile stays in front.
+        show_text(textComp, (textComp ? textComp->text : std::string()) + letter);
+        co_await wait(letterPause);
+    }
+}
+
+void TextTyper::reflect(TypeBuilder<TextTyper>& t) {
+    t.field("letterPause", &TextTyper::letterPause)
+        .field("objective_text", &TextTyper::objective_text)
+        .field("message", &TextTyper::message);
+}
+
+}  // namespace ls

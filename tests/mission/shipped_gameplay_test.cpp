@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "audio/SoundsManager.h"
+#include "frontend/RateUs.h"
+#include "game_setup.h"
+#include "kits/weapon_behavior.h"
+#include "mission/LevelFail.h"
+#include "mission/LevelWin.h"
+#include "mission/Levels.h"
+#include "mission/gameManager.h"
+#include "mission/level_rules.h"
+#include "mission/progress_keys.h"
+#include "platform/ui_button.h"
+#include "script_runner.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+namespace keys = progress_keys;
+
+struct ShippedGameplay : ::testing::Test {
+    test::Harness h{test::Harness::shipped_data()};
+    void play(int mode, int level, bool tutorial_seen = true) {
+        PrefsStore& p = h.world().prefs();
+        p.set_int(keys::FirstPlay, 1);
+        p.set_int(keys::SceneNumber, mode);
+        p.set_int(keys::Level_Number, level + 1);
+        p.set_int(keys::Tutorial, tutorial_seen ? 1 : 0);
+        h.load_scene(5);
+        h.step();
+    }
+    bool active(const std::string& p) { return h.at(p).active_in_hierarchy(); }
+};
+
+TEST_F(ShippedGameplay, EveryModeAndLevelSetsUpItsOwnLevelObject) {
+    for (int mode = 0; mode < 3; ++mode)
+        for (int level = 0; level < 10; ++level) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << " level " << level);
+            play(mode, level);
+            Levels& lv = *Levels::Instance;
+            EXPECT_EQ(&lv.object(), &h.at(fmt::format("/Modes/Mode{}/LevelSetup", mode)));
+            EXPECT_TRUE(active(fmt::format("/Modes/Mode{}/LevelsContainer/L{}", mode, level)));
+            EXPECT_EQ(lv.countEnemies(), static_cast<int>(lv.EnemyArray.size()));
+            EXPECT_GE(lv.countEnemies(), 1);
+            if (level_rules::has_civilians(level)) {
+                EXPECT_GE(lv.countCharacters(), 1);
+            }
+            EXPECT_EQ(gameManager::instance->gameStatus, GameStatus::GamePlaying);
+            for (const char* d :
+                 {"Pause", "LevelComplete", "GameComplete", "LevelFailed", "Revive"})
+                EXPECT_FALSE(active(std::string("/Canvas/Dialogs/") + d)) << d;
+            for (const char* p : {"PermissionForAd", "CheckInternet", "YouAreRewarded"})
+                EXPECT_FALSE(active(std::string("/Canvas/Popups/") + p)) << p;
+            for (const char* c : {"Swipe", "Scope", "Shoot", "Pause", "WatchVideo"})
+                EXPECT_TRUE(active(std::string("/Canvas/HUD/") + c)) << c;
+            EXPECT_FALSE(active("/Canvas/Tutorial"));
+            EXPECT_FALSE(active("/Canvas/Loading"));
+            EXPECT_FALSE(h.world().log().contains("Levels: level object", 0));
+        }
+}
+
+TEST_F(ShippedGameplay, TheVehicleAndDroneLevelsShowTheirHelpOnce) {
+    play(0, 4);
+    EXPECT_TRUE(active("/Canvas/CarHelp"));
+    h.seconds(10.1f);
+    EXPECT_FALSE(active("/Canvas/CarHelp"));
+    EXPECT_EQ(h.world().prefs().get_int(keys::CarTutorial), 1);
+    play(1, 7);
+    EXPECT_FALSE(active("/Canvas/CarHelp"));
+    play(2, 6);
+    EXPECT_TRUE(active("/Canvas/RobotHelp"));
+    EXPECT_FALSE(active("/Canvas/CarHelp"));
+}
+
+TEST_F(ShippedGameplay, TheFirstMissionOpensTheTutorialAndItsButtonStartsPlay) {
+    play(1, 0, false);
+    EXPECT_TRUE(active("/Canvas/Tutorial"));
+    EXPECT_EQ(h.world().time().scale(), 0.0f);
+    h.get<Button>("/Canvas/Tutorial/Ok").click();
+    EXPECT_EQ(h.world().time().scale(), 1.0f);
+    EXPECT_FALSE(active("/Canvas/Tutorial"));
+    for (const char* c : {"Swipe", "Scope", "Shoot", "Pause"})
+        EXPECT_TRUE(active(std::string("/Canvas/HUD/") + c)) << c;
+}
+
+TEST(GameplayDataCheck, ALevelWithoutItsChildrenIsReported) {
+    test::TempDir dir;
+    std::filesystem::copy(test::Harness::shipped_data(), dir.path,
+                          std::filesystem::copy_options::recursive);
+    std::string scene = dir.path + "/scenes/05_gameplay.json";
+    Json doc = Json::parse(std::ifstream(scene));
+    for (auto& o : doc["objects"]) {
+        if (o["name"] != "Modes") continue;
+        Json& kids = o["children"][1]["children"][1]["children"][2]["children"];  // Mode1/L2
+        while (kids.size() > 1) kids.erase(kids.size() - 1);
+    }
+    std::ofstream(scene) << doc.dump(1);
+    std::string out;
+    EXPECT_EQ(test::run_binary("--check-data --data " + dir.path, &out), 1);
+    EXPECT_NE(out.find("/Modes/Mode1/LevelsContainer/L2: level 2 has 1 children (needs 3: start "
+                       "point, enemies, traffic)"),
+              std::string::npos)
+        << out;
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+// -- Through the real binary --------------------------------------------------------------------
+
+std::string scenario(const std::string& name) {
+    return std::string(LONGSHOT_TEST_DATA_DIR) + "/../tests/mission/scenarios/" + name + ".txt";
+}
+
+TEST(ShippedScenarios, MissionsPlayedThroughTheBinary) {
+    struct Case {
+        const char* setup;
+        int scene;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"pick_mode1_level4", 5, "hit_enemy"},      {"pick_mode1_level4", 5, "miss"},
+        {"pick_mode1_level4", 5, "shoot_civilian"}, {"pick_mode1_level4", 5, "reward_after_miss"},
+        {"pick_mode2", 4, "win_then_next"},         {nullptr, 0, "demo_first_run"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        test::TempDir dir;
+        std::string common = "--headless --data " + std::string(LONGSHOT_TEST_DATA_DIR) +
+                             " --prefs " + dir.file("prefs.db") + " --log " + dir.file("log");
+        std::string out;
+        if (c.setup) {
+            ASSERT_EQ(test::run_binary(common + " --script " + scenario(c.setup), &out), 0) << out;
+        }
+        EXPECT_EQ(test::run_binary(common + " --scene " + std::to_string(c.scene) + " --script " +
+                                       scenario(c.script),
+                                   &out),
+                  0)
+            << out;
+    }
+}
+
+// -- The aim and fire commands ------------------------------------------------------------------
+
+struct AimCommands : ShippedGameplay {
+    std::string run(const std::string& script) {
+        ScriptRunner r(h.world());
+        install_script_commands(r);
+        r.load_text(script);
+        return r.run() == 0 ? "" : r.error();
+    }
+};
+
+TEST_F(AimCommands, AimTurnsTheWeaponsAimAndMissingTargetsFailTheScenario) {
+    play(1, 4);
+    WeaponBehavior& weapon = *Levels::Instance->WeaponBehaviorComponent;
+    EXPECT_EQ(run("aim sky"), "");
+    EXPECT_GT(weapon.aim->transform().forward().y, 0.999f);
+    EXPECT_EQ(run("aim target"), "");
+    glm::vec3 to_tank =
+        h.at("/Modes/Mode1/LevelsContainer/L4/Enemies/TargetCar/FuelTank").transform().position() -
+        weapon.aim->transform().position();
+    EXPECT_GT(glm::dot(glm::normalize(to_tank), weapon.aim->transform().forward()), 0.9999f);
+
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"aim enemy 3", "(script):1: aim enemy 3: the level has no enemy 3 (it has 1)"},
+        {"aim civilian 0", "(script):1: aim civilian 0: the level has no civilian 0 (it has 0)"},
+        {"aim /Nowhere", "(script):1: aim /Nowhere: no object at /Nowhere"},
+        {"aim enemy", "(script):1: aim enemy: expected aim enemy N"},
+        {"aim moon", "(script):1: aim moon: expected aim PATH, enemy N, civilian N, target or sky"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.script), c.error);
+}
+
+TEST_F(AimCommands, FireNeedsTheFireControlShown) {
+    play(0, 3, false);  // the tutorial is up and the controls are not shown yet
+    EXPECT_EQ(run("fire"), "(script):1: fire: the fire control /Canvas/HUD/Shoot is not shown");
+    EXPECT_EQ(run("click /Canvas/Tutorial/Ok\naim enemy 0\nfire\nseconds 2.1"), "");
+    EXPECT_EQ(Levels::Instance->BulletsLeft(), 0);
+    EXPECT_TRUE(h.logged("Level Win=True"));
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+// -- The shipped continue offer after an out-of-bullets failure ---------------------------------
+
+TEST_F(AimCommands, AfterRunningOutTheContinueOfferReturnsToPlayWithTheControls) {
+    play(1, 3);
+    ASSERT_EQ(run("aim sky\nfire\nseconds 1.1\nexpect-active /Canvas/Dialogs/LevelFailed yes\n"
+                  "click /Canvas/Dialogs/LevelFailed/Revive\nseconds 1.1\n"
+                  "expect-active /Canvas/Dialogs/Revive yes\n"
+                  "click /Canvas/Dialogs/Revive/WatchVideo\n"
+                  "expect-active /Canvas/Popups/PermissionForAd yes\nexpect-timescale 0"),
+              "");
+    gameManager::instance->RewardSuccessfull();  // the ad service's reward callback
+    EXPECT_EQ(run("click /Canvas/Popups/YouAreRewarded/Ok\n"
+                  "expect-active /Canvas/HUD yes\nexpect-active /Canvas/Dialogs/LevelFailed no\n"
+                  "expect-active /Canvas/Dialogs/Revive no\nexpect-timescale 1\n"
+                  "expect-active /Canvas/HUD/Shoot yes\nexpect-active /Canvas/HUD/Pause no\n"
+                  "aim enemy 0\nfire\nseconds 2.1\nexpect-log Level Win=True\nseconds 0.3\n"
+                  "expect-active /Canvas/Dialogs/LevelComplete yes\nexpect-pref levels_1_4 1"),
+              "");
+}
+
+TEST_F(AimCommands, DecliningOrLettingTheOfferRunOutGoesBackToTheFailPanel) {
+    play(0, 5);
+    ASSERT_EQ(run("aim sky\nfire\nseconds 1.1\nclick /Canvas/Dialogs/LevelFailed/Revive\n"
+                  "seconds 1.1\nclick /Canvas/Dialogs/Revive/NoThanks\n"
+                  "expect-active /Canvas/Dialogs/LevelFailed yes\n"
+                  "click /Canvas/Dialogs/LevelFailed/Revive\nseconds 1.1\n"
+                  "expect-text /Canvas/Dialogs/Revive/Time 10\nseconds 9.6\n"
+                  "expect-active /Canvas/Dialogs/Revive no\n"
+                  "expect-active /Canvas/Dialogs/LevelFailed yes\n"
+                  "expect-field gameManager.gameStatus GameOver"),
+              "");
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+TEST_F(AimCommands, EveryCompletionCountsOnceTowardsTheRateUsPrompt) {
+    RateUs::RateUsCount = 0;
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        play(0, 1);
+        ASSERT_EQ(
+            run("aim enemy 0\nfire\nseconds 2.4\nexpect-active /Canvas/Dialogs/LevelComplete yes"),
+            "");
+        EXPECT_EQ(RateUs::RateUsCount, visit);
+        EXPECT_EQ(active("/Canvas/RateUsPopup"), visit == 3);
+    }
+}
+
+TEST_F(AimCommands, FailureAndTheContinueOfferVibrateWhenVibrationIsOn) {
+    h.world().prefs().set_int(keys::FirstTime, 1);
+    h.world().prefs().set_int(keys::Vibration, 1);
+    play(0, 1);
+    ASSERT_TRUE(SoundsManager::instance);
+    int before = h.world().device().vibrate_count();
+    ASSERT_EQ(run("aim sky\nfire\nseconds 1.1\nclick /Canvas/Dialogs/LevelFailed/Revive"), "");
+    EXPECT_EQ(h.world().device().vibrate_count(), before + 2);
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+TEST_F(AimCommands, TheScopeControlZoomsInAndOut) {
+    play(2, 2);
+    ASSERT_EQ(run("click /Canvas/HUD/Scope/ZoomIn\nexpect-active /Player/Aim/ScopeView yes\n"
+                  "expect-active /Canvas/HUD/ScopeRing yes\nclick /Canvas/HUD/Scope/ZoomOut\n"
+                  "expect-active /Player/Aim/ScopeView no\nexpect-active /Canvas/HUD/ScopeRing no\n"
+                  "expect-active /Canvas/HUD/Scope/ZoomIn yes"),
+              "");
+}
+
+}  // namespace
+}  // namespace ls
