@@ -20,6 +20,7 @@ namespace ls {
 
 class World;
 class ScriptRunner;
+class SceneObject;
 struct Options;
 
 namespace gfx {
@@ -77,6 +78,8 @@ class Client {
     void update_effects(float dt);
     void draw_frame();
     void draw_scope(float scale);
+    /// The game's crosshair widget (the aim ray's), or null.
+    SceneObject* game_crosshair() const;
     void draw_overlays(float scale);
     void draw_captions(float scale);
     void draw_safe_area(float scale);
