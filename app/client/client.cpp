@@ -417,6 +417,11 @@ void Client::draw_scope(float) {
 
 void Client::draw_captions(float scale) {
     std::vector<ShownCaption> shown = shown_captions(viewer_);
+    for (ShownCaption& c : cues_.update(world_, viewer_)) {
+        bool dup = false;
+        for (const ShownCaption& s : shown) dup = dup || s.text == c.text;
+        if (!dup) shown.push_back(std::move(c));
+    }
     if (shown.empty()) return;
     ImDrawList* l = ImGui::GetBackgroundDrawList();
     ImVec2 screen = ImGui::GetIO().DisplaySize;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/ad_overlay.h"
+#include "client/cue_captions.h"
 #include "client/frame_pacer.h"
 #include "client/player_settings.h"
 #include "client/scene_view.h"
@@ -98,6 +99,7 @@ class Client {
     bool minimized_ = false;
     SettingsPanel panel_;
     AdOverlay ads_;
+    CueCaptions cues_;
     bool scope_was_held_ = false;
     int vibrations_seen_ = 0;
     double shake_left_ = 0;
