@@ -74,7 +74,11 @@ std::vector<CameraPass> camera_passes(World& w, const ViewEffects& e, const Rend
         if (c->is_active_and_enabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A camera that clears the whole image hides every camera drawn before it.
+    size_t first = 0;
     for (size_t i = 0; i < cams.size(); ++i)
+        if (cams[i]->clear != CameraClear::DepthOnly) first = i;
+    for (size_t i = first; i < cams.size(); ++i)
         out.push_back(pass_of(*cams[i], e, i + 1 == cams.size(), rs));
     if (!out.empty()) out.front().camera.clear = gfx::CameraView::Clear::Color;
     return out;
