@@ -91,6 +91,7 @@ void install_script_commands(ScriptRunner& runner) {
     install_ads_commands(runner);
     install_store_commands(runner);
     install_actors_commands(runner);
+    install_content_commands(runner);
     install_fx_commands(runner);
     install_control_commands(runner);
 }

@@ -1,6 +1,7 @@
 // longshot: plays in a window, or headless for tests, scenarios and the autoplay bot.
 #include <iostream>
 
+#include "autoplay/autoplay.h"
 #include "client/client.h"
 #include "game_setup.h"
 #include "options.h"
@@ -24,6 +25,7 @@ int run_headless(ls::World& world, const ls::Options& o) {
         if (rc != 0) std::cerr << "longshot: scenario failed: " << runner.error() << "\n";
         return rc;
     }
+    if (o.autoplay) return ls::run_autoplay(world, o);
     for (long i = 0; !o.frames || i < *o.frames; ++i) {
         world.step(kDelta);
         if (world.device().quit_requested()) break;
@@ -40,6 +42,8 @@ int run_window(ls::World& world, const ls::Options& o) {
             ls::install_script_commands(runner);
             runner.load_file(o.script);
             rc = client.run_script(runner);
+        } else if (o.autoplay) {
+            rc = ls::run_autoplay(world, o, [&client] { return client.step_and_present(); });
         } else {
             rc = client.run();
         }

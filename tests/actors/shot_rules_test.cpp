@@ -132,7 +132,7 @@ TEST_F(ShotRules, OnlyTheVehicleLevelsStopMoversOnTheirFlagAndCountAPathEndAsAnE
     EXPECT_TRUE(fail().IsLastWayPoint);
 
     play(3);  // elsewhere movers keep going and a path end is just an end
-    PathMover& traffic = h.get<PathMover>(level(3) + "/Traffic/ParkedCar0");
+    PathMover& traffic = h.get<PathMover>(level(3) + "/Traffic/Car0");
     EXPECT_TRUE(WaypointHooks::may_move(traffic));
     WaypointHooks::path_end(traffic);
     EXPECT_FALSE(fail().IsLastWayPoint);

@@ -91,14 +91,12 @@ TEST(GameplayDataCheck, ALevelWithoutItsChildrenIsReported) {
     test::TempDir dir;
     std::filesystem::copy(test::Harness::shipped_data(), dir.path,
                           std::filesystem::copy_options::recursive);
-    std::string scene = dir.path + "/scenes/05_gameplay.json";
-    Json doc = Json::parse(std::ifstream(scene));
-    for (auto& o : doc["objects"]) {
-        if (o["name"] != "Modes") continue;
-        Json& kids = o["children"][1]["children"][1]["children"][2]["children"];  // Mode1/L2
-        while (kids.size() > 1) kids.erase(kids.size() - 1);
-    }
-    std::ofstream(scene) << doc.dump(1);
+    // Mode 1's level 2 comes from its level template: keep only its start point.
+    std::string level = dir.path + "/templates/levels/desert/level_2.json";
+    Json doc = Json::parse(std::ifstream(level));
+    Json& kids = doc["children"];
+    while (kids.size() > 1) kids.erase(kids.size() - 1);
+    std::ofstream(level) << doc.dump(1);
     std::string out;
     EXPECT_EQ(test::run_binary("--check-data --data " + dir.path, &out), 1);
     EXPECT_NE(out.find("/Modes/Mode1/LevelsContainer/L2: level 2 has 1 children (needs 3: start "

@@ -1,0 +1,91 @@
+#include "autoplay/ui_driver.h"
+
+#include "platform/canvas_group.h"
+#include "platform/rect.h"
+#include "platform/rect_transform.h"
+#include "platform/reflection.h"
+#include "platform/ui_button.h"
+#include "platform/ui_system.h"
+#include "platform/world.h"
+
+namespace ls::autoplay {
+
+namespace {
+
+bool binds(const Binding& b, const ButtonAction& a) {
+    if (b.kind != Binding::Kind::Call || !b.handler || b.handler->name != a.handler) return false;
+    Component* target = b.target.get();
+    if (!target || target->type().name != a.type) return false;
+    if (!a.arg) return true;
+    const int* given = std::get_if<int>(&b.arg);
+    return given && *given == *a.arg;
+}
+
+bool bound_to(const Button& button, const ButtonAction& a) {
+    for (const Binding& b : button.on_click)
+        if (binds(b, a)) return true;
+    return false;
+}
+
+}  // namespace
+
+ButtonAction action(const std::string& spec) {
+    auto dot = spec.find('.');
+    return {spec.substr(0, dot), dot == std::string::npos ? "" : spec.substr(dot + 1), {}};
+}
+
+UiDriver::UiDriver(World& world, std::function<void()> step)
+    : world_(world), step_(std::move(step)) {}
+
+std::vector<Button*> UiDriver::bound(const ButtonAction& a, const SceneObject* root) const {
+    std::vector<Button*> out;
+    auto look = [&](SceneObject& o) {
+        for (Button* b : o.get_components<Button>())
+            if (bound_to(*b, a)) out.push_back(b);
+    };
+    if (root) {
+        const_cast<SceneObject*>(root)->visit(look);
+        return out;
+    }
+    for (auto& r : world_.scene_roots()) r->visit(look);
+    return out;
+}
+
+bool UiDriver::can_press(Button& b) const {
+    SceneObject& o = b.object();
+    if (!o.active_in_hierarchy() || !b.is_interactable() || !groups_interactable(o)) return false;
+    auto* rect = o.get_component<RectTransform>();
+    UiSystem* ui = world_.system<UiSystem>();
+    return rect && ui && ui->selectable_at(rect->rect().center()) == &b;
+}
+
+Button* UiDriver::reachable(const ButtonAction& a, const SceneObject* root) const {
+    for (Button* b : bound(a, root))
+        if (can_press(*b)) return b;
+    return nullptr;
+}
+
+void UiDriver::press(Button& b) {
+    glm::vec2 c = b.object().get_component<RectTransform>()->rect().center();
+    Input& in = world_.input();
+    in.set_pointer(from_top_left(c, world_.device().screen_size().y));
+    in.set_pointer_button(0, true);
+    in.set_pointer_button(0, false);
+    step_();
+}
+
+bool UiDriver::click(const ButtonAction& a, const SceneObject* root) {
+    Button* b = reachable(a, root);
+    if (!b) return false;
+    press(*b);
+    return true;
+}
+
+void UiDriver::tap_back() {
+    world_.input().set_back(true);
+    step_();
+    world_.input().set_back(false);
+    step_();
+}
+
+}  // namespace ls::autoplay
