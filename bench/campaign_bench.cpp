@@ -1,0 +1,87 @@
+// The headless campaign: game seconds simulated per wall second while the autoplay bot plays
+// every level of every mode from a fresh store (target: 200x real time or more, one core), and
+// the wall time to load the gameplay scene, with and without its first frame, where the level is
+// set up and its navigation mesh built (target: under 100 ms).
+//   build/bench/bench/bench_campaign
+// (LONGSHOT_BENCH_DATA=folder measures another data folder.)
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "autoplay/autoplay.h"
+#include "game_setup.h"
+#include "options.h"
+#include "platform/world.h"
+
+namespace {
+
+using namespace ls;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kGameplayScene = 5;
+
+Options options() {
+    Options o;
+    const char* data = std::getenv("LONGSHOT_BENCH_DATA");
+    o.data_dir = data && *data ? data : default_data_dir(nullptr);
+    o.prefs_path = ":memory:";
+    o.headless = true;
+    return o;
+}
+
+void BM_HeadlessCampaign(benchmark::State& state) {
+    double game = 0, wall = 0;
+    int levels = 0;
+    for (auto _ : state) {
+        auto world = make_world(options());
+        if (!world->load_scene_now(0)) {
+            state.SkipWithError("cannot load the first scene");
+            return;
+        }
+        Autoplay bot(*world, AutoplayConfig{});
+        auto start = Clock::now();
+        int rc = bot.run();
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+        game += world->time().real_time();
+        levels = bot.levels_completed();
+        if (rc != 0) {
+            state.SkipWithError(("the bot stopped: " + bot.error()).c_str());
+            return;
+        }
+    }
+    state.counters["levels"] = levels;
+    state.counters["game_s"] = game / state.iterations();
+    state.counters["game_s_per_wall_s"] = game / wall;
+}
+BENCHMARK(BM_HeadlessCampaign)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+/// Loads the gameplay scene for level `level` (0-9) of mode `mode`, as Next does.
+void BM_LoadGameplayScene(benchmark::State& state) {
+    auto world = make_world(options());
+    for (auto [key, value] : {std::pair{"FirstPlay", 1}, {"Tutorial", 1}, {"Demo", 1}})
+        world->prefs().set_int(key, value);
+    int mode = int(state.range(0)), level = int(state.range(1));
+    bool first_frame = state.range(2) != 0;
+    world->prefs().set_int("SceneNumber", mode);
+    world->prefs().set_int("Level_Number", level + 1);
+    for (auto _ : state) {
+        if (!world->load_scene_now(kGameplayScene)) {
+            state.SkipWithError("cannot load the gameplay scene");
+            return;
+        }
+        if (first_frame) world->step(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_LoadGameplayScene)
+    ->ArgNames({"mode", "level", "first_frame"})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 4, 1})
+    ->Args({2, 9, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
