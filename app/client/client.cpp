@@ -393,8 +393,8 @@ SceneObject* Client::game_crosshair() const {
     const FieldInfo* f = ray ? ray->type().field("CrossHair") : nullptr;
     if (!f) return nullptr;
     Json path = f->save(ray);  // "path#Image"
-    std::string spec = path.is_string() ? path.get<std::string>() : "";
-    return spec.empty() ? nullptr : world_.find(spec.substr(0, spec.find('#')));
+    std::string ref_text = path.is_string() ? path.get<std::string>() : "";
+    return ref_text.empty() ? nullptr : world_.find(ref_text.substr(0, ref_text.find('#')));
 }
 
 void Client::draw_scope(float) {
@@ -470,7 +470,7 @@ void Client::draw_settings_link(float scale) {
     Component* sounds = world_.find_component_by_name("SoundsManager");
     const FieldInfo* f = sounds ? sounds->type().field("Settings") : nullptr;
     SceneObject* panel = f && f->object ? f->object(sounds) : nullptr;
-    RectTransform* rect = panel ? panel->get_component<RectTransform>() : nullptr;
+    AnchoredRect* rect = panel ? panel->get_component<AnchoredRect>() : nullptr;
     if (!rect || !panel->active_in_hierarchy() || panel_.open) return;
     Rect r = rect->rect();
     float h = world_.device().screen_size().y;
