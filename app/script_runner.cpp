@@ -56,10 +56,11 @@ std::string unquote(const std::string& s) {
 }
 
 /// "TYPE.FIELD" on the first active component of that type.
-std::pair<Component*, const FieldInfo*> component_field(World& w, const std::string& spec) {
-    auto dot = spec.find('.');
-    if (dot == std::string::npos) ScriptRunner::fail("expected TYPE.FIELD, got \"" + spec + "\"");
-    std::string type = spec.substr(0, dot), field = spec.substr(dot + 1);
+std::pair<Component*, const FieldInfo*> component_field(World& w, const std::string& ref_text) {
+    auto dot = ref_text.find('.');
+    if (dot == std::string::npos)
+        ScriptRunner::fail("expected TYPE.FIELD, got \"" + ref_text + "\"");
+    std::string type = ref_text.substr(0, dot), field = ref_text.substr(dot + 1);
     const TypeInfo* info = w.types().find(type);
     if (!info) ScriptRunner::fail("no component type " + type);
     const FieldInfo* f = info->field(field);
@@ -95,8 +96,8 @@ ScriptRunner::ScriptRunner(World& world) : world_(world) {
     register_core_commands();
 }
 
-void ScriptRunner::add_command(const std::string& name, CommandSpec spec) {
-    commands_[name] = std::move(spec);
+void ScriptRunner::add_command(const std::string& name, CommandSpec ref_text) {
+    commands_[name] = std::move(ref_text);
 }
 
 void ScriptRunner::load_file(const std::string& path) {
@@ -154,27 +155,27 @@ int ScriptRunner::run() {
     for (auto& l : lines_) {
         auto it = commands_.find(l.command);
         if (it == commands_.end()) return report(&l, "unknown command \"" + l.command + "\"");
-        const CommandSpec& spec = it->second;
+        const CommandSpec& ref_text = it->second;
         std::string rest = l.args.empty() ? "" : l.args[0];
         l.args.clear();
         std::stringstream ss(rest);
         std::string tok;
-        int fixed = spec.rest ? spec.max_args - 1 : spec.max_args;
+        int fixed = ref_text.rest ? ref_text.max_args - 1 : ref_text.max_args;
         while (static_cast<int>(l.args.size()) < fixed && ss >> tok) l.args.push_back(tok);
         std::string remainder;
         std::getline(ss, remainder);
         remainder = trim(remainder);
-        if (spec.rest && !remainder.empty())
+        if (ref_text.rest && !remainder.empty())
             l.args.push_back(unquote(remainder));
         else if (!remainder.empty())
             return report(&l, "too many arguments");
         int n = static_cast<int>(l.args.size());
-        if (n < spec.min_args || n > spec.max_args)
-            return report(
-                &l,
-                "expected " + std::to_string(spec.min_args) +
-                    (spec.max_args != spec.min_args ? "-" + std::to_string(spec.max_args) : "") +
-                    " arguments, got " + std::to_string(n));
+        if (n < ref_text.min_args || n > ref_text.max_args)
+            return report(&l, "expected " + std::to_string(ref_text.min_args) +
+                                  (ref_text.max_args != ref_text.min_args
+                                       ? "-" + std::to_string(ref_text.max_args)
+                                       : "") +
+                                  " arguments, got " + std::to_string(n));
     }
     for (auto& l : lines_) {
         try {
@@ -212,11 +213,12 @@ void ScriptRunner::register_core_commands() {
                                             fmt::format("{}", limit) + " s");
                  }});
     add_command("call", {1, 2, false, [&w](ScriptRunner&, const ScriptLine& l) {
-                             const std::string& spec = l.args[0];
-                             auto dot = spec.find('.');
+                             const std::string& ref_text = l.args[0];
+                             auto dot = ref_text.find('.');
                              if (dot == std::string::npos)
                                  ScriptRunner::fail("expected TYPE.HANDLER");
-                             std::string type = spec.substr(0, dot), handler = spec.substr(dot + 1);
+                             std::string type = ref_text.substr(0, dot),
+                                         handler = ref_text.substr(dot + 1);
                              Component* c = w.find_component_by_name(type);
                              if (!c) ScriptRunner::fail("no active " + type + " in the scene");
                              const HandlerInfo* h = c->type().handler(handler);
@@ -236,7 +238,7 @@ void ScriptRunner::register_core_commands() {
                              Value converted;
                              if (!coerce_value(arg, h->arg, converted))
                                  ScriptRunner::fail("argument " + value_text(arg) +
-                                                    " does not fit " + spec);
+                                                    " does not fit " + ref_text);
                              h->call(*c, converted);
                          }});
     add_command("key", {2, 2, false, [&w](ScriptRunner& r, const ScriptLine& l) {

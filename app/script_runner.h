@@ -39,7 +39,7 @@ class ScriptRunner {
     explicit ScriptRunner(World& world);
 
     /// Adds or replaces a command (later subsystems add aim, fire, ads...).
-    void add_command(const std::string& name, CommandSpec spec);
+    void add_command(const std::string& name, CommandSpec ref_text);
     /// Parses the scenario; a bad line is reported by run().
     void load_file(const std::string& path);
     void load_text(const std::string& text, const std::string& label = "(script)");

@@ -43,9 +43,9 @@ T& reachable_widget(World& w, const std::string& path, const char* type) {
     if (!widget->enabled()) ScriptRunner::fail(path + ": its " + type + " is disabled");
     if (!widget->interactable) ScriptRunner::fail(path + " is not interactable");
     if (!groups_interactable(*o))
-        ScriptRunner::fail(path + " is not interactable: a CanvasGroup above it is not");
-    RectTransform* r = o->get_component<RectTransform>();
-    if (!r) ScriptRunner::fail(path + " has no RectTransform");
+        ScriptRunner::fail(path + " is not interactable: a OpacityGroup above it is not");
+    AnchoredRect* r = o->get_component<AnchoredRect>();
+    if (!r) ScriptRunner::fail(path + " has no AnchoredRect");
     UiSystem* ui = w.system<UiSystem>();
     if (!ui) ScriptRunner::fail("no UI system in this world");
     glm::vec2 c = r->rect().center();
@@ -54,7 +54,7 @@ T& reachable_widget(World& w, const std::string& path, const char* type) {
         std::string at = fmt::format("({}, {})", c.x, c.y);
         if (!top)
             ScriptRunner::fail(path + " takes no pointer at its centre " + at +
-                               " (a CanvasGroup alpha of 0 or blocksRaycasts off)");
+                               " (a OpacityGroup alpha of 0 or blocksRaycasts off)");
         ScriptRunner::fail(top->path() + " is on top of " + path + " at its centre " + at);
     }
     return *widget;
@@ -70,7 +70,7 @@ void press_at(ScriptRunner& r, glm::vec2 c) {
 }
 
 glm::vec2 centre_of(Component& c) {
-    return c.object().get_component<RectTransform>()->rect().center();
+    return c.object().get_component<AnchoredRect>()->rect().center();
 }
 
 void add_widget_commands(ScriptRunner& runner) {

@@ -75,7 +75,7 @@ struct Level {
             Json comps =
                 Json::array({{{"type", "CapsuleCollider"}, {"fields", {{"center", {0, 1, 0}}}}},
                              {{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}}});
-            if (with_nav) comps.push_back({{"type", "NavMeshAgent"}});
+            if (with_nav) comps.push_back({{"type", "NavAgent"}});
             objects.push_back({{"name", "A" + std::to_string(i)},
                                {"position", {p.x, p.y, p.z}},
                                {"components", comps}});
@@ -196,9 +196,9 @@ BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 // A whole frame of the level through the world: navigation (20 agents walking) and physics.
 void BM_LevelFrameWithAgents(benchmark::State& state) {
     auto w = engine_world(true);
-    std::vector<NavMeshAgent*> agents;
+    std::vector<NavAgent*> agents;
     for (int i = 0; i < kAgents; ++i)
-        agents.push_back(w->find("/A" + std::to_string(i))->get_component<NavMeshAgent>());
+        agents.push_back(w->find("/A" + std::to_string(i))->get_component<NavAgent>());
     long n = 0;
     for (auto _ : state) {
         if (n++ % 150 == 0)

@@ -30,8 +30,8 @@ const char* screen_name(int s) {
     return s >= 0 && s <= kGameplay ? names[s] : "an unknown scene";
 }
 
-ButtonAction with_arg(const std::string& spec, int arg) {
-    ButtonAction a = action(spec);
+ButtonAction with_arg(const std::string& ref_text, int arg) {
+    ButtonAction a = action(ref_text);
     a.arg = arg;
     return a;
 }

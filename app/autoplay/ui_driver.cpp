@@ -29,9 +29,9 @@ bool bound_to(const Button& button, const ButtonAction& a) {
 
 }  // namespace
 
-ButtonAction action(const std::string& spec) {
-    auto dot = spec.find('.');
-    return {spec.substr(0, dot), dot == std::string::npos ? "" : spec.substr(dot + 1), {}};
+ButtonAction action(const std::string& ref_text) {
+    auto dot = ref_text.find('.');
+    return {ref_text.substr(0, dot), dot == std::string::npos ? "" : ref_text.substr(dot + 1), {}};
 }
 
 UiDriver::UiDriver(World& world, std::function<void()> step)
@@ -54,7 +54,7 @@ std::vector<Button*> UiDriver::bound(const ButtonAction& a, const SceneObject* r
 bool UiDriver::can_press(Button& b) const {
     SceneObject& o = b.object();
     if (!o.active_in_hierarchy() || !b.is_interactable() || !groups_interactable(o)) return false;
-    auto* rect = o.get_component<RectTransform>();
+    auto* rect = o.get_component<AnchoredRect>();
     UiSystem* ui = world_.system<UiSystem>();
     return rect && ui && ui->selectable_at(rect->rect().center()) == &b;
 }
@@ -66,7 +66,7 @@ Button* UiDriver::reachable(const ButtonAction& a, const SceneObject* root) cons
 }
 
 void UiDriver::press(Button& b) {
-    glm::vec2 c = b.object().get_component<RectTransform>()->rect().center();
+    glm::vec2 c = b.object().get_component<AnchoredRect>()->rect().center();
     Input& in = world_.input();
     in.set_pointer(from_top_left(c, world_.device().screen_size().y));
     in.set_pointer_button(0, true);

@@ -26,7 +26,7 @@ struct ButtonAction {
 };
 
 /// Parses "Type.Handler" (no argument).
-ButtonAction action(const std::string& spec);
+ButtonAction action(const std::string& ref_text);
 
 class UiDriver {
   public:

@@ -379,11 +379,22 @@ void Client::draw_frame() {
     imgui_->begin_frame();
     float scale = ui_scale();
     if (scope) draw_scope(scale);
-    painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale);
+    // Scoped, the scope's own crosshair stands in for the game's.
+    painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale,
+                    scope ? game_crosshair() : nullptr);
     if (settings_.captions) draw_captions(scale);
     draw_safe_area(scale);
     draw_overlays(scale);
     imgui_->end_frame();
+}
+
+SceneObject* Client::game_crosshair() const {
+    Component* ray = world_.find_component_by_name("RayCast");
+    const FieldInfo* f = ray ? ray->type().field("CrossHair") : nullptr;
+    if (!f) return nullptr;
+    Json path = f->save(ray);  // "path#Image"
+    std::string ref_text = path.is_string() ? path.get<std::string>() : "";
+    return ref_text.empty() ? nullptr : world_.find(ref_text.substr(0, ref_text.find('#')));
 }
 
 void Client::draw_scope(float) {
@@ -392,15 +403,9 @@ void Client::draw_scope(float) {
     float radius = std::min(io.DisplaySize.x, io.DisplaySize.y) * 0.46f;
     // The game tints its crosshair red on a target; otherwise the player's colour shows.
     bool on_target = false;
-    if (Component* ray = world_.find_component_by_name("RayCast")) {
-        if (const FieldInfo* f = ray->type().field("CrossHair")) {
-            Json path = f->save(ray);
-            std::string spec = path.is_string() ? path.get<std::string>() : "";
-            if (SceneObject* o = world_.find(spec.substr(0, spec.find('#'))))
-                if (Image* img = o->get_component<Image>())
-                    on_target = img->color.r > 0.8f && img->color.g < 0.3f && img->color.b < 0.3f;
-        }
-    }
+    if (SceneObject* o = game_crosshair())
+        if (Image* img = o->get_component<Image>())
+            on_target = img->color.r > 0.8f && img->color.g < 0.3f && img->color.b < 0.3f;
     Color c = on_target ? Color::red() : settings_.crosshair_color;
     ImU32 col = ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, 1});
     ImDrawList* l = ImGui::GetBackgroundDrawList();
@@ -412,6 +417,11 @@ void Client::draw_scope(float) {
 
 void Client::draw_captions(float scale) {
     std::vector<ShownCaption> shown = shown_captions(viewer_);
+    for (ShownCaption& c : cues_.update(world_, viewer_)) {
+        bool dup = false;
+        for (const ShownCaption& s : shown) dup = dup || s.text == c.text;
+        if (!dup) shown.push_back(std::move(c));
+    }
     if (shown.empty()) return;
     ImDrawList* l = ImGui::GetBackgroundDrawList();
     ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -460,7 +470,7 @@ void Client::draw_settings_link(float scale) {
     Component* sounds = world_.find_component_by_name("SoundsManager");
     const FieldInfo* f = sounds ? sounds->type().field("Settings") : nullptr;
     SceneObject* panel = f && f->object ? f->object(sounds) : nullptr;
-    RectTransform* rect = panel ? panel->get_component<RectTransform>() : nullptr;
+    AnchoredRect* rect = panel ? panel->get_component<AnchoredRect>() : nullptr;
     if (!rect || !panel->active_in_hierarchy() || panel_.open) return;
     Rect r = rect->rect();
     float h = world_.device().screen_size().y;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/ad_overlay.h"
+#include "client/cue_captions.h"
 #include "client/frame_pacer.h"
 #include "client/player_settings.h"
 #include "client/scene_view.h"
@@ -20,6 +21,7 @@ namespace ls {
 
 class World;
 class ScriptRunner;
+class SceneObject;
 struct Options;
 
 namespace gfx {
@@ -77,6 +79,8 @@ class Client {
     void update_effects(float dt);
     void draw_frame();
     void draw_scope(float scale);
+    /// The game's crosshair widget (the aim ray's), or null.
+    SceneObject* game_crosshair() const;
     void draw_overlays(float scale);
     void draw_captions(float scale);
     void draw_safe_area(float scale);
@@ -95,6 +99,7 @@ class Client {
     bool minimized_ = false;
     SettingsPanel panel_;
     AdOverlay ads_;
+    CueCaptions cues_;
     bool scope_was_held_ = false;
     int vibrations_seen_ = 0;
     double shake_left_ = 0;

@@ -74,7 +74,11 @@ std::vector<CameraPass> camera_passes(World& w, const ViewEffects& e, const Rend
         if (c->is_active_and_enabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A camera that clears the whole image hides every camera drawn before it.
+    size_t first = 0;
     for (size_t i = 0; i < cams.size(); ++i)
+        if (cams[i]->clear != CameraClear::DepthOnly) first = i;
+    for (size_t i = first; i < cams.size(); ++i)
         out.push_back(pass_of(*cams[i], e, i + 1 == cams.size(), rs));
     if (!out.empty()) out.front().camera.clear = gfx::CameraView::Clear::Color;
     return out;
@@ -182,22 +186,37 @@ void add_particles(World& w, const glm::quat& facing, std::vector<gfx::DrawItem>
     }
 }
 
-/// Bullets in flight as short bright streaks behind them, so a shot can be followed.
-void add_tracers(World& world, glm::vec3 eye, std::vector<gfx::DrawItem>& out) {
+/// Bullets in flight as bright streaks behind them, so a shot can be followed. Seen from the eye
+/// a bullet flies end on (a dot), so its streak starts at the muzzle, below and right of the
+/// view, and closes in on the bullet's true line as it flies.
+void add_tracers(World& world, const gfx::CameraView& eye, std::vector<gfx::DrawItem>& out) {
+    glm::mat4 to_world = glm::inverse(eye.view);
+    glm::vec3 muzzle = glm::vec3(to_world[0]) * 0.22f - glm::vec3(to_world[1]) * 0.16f;
     for (BulletProjectile* b : world.find_components<BulletProjectile>()) {
         if (!b->enabled() || b->struck()) continue;
-        glm::vec3 p = b->transform().position();
         float speed = glm::length(b->velocity);
-        if (speed <= 0 || glm::distance(p, eye) < 4.0f) continue;  // not inside the eye
+        if (speed <= 0) continue;
         glm::vec3 dir = b->velocity / speed;
-        const float length = 2.5f, thickness = 0.06f;
+        glm::vec3 head = b->transform().position();
+        float flown = glm::distance(head, eye.position);
+        float reach = std::max(b->max_distance, 1.0f);
+        auto offset_at = [&](float d) { return muzzle * std::max(0.0f, 1.0f - d / reach); };
+        // Not the first metres: so close, even a thin streak would fill the scope.
+        const float near_cut = 8.0f;
+        if (flown < near_cut + 0.5f) continue;
+        float length = std::min(flown - near_cut, 6.0f);
+        glm::vec3 a = head - dir * length + offset_at(flown - length);
+        glm::vec3 z = head + offset_at(flown);
+        glm::vec3 span = z - a;
+        float l = glm::length(span);
+        if (l < 0.05f) continue;
         gfx::DrawItem d;
         d.shape = gfx::Primitive::Capsule;
-        glm::quat q = glm::rotation(glm::vec3(0, 1, 0), dir);
-        d.model = glm::translate(glm::mat4(1), p - dir * (length * 0.5f)) * glm::mat4_cast(q) *
-                  glm::scale(glm::mat4(1), {thickness, length, thickness});
-        d.color = {1.0f, 0.85f, 0.45f, 0.9f};
-        d.emission = {1.0f, 0.75f, 0.3f, 1};
+        glm::quat q = glm::rotation(glm::vec3(0, 1, 0), span / l);
+        d.model = glm::translate(glm::mat4(1), (a + z) * 0.5f) * glm::mat4_cast(q) *
+                  glm::scale(glm::mat4(1), {0.035f, l, 0.035f});
+        d.color = {1.0f, 0.9f, 0.55f, 0.85f};
+        d.emission = {1.0f, 0.8f, 0.35f, 1};
         d.unlit = true;
         out.push_back(d);
     }
@@ -221,7 +240,7 @@ SceneFrame build_scene_frame(World& world, const ViewEffects& effects) {
     glm::quat facing =
         glm::quat_cast(glm::mat3(to_world) * glm::mat3(glm::scale(glm::mat4(1), {1, 1, -1})));
     add_particles(world, facing, s.frame.items);
-    add_tracers(world, eye.camera.position, s.frame.items);
+    add_tracers(world, eye.camera, s.frame.items);
     return s;
 }
 

@@ -29,7 +29,7 @@ bool section(const char* label) {
 bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::ImguiLayer& fonts) {
     if (!open) return false;
     bool changed = false;
-    float scale = s.ui_scale * window.pixel_ratio();
+    float scale = s.ui_scale;  // ImGui works in window coordinates: high density is its own
     ImGui::PushFont(fonts.font(16 * scale));
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Appearing,

@@ -47,17 +47,22 @@ std::vector<TargetMark> collect_targets(World& w) {
     for (EnemyAI* e : w.find_components<EnemyAI>()) enemies.push_back(&e->object());
     for (SceneObject* d : w.find_all_with_tag("Drone")) enemies.push_back(d);
     for (SceneObject* c : w.find_all_with_tag("AiCharater")) civilians.push_back(c);
-    // Anything else that can be shot: the outermost object on the shootable layer.
+    // Anything else that can be shot, once per shootable thing: not its parts (the bones of a
+    // rig, the tyre of a car) when the thing itself is marked.
     w.for_each_object([&](SceneObject& o) {
-        if (o.layer() == kShootableLayer && (!o.parent() || o.parent()->layer() != kShootableLayer))
-            enemies.push_back(&o);
+        if (o.layer() == kShootableLayer) enemies.push_back(&o);
     });
 
     std::vector<TargetMark> out;
     std::set<const SceneObject*> seen;
+    auto inside_marked = [&](const SceneObject& o) {
+        for (const SceneObject* p = o.parent(); p; p = p->parent())
+            if (seen.count(p)) return true;
+        return false;
+    };
     auto add = [&](const std::vector<SceneObject*>& list, TargetKind kind) {
         for (SceneObject* o : list)
-            if (o->active_in_hierarchy() && seen.insert(o).second)
+            if (o->active_in_hierarchy() && !inside_marked(*o) && seen.insert(o).second)
                 out.push_back({kind, head_of(*o)});
     };
     add(civilians, TargetKind::Civilian);  // a civilian listed among enemies stays a civilian

@@ -101,9 +101,8 @@ void check_level(const std::string& file, size_t mode, int index, SceneObject& l
             auto* mover = e.get_component_in_children<PathMover>(true);
             if (!mover || !mover->path)
                 out.push_back(fmt::format("{}: {} has no path mover with a path", here, e.name()));
-        } else if (e.get_component<EnemyAI>() && !e.get_component<NavMeshAgent>()) {
-            out.push_back(
-                fmt::format("{}: {} walks (EnemyAI) without a NavMeshAgent", here, e.name()));
+        } else if (e.get_component<EnemyAI>() && !e.get_component<NavAgent>()) {
+            out.push_back(fmt::format("{}: {} walks (EnemyAI) without a NavAgent", here, e.name()));
         }
     }
 }

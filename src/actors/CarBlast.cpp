@@ -31,7 +31,7 @@ void CarBlast::activeblast() {
         exp[i] = Explosives->child(i)->get_component<ParticleEffect>();
         if (exp[i]) exp[i]->play();
     }
-    if (auto* agent = object().get_component_in_parent<NavMeshAgent>()) agent->set_enabled(false);
+    if (auto* agent = object().get_component_in_parent<NavAgent>()) agent->set_enabled(false);
     if (auto* body = object().get_component_in_parent<Rigidbody>())
         body->add_velocity_change(kThrow);
     start_sequence(RemoveVehicle());

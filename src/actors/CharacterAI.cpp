@@ -7,7 +7,7 @@
 namespace ls {
 
 void CharacterAI::on_create() {
-    Agent = get_component<NavMeshAgent>();
+    Agent = get_component<NavAgent>();
     start_sequence(EnableAgent());
 }
 

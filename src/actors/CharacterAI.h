@@ -9,7 +9,7 @@ namespace ls {
 
 template <class T>
 struct TypeBuilder;
-class NavMeshAgent;
+class NavAgent;
 
 class CharacterAI : public Component {
   public:
@@ -24,7 +24,7 @@ class CharacterAI : public Component {
 
   private:
     Sequence EnableAgent();
-    Ref<NavMeshAgent> Agent;
+    Ref<NavAgent> Agent;
     bool IsEnable = false;
 };
 

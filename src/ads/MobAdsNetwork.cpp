@@ -1,4 +1,5 @@
 #include "ads/MobAdsNetwork.h"
+#include "mission/progress_keys.h"
 
 #include "platform/log.h"
 #include "platform/reflection.h"
@@ -8,7 +9,7 @@
 namespace ls {
 
 namespace {
-constexpr const char* kConsentKey = "ConsentSet";
+constexpr std::string_view kConsentKey = progress_keys::ConsentSet;
 constexpr float kRetrySeconds = 5.0f;
 }  // namespace
 

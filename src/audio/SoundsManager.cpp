@@ -45,7 +45,7 @@ void set_toggle(const Ref<Toggle>& toggle, bool on) {
     if (toggle) toggle->set_is_on(on);
 }
 
-int stored(const char* key) {
+int stored(std::string_view key) {
     return prefs().get_int(key);
 }
 

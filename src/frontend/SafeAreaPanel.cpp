@@ -8,7 +8,7 @@
 namespace ls {
 
 void SafeAreaPanel::on_create() {
-    _rectTransform = get_component<RectTransform>();
+    _anchoredRect = get_component<AnchoredRect>();
     RefreshPanel(device().safe_area());
 }
 
@@ -25,7 +25,7 @@ void SafeAreaPanel::on_disable() {
 }
 
 void SafeAreaPanel::RefreshPanel(Rect safeArea) {
-    RectTransform* rect = _rectTransform.get();
+    AnchoredRect* rect = _anchoredRect.get();
     glm::vec2 screen = device().screen_size();
     if (!rect || screen.x <= 0 || screen.y <= 0) return;
     rect->anchor_min = safeArea.min() / screen;
@@ -33,7 +33,7 @@ void SafeAreaPanel::RefreshPanel(Rect safeArea) {
 }
 
 void SafeAreaPanel::reflect(TypeBuilder<SafeAreaPanel>& t) {
-    t.field("_rectTransform", &SafeAreaPanel::_rectTransform);
+    t.field("_anchoredRect", &SafeAreaPanel::_anchoredRect);
 }
 
 }  // namespace ls

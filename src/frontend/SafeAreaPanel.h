@@ -9,11 +9,11 @@ namespace ls {
 
 template <class T>
 struct TypeBuilder;
-class RectTransform;
+class AnchoredRect;
 
 class SafeAreaPanel : public Component {
   public:
-    Ref<RectTransform> _rectTransform;
+    Ref<AnchoredRect> _anchoredRect;
 
     void on_create() override;
     void on_enable() override;

@@ -22,7 +22,7 @@ bool horizontal(SlideType t) {
 }  // namespace
 
 void UI_SlideIn::on_create() {
-    rectObject = get_component<RectTransform>();
+    rectObject = get_component<AnchoredRect>();
     if (rectObject) anchoredPosition = startingPosition = rectObject->anchored_position;
 }
 

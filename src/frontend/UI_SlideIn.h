@@ -11,7 +11,7 @@ namespace ls {
 
 template <class T>
 struct TypeBuilder;
-class RectTransform;
+class AnchoredRect;
 
 /// The edge a panel enters from.
 enum class SlideType { FromBottom = 0, FromTop = 1, FromLeft = 2, FromRight = 3 };
@@ -21,7 +21,7 @@ const EnumTable<SlideType>& enum_table<SlideType>();
 class UI_SlideIn : public Component {
   public:
     SlideType slideType = SlideType::FromBottom;
-    Ref<RectTransform> rectObject;
+    Ref<AnchoredRect> rectObject;
     /// Target position: the authored one. [pixels]
     glm::vec2 anchoredPosition{0, 0};
     /// The current animated position. [pixels]

@@ -3,20 +3,23 @@
 
 #include <string>
 
+#include "mission/progress_keys.h"
+
+// The front end's names for the saved keys; every key is spelled once, in progress_keys.
 namespace ls::front_keys {
 
-inline constexpr const char* kDemo = "Demo";
-inline constexpr const char* kPrivacy = "Privacy";
-inline constexpr const char* kConsent = "Consent";
-inline constexpr const char* kConsentSet = "ConsentSet";
-inline constexpr const char* kSceneNumber = "SceneNumber";
-inline constexpr const char* kLevelNumber = "Level_Number";
-inline constexpr const char* kGameplayToLevelSelection = "gameplaytolevelselection";
-inline constexpr const char* kRateUsDone = "RateUsDone";
+inline constexpr std::string_view kDemo = progress_keys::Demo;
+inline constexpr std::string_view kPrivacy = progress_keys::Privacy;
+inline constexpr std::string_view kConsent = progress_keys::Consent;
+inline constexpr std::string_view kConsentSet = progress_keys::ConsentSet;
+inline constexpr std::string_view kSceneNumber = progress_keys::SceneNumber;
+inline constexpr std::string_view kLevelNumber = progress_keys::Level_Number;
+inline constexpr std::string_view kGameplayToLevelSelection =
+    progress_keys::gameplaytolevelselection;
+inline constexpr std::string_view kRateUsDone = progress_keys::RateUsDone;
 
-/// The unlock flag of the level with 0-based `index` in `mode`: "levels_" mode "_" index.
 inline std::string level_unlock(int mode, int index) {
-    return "levels_" + std::to_string(mode) + "_" + std::to_string(index);
+    return progress_keys::levels_key(mode, index);
 }
 
 }  // namespace ls::front_keys

@@ -1,4 +1,5 @@
 #include "fx/FogController.h"
+#include "mission/progress_keys.h"
 
 #include "platform/reflection.h"
 #include "platform/render/render_settings.h"
@@ -7,7 +8,7 @@
 namespace ls {
 
 namespace {
-constexpr const char* kMusicKey = "Music";
+constexpr std::string_view kMusicKey = progress_keys::Music;
 }
 
 template <>

@@ -22,7 +22,7 @@ void flasher::on_frame() {
     if (auto* model = get_component<MeshRenderer>())
         if (Material* m = model->material(0)) m->set_main_color(kModelFrom.lerp(kModelTo, f));
     if (auto* light = get_component<Light>()) light->intensity = kMaxIntensity * f;
-    if (auto* panel = get_component<CanvasGroup>())
+    if (auto* panel = get_component<OpacityGroup>())
         panel->alpha = kMinOpacity + (1 - kMinOpacity) * f;
     if (auto* label = get_component<Text>()) label->color = col1.lerp(col2, f);
 }

@@ -20,7 +20,7 @@ void CharacterDamage::take_damage(float amount, const RayHit*) {
 
 void CharacterDamage::die() {
     if (auto* ai = get_component<EnemyAI>()) ai->set_enabled(false);
-    if (auto* agent = get_component<NavMeshAgent>()) agent->set_enabled(false);
+    if (auto* agent = get_component<NavAgent>()) agent->set_enabled(false);
     EnemyAI::hear_death(world(), get_component<EnemyAI>(), transform().position(), alarm_radius);
     invoke_all(onDeath);
     // The animator, if the character has one, plays its death state.

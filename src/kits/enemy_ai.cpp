@@ -18,12 +18,12 @@ float distance_to_segment(const glm::vec3& p, const glm::vec3& a, const glm::vec
 
 }  // namespace
 
-NavMeshAgent* EnemyAI::agent() const {
-    return get_component<NavMeshAgent>();
+NavAgent* EnemyAI::agent() const {
+    return get_component<NavAgent>();
 }
 
 void EnemyAI::on_frame() {
-    NavMeshAgent* a = agent();
+    NavAgent* a = agent();
     if (finished_ || !a || !a->is_active_and_enabled() || !path || path->count() == 0) return;
     a->speed = alarmed_ ? run_speed : walk_speed;
     const int n = int(path->count());

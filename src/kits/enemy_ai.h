@@ -1,4 +1,4 @@
-// EnemyAI: an enemy that patrols its route of waypoints on its own NavMeshAgent, walking, or
+// EnemyAI: an enemy that patrols its route of waypoints on its own NavAgent, walking, or
 // running once alarmed (by a shot nearby or a comrade's death). With patrol_once it stops at the
 // last waypoint and calls ShooterHooks::patrol_end; otherwise it starts the route again. While its
 // agent is disabled it waits.
@@ -12,7 +12,7 @@
 
 namespace ls {
 
-class NavMeshAgent;
+class NavAgent;
 
 class EnemyAI : public Component {
   public:
@@ -45,7 +45,7 @@ class EnemyAI : public Component {
     static void reflect(TypeBuilder<EnemyAI>& t);
 
   private:
-    NavMeshAgent* agent() const;
+    NavAgent* agent() const;
     bool alarmed_ = false;
     bool finished_ = false;
     bool heading_ = false;

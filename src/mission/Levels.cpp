@@ -87,7 +87,7 @@ void Levels::LevelSetting(int LevelNum) {
 
     SetBullets(level_rules::bullets_for_level(levelNumber));
     for (auto& enemy : EnemyArray)
-        start_sequence(ActiveAfter_Sec(enemy ? enemy->get_component<NavMeshAgent>() : nullptr));
+        start_sequence(ActiveAfter_Sec(enemy ? enemy->get_component<NavAgent>() : nullptr));
 }
 
 void Levels::InitializingArray(SceneObject* Container, std::vector<Ref<SceneObject>>& Array,
@@ -96,7 +96,7 @@ void Levels::InitializingArray(SceneObject* Container, std::vector<Ref<SceneObje
     for (size_t i = 0; i < Array.size(); ++i) {
         Array[i] = Container->child(i);
         if (!navMeshAvaliable || level_rules::is_vehicle_level(levelNumber) || !Array[i]) continue;
-        if (auto* agent = Array[i]->get_component<NavMeshAgent>()) agent->set_enabled(false);
+        if (auto* agent = Array[i]->get_component<NavAgent>()) agent->set_enabled(false);
     }
 }
 
@@ -115,11 +115,11 @@ int Levels::countCharacters() const {
     return CountActiveMembersOfArray(CharactersArray);
 }
 
-void Levels::ActiveNaveMeshAgent(Ref<NavMeshAgent> agent) {
+void Levels::ActiveNaveMeshAgent(Ref<NavAgent> agent) {
     start_sequence(ActiveAfter_Sec(agent));
 }
 
-Sequence Levels::ActiveAfter_Sec(Ref<NavMeshAgent> agent) {
+Sequence Levels::ActiveAfter_Sec(Ref<NavAgent> agent) {
     co_await wait(kAgentEnableDelay);
     if (!level_rules::is_vehicle_level(levelNumber) && agent) agent->set_enabled(true);
 }

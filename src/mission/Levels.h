@@ -13,7 +13,7 @@ namespace ls {
 
 template <class T>
 struct TypeBuilder;
-class NavMeshAgent;
+class NavAgent;
 class WeaponBehavior;
 
 class Levels : public Component {
@@ -57,9 +57,9 @@ class Levels : public Component {
     static int CountActiveMembersOfArray(const std::vector<Ref<SceneObject>>& array);
     int countEnemies() const;
     int countCharacters() const;
-    void ActiveNaveMeshAgent(Ref<NavMeshAgent> agent);
+    void ActiveNaveMeshAgent(Ref<NavAgent> agent);
     /// Enables `agent` 0.1 s later, except in the vehicle levels.
-    Sequence ActiveAfter_Sec(Ref<NavMeshAgent> agent);
+    Sequence ActiveAfter_Sec(Ref<NavAgent> agent);
     /// Deactivates every level object.
     void leveloff();
     /// Closes the tutorial and shows the aiming, scope and fire controls.

@@ -12,7 +12,7 @@ namespace {
 template <class F>
 bool all_groups(const SceneObject& o, F&& pass) {
     for (const SceneObject* p = &o; p; p = p->parent())
-        for (CanvasGroup* g : p->get_components<CanvasGroup>())
+        for (OpacityGroup* g : p->get_components<OpacityGroup>())
             if (g->enabled() && !pass(*g)) return false;
     return true;
 }
@@ -21,7 +21,7 @@ bool all_groups(const SceneObject& o, F&& pass) {
 
 float group_alpha(const SceneObject& o) {
     float a = 1;
-    all_groups(o, [&](const CanvasGroup& g) {
+    all_groups(o, [&](const OpacityGroup& g) {
         a *= std::clamp(g.alpha, 0.0f, 1.0f);
         return true;
     });
@@ -29,17 +29,17 @@ float group_alpha(const SceneObject& o) {
 }
 
 bool groups_interactable(const SceneObject& o) {
-    return all_groups(o, [](const CanvasGroup& g) { return g.interactable; });
+    return all_groups(o, [](const OpacityGroup& g) { return g.interactable; });
 }
 
 bool groups_block_raycasts(const SceneObject& o) {
-    return all_groups(o, [](const CanvasGroup& g) { return g.blocks_raycasts; });
+    return all_groups(o, [](const OpacityGroup& g) { return g.blocks_raycasts; });
 }
 
-void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& t) {
-    t.field("alpha", &CanvasGroup::alpha)
-        .field("interactable", &CanvasGroup::interactable)
-        .field("blocksRaycasts", &CanvasGroup::blocks_raycasts);
+void OpacityGroup::reflect(TypeBuilder<OpacityGroup>& t) {
+    t.field("alpha", &OpacityGroup::alpha)
+        .field("interactable", &OpacityGroup::interactable)
+        .field("blocksRaycasts", &OpacityGroup::blocks_raycasts);
 }
 
 }  // namespace ls

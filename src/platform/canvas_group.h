@@ -1,4 +1,4 @@
-// CanvasGroup: an opacity group over a UI subtree (alpha, interactable, blocks raycasts).
+// OpacityGroup: an opacity group over a UI subtree (alpha, interactable, blocks raycasts).
 #pragma once
 
 #include "platform/component.h"
@@ -8,7 +8,7 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 
-class CanvasGroup : public Component {
+class OpacityGroup : public Component {
   public:
     /// Opacity multiplied into every widget below; at 0 the subtree is not hit by the pointer.
     /// [0, 1]
@@ -18,7 +18,7 @@ class CanvasGroup : public Component {
     /// Off: the pointer passes through every widget below.
     bool blocks_raycasts = true;
 
-    static void reflect(TypeBuilder<CanvasGroup>& t);
+    static void reflect(TypeBuilder<OpacityGroup>& t);
 };
 
 /// Product of the alphas of the enabled groups on `o` and its ancestors. [0, 1]

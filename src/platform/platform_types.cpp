@@ -31,9 +31,9 @@ void register_platform_types(TypeRegistry& r) {
     r.add_asset<Texture>("Texture");
     r.add_asset<Sprite>("Sprite");
     // UI widgets
-    r.add<RectTransform>("RectTransform");
+    r.add<AnchoredRect>("AnchoredRect");
     r.add<Canvas>("Canvas");
-    r.add<CanvasGroup>("CanvasGroup");
+    r.add<OpacityGroup>("OpacityGroup");
     r.add<Text>("Text");
     r.add<Image>("Image");
     r.add<Button>("Button");

@@ -5,18 +5,18 @@
 
 namespace ls {
 
-RectTransform* RectTransform::parent_rect_transform() const {
+AnchoredRect* AnchoredRect::parent_rect_transform() const {
     SceneObject* p = object().parent();
-    return p ? p->get_component_in_parent<RectTransform>() : nullptr;
+    return p ? p->get_component_in_parent<AnchoredRect>() : nullptr;
 }
 
-Rect RectTransform::parent_rect() const {
-    if (RectTransform* p = parent_rect_transform()) return p->rect();
+Rect AnchoredRect::parent_rect() const {
+    if (AnchoredRect* p = parent_rect_transform()) return p->rect();
     glm::vec2 screen = world().device().screen_size();
     return {0, 0, screen.x, screen.y};
 }
 
-Rect RectTransform::rect() const {
+Rect AnchoredRect::rect() const {
     Rect parent = parent_rect();
     glm::vec2 lo = parent.min() + parent.size() * anchor_min;
     glm::vec2 hi = parent.min() + parent.size() * anchor_max;
@@ -26,18 +26,18 @@ Rect RectTransform::rect() const {
     return {corner.x, corner.y, size.x, size.y};
 }
 
-void RectTransform::set_size(glm::vec2 size) {
+void AnchoredRect::set_size(glm::vec2 size) {
     Rect parent = parent_rect();
     glm::vec2 span = parent.size() * (anchor_max - anchor_min);
     size_delta = size - span;
 }
 
-void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
-    t.field("anchorMin", &RectTransform::anchor_min)
-        .field("anchorMax", &RectTransform::anchor_max)
-        .field("pivot", &RectTransform::pivot)
-        .field("anchoredPosition", &RectTransform::anchored_position)
-        .field("sizeDelta", &RectTransform::size_delta);
+void AnchoredRect::reflect(TypeBuilder<AnchoredRect>& t) {
+    t.field("anchorMin", &AnchoredRect::anchor_min)
+        .field("anchorMax", &AnchoredRect::anchor_max)
+        .field("pivot", &AnchoredRect::pivot)
+        .field("anchoredPosition", &AnchoredRect::anchored_position)
+        .field("sizeDelta", &AnchoredRect::size_delta);
 }
 
 }  // namespace ls

@@ -1,7 +1,7 @@
-// RectTransform: the anchored rectangle of a UI widget, resolved from its parent chain (the nearest
-// ancestor with a RectTransform; none: the screen) to a rectangle in UI space (rect.h).
+// AnchoredRect: the anchored rectangle of a UI widget, resolved from its parent chain (the nearest
+// ancestor with a AnchoredRect; none: the screen) to a rectangle in UI space (rect.h).
 //
-//   { "type": "RectTransform", "fields": { "anchorMin": [0, 0], "anchorMax": [1, 0],
+//   { "type": "AnchoredRect", "fields": { "anchorMin": [0, 0], "anchorMax": [1, 0],
 //     "pivot": [0.5, 0], "anchoredPosition": [0, 20], "sizeDelta": [-40, 80] } }
 //   a bar 80 px high, 20 px above the parent's bottom edge, 20 px in from each side.
 #pragma once
@@ -16,7 +16,7 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 
-class RectTransform : public Component {
+class AnchoredRect : public Component {
   public:
     /// Lower-left and upper-right anchors as fractions of the parent rectangle. [0, 1]
     glm::vec2 anchor_min{0.5f, 0.5f};
@@ -30,16 +30,16 @@ class RectTransform : public Component {
 
     /// The resolved rectangle in UI space. [pixels]
     Rect rect() const;
-    /// The rectangle this one is laid out in: the parent RectTransform's, or the whole screen.
+    /// The rectangle this one is laid out in: the parent AnchoredRect's, or the whole screen.
     Rect parent_rect() const;
-    /// The nearest ancestor's RectTransform, or null when the parent is the screen.
-    RectTransform* parent_rect_transform() const;
+    /// The nearest ancestor's AnchoredRect, or null when the parent is the screen.
+    AnchoredRect* parent_rect_transform() const;
     /// The resolved size. [pixels]
     glm::vec2 size() const { return rect().size(); }
     /// Changes size_delta so that the resolved size becomes `size` (pivot and anchors kept).
     void set_size(glm::vec2 size);
 
-    static void reflect(TypeBuilder<RectTransform>& t);
+    static void reflect(TypeBuilder<AnchoredRect>& t);
 };
 
 }  // namespace ls

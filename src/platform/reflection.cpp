@@ -135,16 +135,16 @@ SceneObject* resolve_object(const std::string& path, const LoadContext& c) {
     return o;
 }
 
-SceneObject* resolve_component_object(const std::string& spec, const LoadContext& c,
+SceneObject* resolve_component_object(const std::string& ref_text, const LoadContext& c,
                                       std::string& type) {
-    auto hash = spec.rfind('#');
-    std::string path = hash == std::string::npos ? spec : spec.substr(0, hash);
-    type = hash == std::string::npos ? "" : spec.substr(hash + 1);
+    auto hash = ref_text.rfind('#');
+    std::string path = hash == std::string::npos ? ref_text : ref_text.substr(0, hash);
+    type = hash == std::string::npos ? "" : ref_text.substr(hash + 1);
     return resolve_object(path.empty() ? "." : path, c);
 }
 
-void no_component(const std::string& spec, const LoadContext& c) {
-    c.fail("no component of the field's type at \"" + spec + "\"");
+void no_component(const std::string& ref_text, const LoadContext& c) {
+    c.fail("no component of the field's type at \"" + ref_text + "\"");
 }
 
 namespace {
@@ -177,27 +177,27 @@ void load_binding(Binding& b, const Json& j, const LoadContext& c) {
     }
     if (!j.contains("call") || !j["call"].is_string())
         c.fail("a binding needs \"call\": \"path#Type.Handler\" or \"set_active\": \"path\"");
-    std::string spec = j["call"].get<std::string>();
+    std::string ref_text = j["call"].get<std::string>();
     b.kind = Binding::Kind::Call;
-    b.text = spec;
+    b.text = ref_text;
     if (j.contains("arg")) b.arg = json_to_value(j["arg"], c);
-    auto hash = spec.rfind('#');
-    auto dot = hash == std::string::npos ? std::string::npos : spec.find('.', hash);
+    auto hash = ref_text.rfind('#');
+    auto dot = hash == std::string::npos ? std::string::npos : ref_text.find('.', hash);
     if (hash == std::string::npos || dot == std::string::npos)
-        c.fail("binding \"" + spec + "\" is not of the form path#Type.Handler");
-    std::string path = spec.substr(0, hash);
-    std::string type = spec.substr(hash + 1, dot - hash - 1);
-    std::string handler = spec.substr(dot + 1);
-    c.defer([&b, path, type, handler, spec, c] {
+        c.fail("binding \"" + ref_text + "\" is not of the form path#Type.Handler");
+    std::string path = ref_text.substr(0, hash);
+    std::string type = ref_text.substr(hash + 1, dot - hash - 1);
+    std::string handler = ref_text.substr(dot + 1);
+    c.defer([&b, path, type, handler, ref_text, c] {
         SceneObject* o = resolve_object(path.empty() ? "." : path, c);
         Component* comp = o->get_component_by_name(type);
         if (!comp)
-            c.fail("binding \"" + spec + "\": no component " + type + " on \"" + path + "\"");
+            c.fail("binding \"" + ref_text + "\": no component " + type + " on \"" + path + "\"");
         const HandlerInfo* h = comp->type().handler(handler);
-        if (!h) c.fail("binding \"" + spec + "\": " + type + " has no handler " + handler);
+        if (!h) c.fail("binding \"" + ref_text + "\": " + type + " has no handler " + handler);
         Value probe;
         if (!std::holds_alternative<std::monostate>(b.arg) && !coerce_value(b.arg, h->arg, probe))
-            c.fail("binding \"" + spec + "\": argument " + value_text(b.arg) +
+            c.fail("binding \"" + ref_text + "\": argument " + value_text(b.arg) +
                    " does not fit the handler");
         b.target = comp;
         b.handler = h;

@@ -125,9 +125,9 @@ Color parse_color(const Json& j, const LoadContext& c);
 Json color_json(const Color& c);
 SceneObject* resolve_object(const std::string& path, const LoadContext& c);
 /// Splits "path#Type" and resolves the path; `type` gets the type name (may be empty).
-SceneObject* resolve_component_object(const std::string& spec, const LoadContext& c,
+SceneObject* resolve_component_object(const std::string& ref_text, const LoadContext& c,
                                       std::string& type);
-[[noreturn]] void no_component(const std::string& spec, const LoadContext& c);
+[[noreturn]] void no_component(const std::string& ref_text, const LoadContext& c);
 void load_bindings(Bindings& out, const Json& j, const LoadContext& c);
 Json bindings_json(const Bindings& b);
 std::string object_path_or_null(const SceneObject* o);
@@ -254,10 +254,10 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             return;
         }
         if (!j.is_string()) detail::bad_type(c, "a component reference \"path#Type\"", j);
-        std::string spec = j.get<std::string>();
-        c.defer([&m, spec, c] {
+        std::string ref_text = j.get<std::string>();
+        c.defer([&m, ref_text, c] {
             std::string type;
-            SceneObject* o = detail::resolve_component_object(spec, c, type);
+            SceneObject* o = detail::resolve_component_object(ref_text, c, type);
             for (size_t i = 0; i < o->component_count(); ++i) {
                 Component* comp = o->component(i);
                 if (!type.empty() && comp->type_name() != type) continue;
@@ -266,7 +266,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
                     return;
                 }
             }
-            detail::no_component(spec, c);
+            detail::no_component(ref_text, c);
         });
     }
     static Json save(const Ref<T>& m) {

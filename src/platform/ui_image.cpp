@@ -14,7 +14,7 @@ float Image::fill() const {
 
 void Image::set_native_size() {
     if (!sprite) return;
-    if (RectTransform* r = get_component<RectTransform>())
+    if (AnchoredRect* r = get_component<AnchoredRect>())
         r->set_size({sprite->native_width, sprite->native_height});
 }
 

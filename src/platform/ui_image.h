@@ -1,4 +1,4 @@
-// Image: a sprite (or a plain colour block) drawn inside its object's RectTransform, optionally
+// Image: a sprite (or a plain colour block) drawn inside its object's AnchoredRect, optionally
 // filled only in part (progress bars).
 //   { "type": "Image", "fields": { "sprite": "crosshair", "color": [1, 1, 1, 1],
 //     "fillAmount": 0.5 } }
@@ -24,8 +24,8 @@ class Image : public Graphic {
     /// fill_amount clamped to [0, 1].
     float fill() const;
     void set_fill_amount(float f) { fill_amount = f; }
-    /// Resizes the object's RectTransform to the sprite's native size; without a sprite or a
-    /// RectTransform nothing changes.
+    /// Resizes the object's AnchoredRect to the sprite's native size; without a sprite or a
+    /// AnchoredRect nothing changes.
     void set_native_size();
 
     static void reflect(TypeBuilder<Image>& t);

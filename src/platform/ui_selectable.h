@@ -10,7 +10,7 @@ class Selectable : public Component {
     /// The widget's own switch; see is_interactable() for everything that counts.
     bool interactable = true;
 
-    /// Interactable, enabled, its object active, and no enclosing CanvasGroup says otherwise.
+    /// Interactable, enabled, its object active, and no enclosing OpacityGroup says otherwise.
     bool is_interactable() const;
     void set_interactable(bool on) { interactable = on; }
 };

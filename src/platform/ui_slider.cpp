@@ -39,7 +39,7 @@ float Slider::normalized_value() const {
 }
 
 float Slider::value_at(glm::vec2 p) const {
-    RectTransform* r = get_component<RectTransform>();
+    AnchoredRect* r = get_component<AnchoredRect>();
     if (!r) return value;
     Rect area = r->rect();
     float t = area.width > 0 ? std::clamp((p.x - area.x) / area.width, 0.0f, 1.0f) : 0.0f;
@@ -47,7 +47,7 @@ float Slider::value_at(glm::vec2 p) const {
 }
 
 glm::vec2 Slider::point_for(float v) const {
-    RectTransform* r = get_component<RectTransform>();
+    AnchoredRect* r = get_component<AnchoredRect>();
     if (!r) return {0, 0};
     Rect area = r->rect();
     float t = max_value > min_value ? (clamped(v) - min_value) / (max_value - min_value) : 0.0f;

@@ -33,7 +33,7 @@ class Slider : public Selectable {
     void set_value_without_notify(float v);
     /// The value's place in the range. [0, 1]
     float normalized_value() const;
-    /// The value at UI point `p` along the slider's rectangle (its RectTransform's).
+    /// The value at UI point `p` along the slider's rectangle (its AnchoredRect's).
     float value_at(glm::vec2 p) const;
     /// The UI point on the slider's centre line that stands for value `v`.
     glm::vec2 point_for(float v) const;

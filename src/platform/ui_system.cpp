@@ -33,7 +33,7 @@ std::vector<UiElement> UiSystem::draw_list() const {
     std::vector<Entry> entries;
     world_.for_each_object([&](SceneObject& o) {
         if (!o.active_in_hierarchy()) return;
-        RectTransform* r = o.get_component<RectTransform>();
+        AnchoredRect* r = o.get_component<AnchoredRect>();
         if (!r || !r->enabled()) return;
         UiElement e;
         e.rect = r;

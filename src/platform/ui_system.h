@@ -17,12 +17,12 @@ namespace ls {
 
 class World;
 class SceneObject;
-class RectTransform;
+class AnchoredRect;
 class Selectable;
 
 /// One laid-out widget rectangle.
 struct UiElement {
-    RectTransform* rect = nullptr;
+    AnchoredRect* rect = nullptr;
     /// The resolved rectangle in UI space. [pixels]
     Rect area;
     /// Product of the enclosing CanvasGroups' alphas. [0, 1]
@@ -35,7 +35,7 @@ class UiSystem : public EngineSystem {
   public:
     explicit UiSystem(World& world) : world_(world) {}
 
-    /// Every active, enabled RectTransform from bottom to top: by Canvas sorting order, then
+    /// Every active, enabled AnchoredRect from bottom to top: by Canvas sorting order, then
     /// scene order (later is on top). The renderer draws in this order.
     std::vector<UiElement> draw_list() const;
     /// The topmost object hit at UI point `p`, or null.

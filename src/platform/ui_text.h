@@ -1,4 +1,4 @@
-// Text: a label drawn inside its object's RectTransform.
+// Text: a label drawn inside its object's AnchoredRect.
 //   { "type": "Text", "fields": { "text": "Level 1", "fontSize": 32, "color": [1, 1, 1, 1],
 //     "alignment": "MiddleCenter" } }
 #pragma once

@@ -33,7 +33,7 @@ TEST(AimRay, TheCrosshairTintFollowsTheTableAndAMissKeepsTheLastTint) {
         test::Harness h;
         h.load(R"({ "objects": [
             { "name": "Canvas", "children": [ { "name": "CrossHair", "components": [
-                { "type": "RectTransform" }, { "type": "Image" } ] } ] },
+                { "type": "AnchoredRect" }, { "type": "Image" } ] } ] },
             { "name": "Aim", "components": [ { "type": "RayCast", "fields": {
                 "Range": 10, "CrossHair": "/Canvas/CrossHair#Image" } } ] },
             { "name": "Thing", "layer": )" +

@@ -15,7 +15,7 @@ namespace {
 std::string car(const std::string& name, const std::string& holder, float x) {
     return R"({ "name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, 0],
         "components": [ { "type": "Rigidbody", "fields": { "useGravity": false } },
-                        { "type": "BoxCollider" }, { "type": "NavMeshAgent" } ],
+                        { "type": "BoxCollider" }, { "type": "NavAgent" } ],
         "children": [
           { "name": "Sound", "components": [ { "type": "AudioSource" } ] },
           { "name": "FuelTank", "position": [0, 0.6, -2], "components": [
@@ -46,7 +46,7 @@ TEST_F(Blasts, ACarBlastPlaysStopsThrowsAndRemovesTheCarThreeScaledSecondsLater)
     EXPECT_EQ(h.at("/Blast").transform().position(), glm::vec3(0, 0.6f, -2));
     EXPECT_TRUE(h.get<ParticleEffect>("/Blast/Fire").is_playing());
     EXPECT_TRUE(h.get<ParticleEffect>("/Blast/Smoke").is_playing());
-    EXPECT_FALSE(h.get<NavMeshAgent>("/Car").enabled());
+    EXPECT_FALSE(h.get<NavAgent>("/Car").enabled());
     glm::vec3 v = h.get<Rigidbody>("/Car").velocity();
     EXPECT_NEAR(v.x, 5, 1e-4f);
     EXPECT_NEAR(v.y, 10, 1e-4f);

@@ -23,7 +23,7 @@ const char* kStreet = R"({ "objects": [
 
 struct Walking : ::testing::Test {
     test::Harness h{test::Harness::shipped_data()};
-    NavMeshAgent& agent() { return h.get<NavMeshAgent>("/Walker"); }
+    NavAgent& agent() { return h.get<NavAgent>("/Walker"); }
 };
 
 TEST_F(Walking, ACivilianSetsOffAfterOneSecondAndItsGoalFiresOnceForItAlone) {

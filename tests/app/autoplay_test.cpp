@@ -147,7 +147,7 @@ TEST_F(Autoplay, TheMarksmanNoticesWhenNothingTakesTheAimInput) {
 
 std::string rect(float x, float y, float w, float hgt) {
     return fmt::format(
-        R"({{ "type": "RectTransform", "fields": {{ "anchorMin": [0, 0], "anchorMax": [0, 0],
+        R"({{ "type": "AnchoredRect", "fields": {{ "anchorMin": [0, 0], "anchorMax": [0, 0],
             "pivot": [0, 0], "anchoredPosition": [{}, {}], "sizeDelta": [{}, {}] }} }})",
         x, y, w, hgt);
 }

@@ -156,7 +156,7 @@ TEST(ControlsAdapter, AMissionSceneWithoutScopeOrAimGetsThemFromItsControls) {
               { "type": "Camera", "fields": { "fieldOfView": 50 } } ] } ] },
       { "name": "Setup", "components": [
           { "type": "ControlsTestSetup", "fields": { "scope": "/ScopeButton", "swipe": "/Swipe" } } ] },
-      { "name": "ScopeButton", "components": [ { "type": "RectTransform" }, { "type": "Button" } ] },
+      { "name": "ScopeButton", "components": [ { "type": "AnchoredRect" }, { "type": "Button" } ] },
       { "name": "Swipe", "active": false } ]})");
     h.step();
     Scope* scope = h.at("/Player/Eye").get_component<Scope>();

@@ -51,29 +51,29 @@ struct Commands : ::testing::Test {
         // Two buttons and a toggle and a slider; Cover hides the right half of Covered.
         h.load(R"({ "objects": [
           { "name": "Probe", "components": [ { "type": "ServiceProbe" } ] },
-          { "name": "Canvas", "components": [ { "type": "RectTransform", "fields": {
+          { "name": "Canvas", "components": [ { "type": "AnchoredRect", "fields": {
               "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] } } ],
             "children": [
-              { "name": "Play", "components": [ { "type": "RectTransform", "fields": {
+              { "name": "Play", "components": [ { "type": "AnchoredRect", "fields": {
                   "anchoredPosition": [0, 100], "sizeDelta": [200, 80] } },
                 { "type": "Button", "fields": { "onClick": [
                   { "call": "/Probe#ServiceProbe.Add", "arg": 2 } ] } } ] },
-              { "name": "Locked", "components": [ { "type": "RectTransform", "fields": {
+              { "name": "Locked", "components": [ { "type": "AnchoredRect", "fields": {
                   "anchoredPosition": [0, -100], "sizeDelta": [200, 80] } },
                 { "type": "Button", "fields": { "interactable": false } } ] },
-              { "name": "Hidden", "active": false, "components": [ { "type": "RectTransform" },
+              { "name": "Hidden", "active": false, "components": [ { "type": "AnchoredRect" },
                 { "type": "Button" } ] },
-              { "name": "Covered", "components": [ { "type": "RectTransform", "fields": {
+              { "name": "Covered", "components": [ { "type": "AnchoredRect", "fields": {
                   "anchoredPosition": [-400, 0], "sizeDelta": [200, 80] } },
                 { "type": "Button" } ] },
-              { "name": "Cover", "components": [ { "type": "RectTransform", "fields": {
+              { "name": "Cover", "components": [ { "type": "AnchoredRect", "fields": {
                   "anchoredPosition": [-350, 0], "sizeDelta": [100, 80] } },
                 { "type": "Image" } ] },
-              { "name": "Music", "components": [ { "type": "RectTransform", "fields": {
+              { "name": "Music", "components": [ { "type": "AnchoredRect", "fields": {
                   "anchoredPosition": [400, 0], "sizeDelta": [60, 60] } },
                 { "type": "Toggle", "fields": { "onValueChanged": [
                   { "call": "/Probe#ServiceProbe.Add", "arg": 10 } ] } } ] },
-              { "name": "Volume", "components": [ { "type": "RectTransform", "fields": {
+              { "name": "Volume", "components": [ { "type": "AnchoredRect", "fields": {
                   "anchoredPosition": [400, 200], "sizeDelta": [300, 30] } },
                 { "type": "Slider", "fields": { "minValue": 0, "maxValue": 1 } } ] } ] } ] })");
     }

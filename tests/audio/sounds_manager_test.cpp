@@ -32,14 +32,14 @@ std::string source(const char* name, const char* group, const char* clip = "test
 }
 
 std::string toggle(const char* name, const char* handler, bool on) {
-    return fmt::format(R"({{ "name": "{}", "components": [ {{ "type": "RectTransform" }},
+    return fmt::format(R"({{ "name": "{}", "components": [ {{ "type": "AnchoredRect" }},
         {{ "type": "Toggle", "fields": {{ "isOn": {}, "onValueChanged": [
             {{ "call": "/Sounds#SoundsManager.{}" }} ] }} }} ] }})",
                        name, on ? "true" : "false", handler);
 }
 
 std::string slider(const char* name, const char* handler) {
-    return fmt::format(R"({{ "name": "{}", "components": [ {{ "type": "RectTransform" }},
+    return fmt::format(R"({{ "name": "{}", "components": [ {{ "type": "AnchoredRect" }},
         {{ "type": "Slider", "fields": {{ "minValue": -80, "maxValue": 0, "value": 0,
             "onValueChanged": [ {{ "call": "/Sounds#SoundsManager.{}" }} ] }} }} ] }})",
                        name, handler);

@@ -29,11 +29,11 @@ const char* kScene = R"({ "name": "client", "objects": [
   { "name": "Target" },
   { "name": "Eye", "components": [ { "type": "Scope", "fields": { "fireControl": "/Fire" } } ] },
   { "name": "Hide", "components": [
-      { "type": "RectTransform", "fields": { "anchoredPosition": [-200, 0], "sizeDelta": [120, 60] } },
+      { "type": "AnchoredRect", "fields": { "anchoredPosition": [-200, 0], "sizeDelta": [120, 60] } },
       { "type": "Image" },
       { "type": "Button", "fields": { "onClick": [ { "set_active": "/Target", "value": false } ] } } ] },
   { "name": "Fire", "components": [
-      { "type": "RectTransform", "fields": { "anchoredPosition": [200, 0], "sizeDelta": [120, 60] } },
+      { "type": "AnchoredRect", "fields": { "anchoredPosition": [200, 0], "sizeDelta": [120, 60] } },
       { "type": "Image" },
       { "type": "Button", "fields": { "onClick": [ { "set_active": "/Eye", "value": false } ] } } ] }
 ]})";

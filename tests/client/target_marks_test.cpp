@@ -15,10 +15,11 @@ TEST(TargetMarks, EnemiesAndCiviliansAreMarkedOnceEachAndOnlyWhileActive) {
       { "name": "Gone", "tag": "AiCharater", "active": false },
       { "name": "Guard", "layer": 13, "position": [0, 0, 30], "children": [
           { "name": "Body", "layer": 13, "position": [0, 1, 0], "components": [
-              { "type": "MeshRenderer", "fields": { "mesh": "Capsule", "size": [0.6, 2, 0.6] } } ] } ] },
+              { "type": "MeshRenderer", "fields": { "mesh": "Capsule", "size": [0.6, 2, 0.6] } } ] },
+          { "name": "Rig", "children": [ { "name": "Hand", "layer": 13 } ] } ] },
       { "name": "Bystander", "tag": "AiCharater", "layer": 13 } ]})");
     std::vector<TargetMark> marks = collect_targets(h.world());
-    ASSERT_EQ(marks.size(), 4u);  // the guard once, though two of its objects are shootable
+    ASSERT_EQ(marks.size(), 4u);  // the guard once, though three of its objects are shootable
     EXPECT_EQ(marks[0].kind, TargetKind::Civilian);
     EXPECT_GT(marks[0].head.y, 1.5f);                // above a person's head
     EXPECT_EQ(marks[1].kind, TargetKind::Civilian);  // shootable, still a civilian

@@ -82,12 +82,19 @@ TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
         runs << LONGSHOT_BINARY << " --scene " << scene
              << " --frames 30 --prefs :memory: --log /dev/null --screenshot " << dir << "/scene"
              << scene << ".png || echo \"scene " << scene << " failed: $?\"; ";
-    // The scoped view of the gameplay scene, when it has a scope.
+    // The scoped view of an enemy in the gameplay scene, the tutorial already seen; without the
+    // mission's aim command, the view as the level starts.
     const std::string scoped = dir + "/scene5-scoped.png";
     test::TempDir tmp;
-    std::string script = tmp.write("scoped.txt", "frames 30\nscope on\nframes 20\n");
-    runs << LONGSHOT_BINARY << " --scene 5 --prefs :memory: --log /dev/null --script " << script
-         << " --screenshot " << scoped << " || echo \"scoped view failed: $?\"; ";
+    const std::string setup = "set-pref FirstPlay int 1\nset-pref Tutorial int 1\nframes 30\n";
+    const std::string zoom = "scope on\nzoom 1\nframes 10\n";
+    std::string aimed = tmp.write("aimed.txt", setup + "aim enemy 0\n" + zoom);
+    std::string plain = tmp.write("plain.txt", setup + zoom);
+    std::string scoped_run = std::string(LONGSHOT_BINARY) +
+                             " --scene 5 --prefs :memory: --log /dev/null --screenshot " + scoped +
+                             " --script ";
+    runs << scoped_run << aimed << " || " << scoped_run << plain
+         << " || echo \"scoped view failed: $?\"; ";
     std::string out;
     ASSERT_EQ(shell(xvfb(runs.str()), &out), 0) << out;
 

@@ -13,7 +13,7 @@ namespace {
 std::string level_buttons(int count) {
     std::string out;
     for (int i = 0; i < count; ++i)
-        out += fmt::format(R"({}{{ "name": "L{}", "components": [ {{ "type": "RectTransform" }},
+        out += fmt::format(R"({}{{ "name": "L{}", "components": [ {{ "type": "AnchoredRect" }},
             {{ "type": "Button", "fields": {{ "interactable": false }} }} ],
             "children": [ {{ "name": "Lock" }}, {{ "name": "Marker", "active": false }} ] }})",
                            i ? "," : "", i + 1);
@@ -41,7 +41,7 @@ std::string level_manager_scene(const std::string& layout) {
             "Panel": "/Canvas/Panel", "CashPopUp": "/Canvas/Cash" }} }} ] }},
         {{ "name": "Canvas", "children": [ {}, {{ "name": "Buttons", "children": [ {} ] }},
             {{ "name": "Authored", "active": false, "children": [ {} ] }},
-            {{ "name": "Next", "components": [ {{ "type": "RectTransform" }},
+            {{ "name": "Next", "components": [ {{ "type": "AnchoredRect" }},
                 {{ "type": "Button", "fields": {{ "interactable": false }} }} ] }},
             {{ "name": "Panel", "active": false }}, {{ "name": "Cash" }} ] }},
         {{ "name": "Loading", "components": [ {{ "type": "Loading", "fields": {{ "LoadingObj": "/Loading/Overlay" }} }} ],
@@ -169,7 +169,7 @@ std::string story_scene(int levels) {
         {{ "name": "Canvas", "children": [
             {{ "name": "Buttons", "active": false, "children": [ {} ] }},
             {{ "name": "Stories", "children": [ {} ] }},
-            {{ "name": "Next", "components": [ {{ "type": "RectTransform" }}, {{ "type": "Button" }} ] }},
+            {{ "name": "Next", "components": [ {{ "type": "AnchoredRect" }}, {{ "type": "Button" }} ] }},
             {{ "name": "Loading", "active": false, "children": [ {{ "name": "Plain" }}, {{ "name": "Ad" }} ] }} ] }} ] }})",
                        level_buttons(levels), stories);
 }

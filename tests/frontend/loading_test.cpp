@@ -15,7 +15,7 @@ constexpr const char* kScene = R"({
         "LoadingObj": "/Loading/Overlay", "LoadingTitile": "/Loading/Overlay/Title#Image",
         "LoadingAd": "ad_title" } } ],
       "children": [ { "name": "Overlay", "active": false, "children": [
-        { "name": "Title", "components": [ { "type": "RectTransform", "fields": { "sizeDelta": [300, 60] } },
+        { "name": "Title", "components": [ { "type": "AnchoredRect", "fields": { "sizeDelta": [300, 60] } },
                                           { "type": "Image", "fields": { "sprite": "plain_title" } } ] } ] } ] } ] })";
 
 struct LoadingScreen : test::FrontendTest {
@@ -38,7 +38,7 @@ TEST_F(LoadingScreen, OnlineShowsTheAdTitleAtItsNativeSize) {
     EXPECT_TRUE(active("/Loading/Overlay"));
     ASSERT_TRUE(title().sprite);
     EXPECT_EQ(title().sprite->name(), "ad_title");
-    EXPECT_EQ(h.get<RectTransform>("/Loading/Overlay/Title").size(), glm::vec2(420, 90));
+    EXPECT_EQ(h.get<AnchoredRect>("/Loading/Overlay/Title").size(), glm::vec2(420, 90));
 }
 
 TEST_F(LoadingScreen, OfflineLeavesTheAuthoredTitleAndANetworkChangeLaterDoesNotSwitchIt) {
@@ -47,7 +47,7 @@ TEST_F(LoadingScreen, OfflineLeavesTheAuthoredTitleAndANetworkChangeLaterDoesNot
     h.world().device().force_reachability(NetworkReachability::ReachableViaLocalAreaNetwork);
     h.seconds(1);
     EXPECT_EQ(title().sprite->name(), "plain_title");
-    EXPECT_EQ(h.get<RectTransform>("/Loading/Overlay/Title").size(), glm::vec2(300, 60));
+    EXPECT_EQ(h.get<AnchoredRect>("/Loading/Overlay/Title").size(), glm::vec2(300, 60));
 }
 
 TEST_F(LoadingScreen, LoadsTheTargetTwoSecondsPlusTheCallersTime) {

@@ -14,7 +14,7 @@ constexpr const char* kModes = R"({ "objects": [
         { "name": "M0", "children": [ { "name": "Marker", "active": false } ] },
         { "name": "M1", "children": [ { "name": "Marker" } ] },
         { "name": "M2", "children": [ { "name": "Marker", "active": false } ] },
-        { "name": "Play", "components": [ { "type": "RectTransform" },
+        { "name": "Play", "components": [ { "type": "AnchoredRect" },
             { "type": "Button", "fields": { "interactable": false } },
             { "type": "Animator", "enabled": false } ] } ] } ] })";
 

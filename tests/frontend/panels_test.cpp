@@ -11,7 +11,7 @@ namespace {
 
 struct Panels : test::FrontendTest {
     Panels() { h.world().device().set_screen_size({1000, 500}); }
-    RectTransform& rect(const std::string& path) { return h.get<RectTransform>(path); }
+    AnchoredRect& rect(const std::string& path) { return h.get<AnchoredRect>(path); }
 };
 
 TEST_F(Panels, SafeAreaPanelsSpanTheSafeAreaAndEnabledOnesFollowItsChanges) {
@@ -19,10 +19,10 @@ TEST_F(Panels, SafeAreaPanelsSpanTheSafeAreaAndEnabledOnesFollowItsChanges) {
     d.set_safe_area_insets({100, 0, 0, 50});  // a notch on the left, a bar at the bottom
     h.load(R"({ "objects": [
         { "name": "Watcher", "components": [ { "type": "SafeAreaDetection" } ] },
-        { "name": "On", "components": [ { "type": "RectTransform", "fields": {
+        { "name": "On", "components": [ { "type": "AnchoredRect", "fields": {
             "anchorMin": [0.2, 0.2], "anchorMax": [0.3, 0.3], "sizeDelta": [0, 0] } },
             { "type": "SafeAreaPanel" } ] },
-        { "name": "Off", "components": [ { "type": "RectTransform", "fields": { "sizeDelta": [0, 0] } },
+        { "name": "Off", "components": [ { "type": "AnchoredRect", "fields": { "sizeDelta": [0, 0] } },
             { "type": "SafeAreaPanel" } ] } ] })");
     h.step();
     EXPECT_EQ(rect("/On").rect(), (Rect{100, 50, 900, 450}));
@@ -56,7 +56,7 @@ TEST_F(Panels, SafeAreaChangedCallsEverySubscriberAndForgetsUnsubscribedOnes) {
 
 std::string slide_scene(const char* type, float smooth) {
     return fmt::format(R"({{ "objects": [ {{ "name": "Panel", "components": [
-        {{ "type": "RectTransform", "fields": {{ "anchoredPosition": [30, 40] }} }},
+        {{ "type": "AnchoredRect", "fields": {{ "anchoredPosition": [30, 40] }} }},
         {{ "type": "UI_SlideIn", "fields": {{ "slideType": "{}", "smooth": {} }} }} ] }} ] }})",
                        type, smooth);
 }

@@ -28,7 +28,7 @@ std::string flashing(const std::string& speed) {
         { "name": "Marker", "components": [
             { "type": "flasher", "fields": { "speed": )" +
            speed + R"(, "col1": [0, 1, 0, 1], "col2": [1, 1, 1, 0] } },
-            { "type": "Image" }, { "type": "Text" }, { "type": "CanvasGroup" },
+            { "type": "Image" }, { "type": "Text" }, { "type": "OpacityGroup" },
             { "type": "Light" },
             { "type": "MeshRenderer", "fields": { "materials": ["Paint"] } } ] } ] })";
 }
@@ -49,7 +49,7 @@ TEST(Flasher, EveryPartFollowsOneFractionAndSpeedZeroHoldsTheFirstEnds) {
         EXPECT_TRUE(near(o.get_component<Image>()->color, green.lerp(clear_white, c.f)));
         EXPECT_TRUE(near(o.get_component<Text>()->color, green.lerp(clear_white, c.f)));
         EXPECT_NEAR(o.get_component<Light>()->intensity, 2 * c.f, 1e-3);
-        EXPECT_NEAR(o.get_component<CanvasGroup>()->alpha, 0.4f + 0.6f * c.f, 1e-3);
+        EXPECT_NEAR(o.get_component<OpacityGroup>()->alpha, 0.4f + 0.6f * c.f, 1e-3);
         EXPECT_TRUE(near(o.get_component<MeshRenderer>()->shared_material(0)->color,
                          flasher::kModelFrom.lerp(flasher::kModelTo, c.f)));
     }

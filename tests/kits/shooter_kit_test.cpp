@@ -133,12 +133,12 @@ const char* kPatrol = R"({ "objects": [
         { "name": "P0", "position": [0, 0, 0] }, { "name": "P1", "position": [5, 0, 0] },
         { "name": "P2", "position": [10, 0, 0] } ] },
     { "name": "Scout", "position": [0, 0, -1], "components": [
-        { "type": "NavMeshAgent", "fields": { "acceleration": 50 } },
+        { "type": "NavAgent", "fields": { "acceleration": 50 } },
         { "type": "EnemyAI", "fields": { "path": "/Route#WaypointPath", "patrolOnce": true,
                                          "walkSpeed": 3, "runSpeed": 6 } } ] },
     { "name": "Guard", "layer": 13, "position": [0, 0, 20], "components": [
         { "type": "CapsuleCollider" }, { "type": "CharacterDamage" },
-        { "type": "NavMeshAgent" },
+        { "type": "NavAgent" },
         { "type": "EnemyAI", "fields": { "path": "/Route#WaypointPath", "alarmRadius": 5 } } ] },
     { "name": "Player", "layer": 2, "position": [30, 1, 20], "components": [
         { "type": "WeaponBehavior", "fields": { "bulletsLeft": 5 } } ] } ] })";
@@ -163,10 +163,10 @@ TEST_F(ShooterKit, AOneWayPatrolEndsAtItsLastWaypointAndCallsItsEndHookOnce) {
 
 TEST_F(ShooterKit, AnEnemyWaitsWhileItsAgentIsOffAndStartsWalkingWhenItIsOn) {
     h.load(kPatrol);
-    h.get<NavMeshAgent>("/Scout").set_enabled(false);
+    h.get<NavAgent>("/Scout").set_enabled(false);
     h.seconds(1);
     EXPECT_EQ(h.at("/Scout").transform().position(), glm::vec3(0, 0, -1));
-    h.get<NavMeshAgent>("/Scout").set_enabled(true);
+    h.get<NavAgent>("/Scout").set_enabled(true);
     h.seconds(1);
     EXPECT_GT(h.at("/Scout").transform().position().x, 1.0f);
     EXPECT_EQ(h.get<EnemyAI>("/Scout").waypoint_index(), 1);
@@ -182,16 +182,16 @@ TEST_F(ShooterKit, AShotNearbyAlarmsAnEnemyAndItRunsAtItsRunSpeed) {
     gun.fire();
     h.step();
     EXPECT_FALSE(guard.is_alarmed());
-    EXPECT_FLOAT_EQ(h.get<NavMeshAgent>("/Guard").speed, 1.5f);
+    EXPECT_FLOAT_EQ(h.get<NavAgent>("/Guard").speed, 1.5f);
     // A shot passing 3 units from it.
     h.at("/Player").transform().look_at({-30, 1, 23});
     gun.fire();
     h.step();
     EXPECT_TRUE(guard.is_alarmed());
-    EXPECT_FLOAT_EQ(h.get<NavMeshAgent>("/Guard").speed, 4.0f);
+    EXPECT_FLOAT_EQ(h.get<NavAgent>("/Guard").speed, 4.0f);
     guard.run_speed = 1.0f;  // a new run speed applies at once
     h.step();
-    EXPECT_FLOAT_EQ(h.get<NavMeshAgent>("/Guard").speed, 1.0f);
+    EXPECT_FLOAT_EQ(h.get<NavAgent>("/Guard").speed, 1.0f);
 }
 
 TEST_F(ShooterKit, AComradesDeathAlarmsEnemiesNearbyAndStopsTheDeadOne) {
@@ -207,7 +207,7 @@ TEST_F(ShooterKit, AComradesDeathAlarmsEnemiesNearbyAndStopsTheDeadOne) {
     EXPECT_TRUE(guard.is_dead());
     EXPECT_TRUE(h.get<EnemyAI>("/Scout").is_alarmed());
     EXPECT_FALSE(h.get<EnemyAI>("/Guard").enabled());
-    EXPECT_FALSE(h.get<NavMeshAgent>("/Guard").enabled());
+    EXPECT_FALSE(h.get<NavAgent>("/Guard").enabled());
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(LevelSetup, WalkingEnemiesStartWalkingATenthOfASecondLaterButVehiclesAreLef
     m.play(0, 3);
     auto agent = [](MissionWorld& w, int level, int e) {
         return w.at(w.level_path(0, level) + "/Enemies/Enemy" + std::to_string(e))
-            .get_component<NavMeshAgent>();
+            .get_component<NavAgent>();
     };
     EXPECT_FALSE(agent(m, 3, 0)->enabled());
     EXPECT_FALSE(agent(m, 3, 1)->enabled());

@@ -178,7 +178,7 @@ TEST(MissionClock, WarnsOnceAtTenSecondsAndFailsWhenTheTimeRunsOut) {
     EXPECT_FALSE(m.active("/Canvas/HUD"));
     EXPECT_EQ(m.h->get<Image>("/Canvas/Dialogs/Failed/Title").sprite->name(), "TimeOverTitle")
         << "a time-out shows the time-over title";
-    EXPECT_EQ(m.at("/Canvas/Dialogs/Failed/Title").get_component<RectTransform>()->size(),
+    EXPECT_EQ(m.at("/Canvas/Dialogs/Failed/Title").get_component<AnchoredRect>()->size(),
               glm::vec2(300, 90));
 }
 

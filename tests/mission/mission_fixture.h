@@ -45,7 +45,7 @@ inline std::string level_object(int mode, int index, const MissionSetup& s) {
     std::string enemies, civilians;
     for (int e = 0; e < s.enemies; ++e)
         enemies += fmt::format(R"({}{{ "name": "Enemy{}", "layer": 13, "position": [{}, 0, 30],
-            "components": [ {{ "type": "NavMeshAgent" }}, {{ "type": "EnemyAI" }} ] }})",
+            "components": [ {{ "type": "NavAgent" }}, {{ "type": "EnemyAI" }} ] }})",
                                e ? ", " : "", e, 3 * e);
     for (int c = 0; c < s.civilians; ++c)
         civilians +=
@@ -156,12 +156,12 @@ inline std::string mission_scene(const MissionSetup& s) {
         {{ "name": "Complete", "children": [ {total} ] }},
         {{ "name": "GameComplete" }},
         {{ "name": "Failed", "children": [ {{ "name": "Title", "components": [
-            {{ "type": "RectTransform" }}, {{ "type": "Image" }} ] }} ] }},
+            {{ "type": "AnchoredRect" }}, {{ "type": "Image" }} ] }} ] }},
         {{ "name": "Revive", "components": [ {{ "type": "ReviveTimer", "fields": {{
             "ReviveTimeTxt": "/Canvas/Dialogs/Revive/Time#Text" }} }} ],
           "children": [ {revive_time} ] }} ] }},
       {{ "name": "Loading", "active": false, "children": [ {{ "name": "Title", "components": [
-            {{ "type": "RectTransform" }}, {{ "type": "Image" }} ] }} ] }},
+            {{ "type": "AnchoredRect" }}, {{ "type": "Image" }} ] }} ] }},
       {{ "name": "Popups", "children": [
         {{ "name": "PermissionForAd", "active": false }},
         {{ "name": "CheckInternet", "active": false }},

@@ -143,7 +143,7 @@ TEST(MissionExits, TheLoadingTitleShowsTheAdVariantOnlyWhenOnline) {
         if (online) {
             ASSERT_TRUE(title.sprite);
             EXPECT_EQ(title.sprite->name(), "LoadingAdTitle");
-            EXPECT_EQ(title.get_component<RectTransform>()->size(), glm::vec2(400, 60));
+            EXPECT_EQ(title.get_component<AnchoredRect>()->size(), glm::vec2(400, 60));
         } else {
             EXPECT_FALSE(title.sprite) << "the authored title stays";
         }

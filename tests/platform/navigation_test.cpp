@@ -16,9 +16,9 @@ const char* kLevel = R"({ "objects": [
         { "type": "BoxCollider", "fields": { "size": [12, 2, 1] } } ] },
     { "name": "Walker", "position": [0, 0, -6], "components": [
         { "type": "CapsuleCollider", "fields": { "center": [0, 1, 0] } },
-        { "type": "NavMeshAgent", "fields": { "speed": 4, "acceleration": 20 } } ] },
+        { "type": "NavAgent", "fields": { "speed": 4, "acceleration": 20 } } ] },
     { "name": "Other", "position": [8, 0, -6], "components": [
-        { "type": "NavMeshAgent" } ] } ] })";
+        { "type": "NavAgent" } ] } ] })";
 
 bool inside_wall(const glm::vec3& p) {
     return std::abs(p.x) < 6.0f && std::abs(p.z) < 0.5f;
@@ -32,7 +32,7 @@ struct Navigation : ::testing::Test {
 TEST_F(Navigation, AnAgentWalksAroundAnObstacleToItsDestination) {
     h.load(kLevel);
     ASSERT_TRUE(nav().has_mesh());
-    auto& agent = h.get<NavMeshAgent>("/Walker");
+    auto& agent = h.get<NavAgent>("/Walker");
     EXPECT_TRUE(agent.set_destination({0, 0, 6}));
     h.step(2);
     EXPECT_TRUE(agent.is_on_navmesh());
@@ -58,7 +58,7 @@ TEST_F(Navigation, AnAgentWalksAroundAnObstacleToItsDestination) {
 
 TEST_F(Navigation, ADisabledAgentKeepsItsPlaceAndWalksOnOnceEnabled) {
     h.load(kLevel);
-    auto& agent = h.get<NavMeshAgent>("/Walker");
+    auto& agent = h.get<NavAgent>("/Walker");
     agent.set_destination({0, 0, 6});
     agent.set_enabled(false);
     h.seconds(2);
@@ -74,7 +74,7 @@ TEST_F(Navigation, ADisabledAgentKeepsItsPlaceAndWalksOnOnceEnabled) {
 TEST_F(Navigation, AnAgentWithADynamicBodyStillWalksItsPath) {
     h.load(kLevel);
     h.at("/Walker").add_component<Rigidbody>()->freeze_rotation = true;
-    auto& agent = h.get<NavMeshAgent>("/Walker");
+    auto& agent = h.get<NavAgent>("/Walker");
     agent.set_destination({0, 0, 6});
     h.seconds(12);
     EXPECT_TRUE(agent.has_arrived());
@@ -83,7 +83,7 @@ TEST_F(Navigation, AnAgentWithADynamicBodyStillWalksItsPath) {
 
 TEST_F(Navigation, DisablingAWalkingAgentStopsItWhereItIs) {
     h.load(kLevel);
-    auto& agent = h.get<NavMeshAgent>("/Walker");
+    auto& agent = h.get<NavAgent>("/Walker");
     agent.set_destination({0, 0, 6});
     h.seconds(1);
     agent.set_enabled(false);
@@ -94,7 +94,7 @@ TEST_F(Navigation, DisablingAWalkingAgentStopsItWhereItIs) {
 
 TEST_F(Navigation, StoppingDistanceAndWarp) {
     h.load(kLevel);
-    auto& agent = h.get<NavMeshAgent>("/Other");
+    auto& agent = h.get<NavAgent>("/Other");
     agent.stopping_distance = 2.0f;
     agent.set_destination({8, 0, 6});
     h.seconds(8);
@@ -108,16 +108,16 @@ TEST_F(Navigation, StoppingDistanceAndWarp) {
 
 TEST_F(Navigation, WithoutAWalkableSurfaceAgentsWalkStraightAndSaySoOnce) {
     h.load(R"({ "objects": [
-        { "name": "A", "components": [ { "type": "NavMeshAgent", "fields": { "speed": 2 } } ] },
+        { "name": "A", "components": [ { "type": "NavAgent", "fields": { "speed": 2 } } ] },
         { "name": "B", "position": [5, 3, 0],
-          "components": [ { "type": "NavMeshAgent", "fields": { "speed": 2 } } ] } ] })");
+          "components": [ { "type": "NavAgent", "fields": { "speed": 2 } } ] } ] })");
     EXPECT_FALSE(nav().has_mesh());
-    h.get<NavMeshAgent>("/A").set_destination({0, 0, 4});
-    h.get<NavMeshAgent>("/B").set_destination({5, 0, 4});
+    h.get<NavAgent>("/A").set_destination({0, 0, 4});
+    h.get<NavAgent>("/B").set_destination({5, 0, 4});
     h.seconds(1);
     EXPECT_NEAR(h.at("/A").transform().position().z, 1.75f, 0.3f);  // accelerating to 2 m/s
     h.seconds(3);
-    EXPECT_TRUE(h.get<NavMeshAgent>("/A").has_arrived());
+    EXPECT_TRUE(h.get<NavAgent>("/A").has_arrived());
     EXPECT_NEAR(h.at("/A").transform().position().z, 4.0f, 0.06f);
     EXPECT_FLOAT_EQ(h.at("/B").transform().position().y, 3.0f);  // stays at its height
     EXPECT_EQ(h.world().log().count(
@@ -132,15 +132,15 @@ TEST_F(Navigation, ASurfaceActivatedAfterTheLoadGetsItsMeshBeforeTheNextStep) {
                 { "type": "BoxCollider", "fields": { "size": [30, 1, 30] } },
                 { "type": "NavMeshSurface" } ] },
             { "name": "Walker", "position": [0, 0, -6], "components": [
-                { "type": "NavMeshAgent" } ] } ] } ] })");
+                { "type": "NavAgent" } ] } ] } ] })");
     EXPECT_FALSE(nav().has_mesh());
     h.at("/Level").set_active(true);
-    h.get<NavMeshAgent>("/Level/Walker").set_destination({0, 0, 6});
+    h.get<NavAgent>("/Level/Walker").set_destination({0, 0, 6});
     h.step(2);
     EXPECT_TRUE(nav().has_mesh());
-    EXPECT_TRUE(h.get<NavMeshAgent>("/Level/Walker").is_on_navmesh());
+    EXPECT_TRUE(h.get<NavAgent>("/Level/Walker").is_on_navmesh());
     h.seconds(5);
-    EXPECT_TRUE(h.get<NavMeshAgent>("/Level/Walker").has_arrived());
+    EXPECT_TRUE(h.get<NavAgent>("/Level/Walker").has_arrived());
     EXPECT_EQ(h.world().log().count(
                   "Navigation: no walkable surface in this scene; agents walk straight lines"),
               0u);

@@ -41,10 +41,10 @@ struct Ui : ::testing::Test {
     }
     test::Harness h;
     std::vector<std::string>& calls() { return h.get<UiProbe>("/Probe").calls; }
-    /// A RectTransform at pixel rectangle (x, y, w, h) of the screen.
+    /// A AnchoredRect at pixel rectangle (x, y, w, h) of the screen.
     static std::string at(float x, float y, float w, float hgt) {
         return fmt::format(
-            R"({{ "type": "RectTransform", "fields": {{ "anchorMin": [0, 0], "anchorMax": [0, 0],
+            R"({{ "type": "AnchoredRect", "fields": {{ "anchorMin": [0, 0], "anchorMax": [0, 0],
                 "pivot": [0, 0], "anchoredPosition": [{}, {}], "sizeDelta": [{}, {}] }} }})",
             x, y, w, hgt);
     }
@@ -104,15 +104,15 @@ TEST_F(Ui, SetNativeSizeGivesTheImageItsSpritesSizeWhateverItsAnchors) {
         "objects": [ { "name": "Panel", "components": [ )" +
            at(100, 100, 200, 100) + R"( ],
           "children": [
-            { "name": "Stretched", "components": [ { "type": "RectTransform", "fields": {
+            { "name": "Stretched", "components": [ { "type": "AnchoredRect", "fields": {
                 "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] } },
               { "type": "Image", "fields": { "sprite": "badge" } } ] },
-            { "name": "Plain", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] }
+            { "name": "Plain", "components": [ { "type": "AnchoredRect" }, { "type": "Image" } ] }
           ] } ] })");
     h.get<Image>("/Panel/Stretched").set_native_size();
-    expect_rect(h.get<RectTransform>("/Panel/Stretched").rect(), {176, 138, 48, 24});
+    expect_rect(h.get<AnchoredRect>("/Panel/Stretched").rect(), {176, 138, 48, 24});
     h.get<Image>("/Panel/Plain").set_native_size();  // no sprite: unchanged
-    EXPECT_EQ(h.get<RectTransform>("/Panel/Plain").size(), glm::vec2(100, 100));
+    EXPECT_EQ(h.get<AnchoredRect>("/Panel/Plain").size(), glm::vec2(100, 100));
 }
 
 TEST_F(Ui, AnchoredRectanglesResolveThroughTheirParentsAndTheSafeArea) {
@@ -124,24 +124,24 @@ TEST_F(Ui, AnchoredRectanglesResolveThroughTheirParentsAndTheSafeArea) {
     Rect safe = d.safe_area();
     glm::vec2 screen = d.screen_size();
     h.load(fmt::format(R"({{ "objects": [ {{ "name": "Safe", "components": [
-        {{ "type": "RectTransform", "fields": {{ "anchorMin": [{}, {}], "anchorMax": [{}, {}],
+        {{ "type": "AnchoredRect", "fields": {{ "anchorMin": [{}, {}], "anchorMax": [{}, {}],
            "sizeDelta": [0, 0] }} }} ],
         "children": [
-          {{ "name": "TopBar", "components": [ {{ "type": "RectTransform", "fields": {{
+          {{ "name": "TopBar", "components": [ {{ "type": "AnchoredRect", "fields": {{
               "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
               "anchoredPosition": [0, -10], "sizeDelta": [-40, 60] }} }} ] }},
-          {{ "name": "Centre", "components": [ {{ "type": "RectTransform", "fields": {{
+          {{ "name": "Centre", "components": [ {{ "type": "AnchoredRect", "fields": {{
               "anchoredPosition": [15, -5], "sizeDelta": [100, 50] }} }} ] }},
           {{ "name": "NoRect", "children": [ {{ "name": "Corner", "components": [
-              {{ "type": "RectTransform", "fields": {{ "anchorMin": [1, 0], "anchorMax": [1, 0],
+              {{ "type": "AnchoredRect", "fields": {{ "anchorMin": [1, 0], "anchorMax": [1, 0],
                  "pivot": [1, 0], "sizeDelta": [10, 10] }} }} ] }} ] }} ] }} ] }})",
                        safe.x / screen.x, safe.y / screen.y, (safe.x + safe.width) / screen.x,
                        (safe.y + safe.height) / screen.y));
-    expect_rect(h.get<RectTransform>("/Safe").rect(), safe);
-    expect_rect(h.get<RectTransform>("/Safe/TopBar").rect(), {100, 410, 880, 60});
-    expect_rect(h.get<RectTransform>("/Safe/Centre").rect(), {505, 225, 100, 50});
-    // An object without a RectTransform in between: laid out in the nearest ancestor's rectangle.
-    expect_rect(h.get<RectTransform>("/Safe/NoRect/Corner").rect(), {990, 30, 10, 10});
+    expect_rect(h.get<AnchoredRect>("/Safe").rect(), safe);
+    expect_rect(h.get<AnchoredRect>("/Safe/TopBar").rect(), {100, 410, 880, 60});
+    expect_rect(h.get<AnchoredRect>("/Safe/Centre").rect(), {505, 225, 100, 50});
+    // An object without a AnchoredRect in between: laid out in the nearest ancestor's rectangle.
+    expect_rect(h.get<AnchoredRect>("/Safe/NoRect/Corner").rect(), {990, 30, 10, 10});
     // Insets survive a resize of the screen.
     d.set_screen_size({800, 600});
     EXPECT_EQ(d.safe_area(), (Rect{80, 30, 720, 550}));
@@ -190,17 +190,17 @@ TEST_F(Ui, DisabledWidgetsAndCanvasGroupsDecideWhatAPressReaches) {
         {"a disabled button on top still covers", rect + cover_button, false, "Cover"},
         {"a group that is not interactable still covers",
          rect + cover_button +
-             R"(, { "type": "CanvasGroup", "fields": { "interactable": false } })",
+             R"(, { "type": "OpacityGroup", "fields": { "interactable": false } })",
          false, "Cover"},
         {"a plain image covers", rect + R"(, { "type": "Image" })", false, ""},
         {"an image that is no raycast target lets it through",
          rect + R"(, { "type": "Image", "fields": { "raycastTarget": false } })", true, "Button"},
         {"a group that blocks no raycasts lets it through",
-         rect + R"(, { "type": "Image" }, { "type": "CanvasGroup", "fields": {
+         rect + R"(, { "type": "Image" }, { "type": "OpacityGroup", "fields": {
              "blocksRaycasts": false } })",
          true, "Button"},
         {"a group at alpha 0 lets it through",
-         rect + R"(, { "type": "Image" }, { "type": "CanvasGroup", "fields": { "alpha": 0 } })",
+         rect + R"(, { "type": "Image" }, { "type": "OpacityGroup", "fields": { "alpha": 0 } })",
          true, "Button"},
     };
     for (const Case& c : cases) {
@@ -216,7 +216,7 @@ TEST_F(Ui, DisabledWidgetsAndCanvasGroupsDecideWhatAPressReaches) {
 }
 
 TEST_F(Ui, AGroupAboveAButtonMakesItNotInteractableAndFadesIt) {
-    load_ui(R"({ "name": "Panel", "components": [ { "type": "CanvasGroup", "fields": {
+    load_ui(R"({ "name": "Panel", "components": [ { "type": "OpacityGroup", "fields": {
         "alpha": 0.5, "interactable": false } } ], "children": [ )" +
             button("Button", at(100, 100, 100, 50)) + "] }");
     Button& b = h.get<Button>("/Panel/Button");
@@ -224,7 +224,7 @@ TEST_F(Ui, AGroupAboveAButtonMakesItNotInteractableAndFadesIt) {
     EXPECT_FLOAT_EQ(group_alpha(b.object()), 0.5f);
     tap({150, 125});
     EXPECT_TRUE(calls().empty());
-    h.get<CanvasGroup>("/Panel").interactable = true;
+    h.get<OpacityGroup>("/Panel").interactable = true;
     tap({150, 125});
     EXPECT_EQ(calls().size(), 1u);
 }
@@ -236,7 +236,7 @@ TEST_F(Ui, ALabelOnAButtonPassesThePressToItAndCanvasOrderBeatsSceneOrder) {
         { "name": "Later", "components": [ )" +
             at(0, 0, 1280, 720) + R"(, { "type": "Image" } ] })");
     h.world().create_object("Label", &h.at("/Top/Button"));
-    auto* label = h.at("/Top/Button/Label").add_component<RectTransform>();
+    auto* label = h.at("/Top/Button/Label").add_component<AnchoredRect>();
     label->anchor_min = {0, 0};
     label->anchor_max = {1, 1};
     label->size_delta = {0, 0};

@@ -92,10 +92,10 @@ void Codec<MixerOutput>::load(MixerOutput& m, const Json& j, const LoadContext& 
         return;
     }
     if (!j.is_string()) detail::bad_type(c, "a mixer group \"Mixer/Group\"", j);
-    std::string spec = j.get<std::string>();
-    size_t slash = spec.find('/');
-    if (slash == std::string::npos) c.fail("expected \"Mixer/Group\", got \"" + spec + "\"");
-    std::string mixer = spec.substr(0, slash), group = spec.substr(slash + 1);
+    std::string ref_text = j.get<std::string>();
+    size_t slash = ref_text.find('/');
+    if (slash == std::string::npos) c.fail("expected \"Mixer/Group\", got \"" + ref_text + "\"");
+    std::string mixer = ref_text.substr(0, slash), group = ref_text.substr(slash + 1);
     auto a = c.assets ? c.assets->find(mixer) : nullptr;
     if (!a) c.fail("no asset named \"" + mixer + "\"");
     m.mixer = std::dynamic_pointer_cast<AudioMixer>(a);

@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/backend/shader.h"
@@ -34,6 +35,10 @@ ImguiLayer::ImguiLayer(Window& window) {
     style.WindowRounding = 6;
     style.FrameRounding = 4;
 
+    // On a high-density screen the glyphs are baked at its pixel size and drawn scaled back, so
+    // text stays sharp.
+    const float density = std::clamp(window.pixel_ratio(), 1.0f, 4.0f);
+    io.FontGlobalScale = 1.0f / density;
     font_file_ = find_font_file(false);
     std::string bold_file = find_font_file(true);
     for (size_t i = 0; i < kSizes.size(); ++i) {
@@ -41,14 +46,15 @@ ImguiLayer::ImguiLayer(Window& window) {
         cfg.OversampleH = 2;
         cfg.OversampleV = 1;
         if (!font_file_.empty())
-            regular_[i] = io.Fonts->AddFontFromFileTTF(font_file_.c_str(), kSizes[i], &cfg);
+            regular_[i] =
+                io.Fonts->AddFontFromFileTTF(font_file_.c_str(), kSizes[i] * density, &cfg);
         if (!regular_[i]) {
             ImFontConfig def;
-            def.SizePixels = kSizes[i];
+            def.SizePixels = kSizes[i] * density;
             regular_[i] = io.Fonts->AddFontDefault(&def);
         }
         if (!bold_file.empty())
-            bold_[i] = io.Fonts->AddFontFromFileTTF(bold_file.c_str(), kSizes[i], &cfg);
+            bold_[i] = io.Fonts->AddFontFromFileTTF(bold_file.c_str(), kSizes[i] * density, &cfg);
         if (!bold_[i]) bold_[i] = regular_[i];
     }
     io.FontDefault = regular_[0];

@@ -144,7 +144,7 @@ void draw_slider(ImDrawList* list, const Slider& s, ImVec2 a, ImVec2 b, float al
 
 }  // namespace
 
-void UiPainter::paint(World& world, ImDrawList* list, float scale) {
+void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneObject* skip) {
     UiSystem* ui = world.system<UiSystem>();
     if (!ui) return;
     Mapping map{scale, world.device().screen_size().y};
@@ -155,6 +155,7 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale) {
     for (const UiElement& e : ui->draw_list()) {
         if (e.alpha <= 0.001f) continue;
         SceneObject& o = e.rect->object();
+        if (skip && (&o == skip || o.is_child_of(*skip))) continue;
         ImVec2 a = map.top_left(e.area), b = map.bottom_right(e.area);
         glm::vec4 tint{1};
         Selectable* sel = nullptr;

@@ -9,7 +9,8 @@ struct ImDrawList;
 
 namespace ls {
 class World;
-}
+class SceneObject;
+}  // namespace ls
 
 namespace ls::gfx {
 
@@ -24,7 +25,8 @@ class UiPainter {
         : fonts_(fonts), textures_(textures) {}
 
     /// Draws the widgets into `list`; one UI pixel is `scale` ImGui units (window coordinates).
-    void paint(World& world, ImDrawList* list, float scale);
+    /// `skip` (and what is under it) is left out.
+    void paint(World& world, ImDrawList* list, float scale, const SceneObject* skip = nullptr);
 
   private:
     const ImguiLayer& fonts_;

@@ -4,7 +4,7 @@
 
 namespace ls {
 
-bool NavMeshAgent::set_destination(const glm::vec3& target) {
+bool NavAgent::set_destination(const glm::vec3& target) {
     // The same target again (a caller steering every frame) keeps the path and its progress.
     if (has_target_ && glm::distance(target, target_) < 1e-4f) return is_active_and_enabled();
     target_ = target;
@@ -15,7 +15,7 @@ bool NavMeshAgent::set_destination(const glm::vec3& target) {
     return is_active_and_enabled();
 }
 
-void NavMeshAgent::reset_path() {
+void NavAgent::reset_path() {
     has_target_ = false;
     target_changed_ = false;
     arrived_ = false;
@@ -23,7 +23,7 @@ void NavMeshAgent::reset_path() {
     if (auto* n = navigation_of(world())) n->stop(*this);
 }
 
-bool NavMeshAgent::warp(const glm::vec3& position) {
+bool NavAgent::warp(const glm::vec3& position) {
     if (auto* n = navigation_of(world()); n && is_active_and_enabled()) {
         n->warp(*this, position);
         return on_mesh_;
@@ -32,24 +32,24 @@ bool NavMeshAgent::warp(const glm::vec3& position) {
     return false;
 }
 
-void NavMeshAgent::on_enable() {
+void NavAgent::on_enable() {
     if (auto* n = navigation_of(world())) n->add(*this);
 }
-void NavMeshAgent::on_disable() {
+void NavAgent::on_disable() {
     if (auto* n = navigation_of(world())) n->remove(*this);
 }
-void NavMeshAgent::on_destroy() {
+void NavAgent::on_destroy() {
     if (auto* n = navigation_of(world())) n->remove(*this);
 }
 
-void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
-    t.field("speed", &NavMeshAgent::speed)
-        .field("acceleration", &NavMeshAgent::acceleration)
-        .field("angularSpeed", &NavMeshAgent::angular_speed)
-        .field("stoppingDistance", &NavMeshAgent::stopping_distance)
-        .field("radius", &NavMeshAgent::radius)
-        .field("height", &NavMeshAgent::height)
-        .field("updateRotation", &NavMeshAgent::update_rotation);
+void NavAgent::reflect(TypeBuilder<NavAgent>& t) {
+    t.field("speed", &NavAgent::speed)
+        .field("acceleration", &NavAgent::acceleration)
+        .field("angularSpeed", &NavAgent::angular_speed)
+        .field("stoppingDistance", &NavAgent::stopping_distance)
+        .field("radius", &NavAgent::radius)
+        .field("height", &NavAgent::height)
+        .field("updateRotation", &NavAgent::update_rotation);
 }
 
 }  // namespace ls

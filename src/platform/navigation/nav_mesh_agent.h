@@ -1,4 +1,4 @@
-// NavMeshAgent: walks its object over the navigation mesh to a destination, steering around
+// NavAgent: walks its object over the navigation mesh to a destination, steering around
 // obstacles and other agents. Moved in the physics step. A disabled agent stands still where it
 // is and keeps its destination for when it is enabled again. The object's origin is the agent's
 // feet.
@@ -13,7 +13,7 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 
-class NavMeshAgent : public Component {
+class NavAgent : public Component {
   public:
     /// Top speed, world units per second. [Limit: >= 0]
     float speed = 3.5f;
@@ -54,7 +54,7 @@ class NavMeshAgent : public Component {
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;
-    static void reflect(TypeBuilder<NavMeshAgent>& t);
+    static void reflect(TypeBuilder<NavAgent>& t);
 
   private:
     friend class NavigationSystem;

@@ -17,7 +17,7 @@ class World;
 class TypeRegistry;
 
 /// Builds the mesh when a scene loads (from NavMeshSurface colliders, other static colliders as
-/// obstacles) and moves every enabled NavMeshAgent in the physics step. Without any walkable
+/// obstacles) and moves every enabled NavAgent in the physics step. Without any walkable
 /// surface, agents walk straight lines over the ground plane (logged once per scene).
 class NavigationSystem : public EngineSystem {
   public:
@@ -40,14 +40,14 @@ class NavigationSystem : public EngineSystem {
     /// Frees the mesh of the scene that goes.
     void scene_unloading() override;
 
-    // -- Component side (NavMeshAgent calls these) ---------------------------------------------
+    // -- Component side (NavAgent calls these) ---------------------------------------------
     /// Puts an enabled agent into the crowd (or the fallback), or takes it out; idempotent.
-    void add(NavMeshAgent& a);
-    void remove(NavMeshAgent& a);
+    void add(NavAgent& a);
+    void remove(NavAgent& a);
     /// Places the agent at `p` at once.
-    void warp(NavMeshAgent& a, const glm::vec3& p);
+    void warp(NavAgent& a, const glm::vec3& p);
     /// Drops the agent's move target in the crowd.
-    void stop(NavMeshAgent& a);
+    void stop(NavAgent& a);
     /// A surface was enabled or disabled: rebuild before the next step.
     void surfaces_changed();
 
@@ -61,7 +61,7 @@ class NavigationSystem : public EngineSystem {
 /// The navigation system of `world`, or null.
 NavigationSystem* navigation_of(World& world);
 
-/// Registers NavMeshSurface and NavMeshAgent.
+/// Registers NavMeshSurface and NavAgent.
 void register_navigation_types(TypeRegistry& registry);
 
 }  // namespace ls

@@ -80,7 +80,7 @@ bool has_surface_above(const SceneObject& o, const NavMeshSurface** found) {
 
 bool is_agent_body(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->get_component<NavMeshAgent>()) return true;
+        if (p->get_component<NavAgent>()) return true;
     return false;
 }
 
@@ -224,7 +224,7 @@ float turn_toward(float from_deg, float to_deg, float max_step) {
 // [SECTION] Agents (DetourCrowd) and the straight-line fallback --------------------------------
 
 struct AgentRec {
-    NavMeshAgent* a = nullptr;
+    NavAgent* a = nullptr;
     int idx = -1;  // crowd slot, or -1 for the straight-line fallback
     uint64_t version = ~0ull;
     float speed = -1, accel = -1, radius = -1, height = -1;
@@ -253,13 +253,13 @@ struct NavigationSystem::Impl {
         mesh = nullptr;
     }
 
-    AgentRec* rec_of(const NavMeshAgent& a) {
+    AgentRec* rec_of(const NavAgent& a) {
         for (auto& r : agents)
             if (r->a == &a) return r.get();
         return nullptr;
     }
 
-    dtCrowdAgentParams params_of(const NavMeshAgent& a) const {
+    dtCrowdAgentParams params_of(const NavAgent& a) const {
         dtCrowdAgentParams p{};
         p.radius = std::max(a.radius, 0.05f);
         p.height = std::max(a.height, 0.1f);
@@ -272,7 +272,7 @@ struct NavigationSystem::Impl {
         p.obstacleAvoidanceType = 3;
         p.separationWeight = 2.0f;
         p.queryFilterType = 0;
-        p.userData = const_cast<NavMeshAgent*>(&a);
+        p.userData = const_cast<NavAgent*>(&a);
         return p;
     }
 
@@ -287,7 +287,7 @@ struct NavigationSystem::Impl {
     void place(AgentRec& r) {
         if (r.idx >= 0 && crowd) crowd->removeAgent(r.idx);
         r.idx = -1;
-        NavMeshAgent& a = *r.a;
+        NavAgent& a = *r.a;
         glm::vec3 p = a.transform().position();
         r.version = a.transform().version();
         cache_params(r);
@@ -306,7 +306,7 @@ struct NavigationSystem::Impl {
     }
 
     void request_target(AgentRec& r) {
-        NavMeshAgent& a = *r.a;
+        NavAgent& a = *r.a;
         a.target_changed_ = false;
         a.arrived_ = false;
         if (r.idx < 0) return;
@@ -324,7 +324,7 @@ struct NavigationSystem::Impl {
     }
 
     void before_update(AgentRec& r) {
-        NavMeshAgent& a = *r.a;
+        NavAgent& a = *r.a;
         if (a.transform().version() != r.version) {
             // Moved from outside. A small nudge of a walking agent (its own body settling on
             // the ground) leaves the crowd in charge; anything else re-places the agent there.
@@ -347,7 +347,7 @@ struct NavigationSystem::Impl {
     }
 
     void after_crowd(AgentRec& r, float dt) {
-        NavMeshAgent& a = *r.a;
+        NavAgent& a = *r.a;
         const dtCrowdAgent* ag = crowd->getAgent(r.idx);
         glm::vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
         glm::vec3 vel(ag->vel[0], ag->vel[1], ag->vel[2]);
@@ -384,7 +384,7 @@ struct NavigationSystem::Impl {
         r.version = t.version();
     }
 
-    void face(NavMeshAgent& a, const glm::vec3& vel, float dt) {
+    void face(NavAgent& a, const glm::vec3& vel, float dt) {
         glm::vec2 flat(vel.x, vel.z);
         if (!a.update_rotation || glm::length(flat) < 0.05f) return;
         Transform& t = a.transform();
@@ -395,7 +395,7 @@ struct NavigationSystem::Impl {
     }
 
     void fallback_step(AgentRec& r, float dt) {
-        NavMeshAgent& a = *r.a;
+        NavAgent& a = *r.a;
         Transform& t = a.transform();
         if (!a.has_target_ || a.arrived_) {
             r.fallback_speed = 0;
@@ -538,7 +538,7 @@ void NavigationSystem::scene_unloading() {
     impl_->free_mesh();
 }
 
-void NavigationSystem::add(NavMeshAgent& a) {
+void NavigationSystem::add(NavAgent& a) {
     if (impl_->rec_of(a)) return;
     auto r = std::make_unique<AgentRec>();
     r->a = &a;
@@ -546,7 +546,7 @@ void NavigationSystem::add(NavMeshAgent& a) {
     impl_->agents.push_back(std::move(r));
 }
 
-void NavigationSystem::remove(NavMeshAgent& a) {
+void NavigationSystem::remove(NavAgent& a) {
     auto& list = impl_->agents;
     for (auto it = list.begin(); it != list.end(); ++it)
         if ((*it)->a == &a) {
@@ -558,19 +558,19 @@ void NavigationSystem::remove(NavMeshAgent& a) {
         }
 }
 
-void NavigationSystem::stop(NavMeshAgent& a) {
+void NavigationSystem::stop(NavAgent& a) {
     if (AgentRec* r = impl_->rec_of(a); r && r->idx >= 0 && impl_->crowd)
         impl_->crowd->resetMoveTarget(r->idx);
 }
 
-void NavigationSystem::warp(NavMeshAgent& a, const glm::vec3& p) {
+void NavigationSystem::warp(NavAgent& a, const glm::vec3& p) {
     a.transform().set_position(p);
     if (AgentRec* r = impl_->rec_of(a)) impl_->place(*r);
 }
 
 void register_navigation_types(TypeRegistry& r) {
     r.add<NavMeshSurface>("NavMeshSurface");
-    r.add<NavMeshAgent>("NavMeshAgent");
+    r.add<NavAgent>("NavAgent");
 }
 
 }  // namespace ls

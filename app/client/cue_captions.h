@@ -1,0 +1,35 @@
+// Captions for the sounds that matter that the game does not caption itself: a drone closing in
+// on the player and a target nearing the end of its escape route. Shown beside the captions of
+// the scene's Caption components when the player's captions are on.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <map>
+#include <vector>
+
+#include "controls/caption.h"
+#include "platform/ref.h"
+
+namespace ls {
+
+class World;
+class SceneObject;
+
+class CueCaptions {
+  public:
+    /// Distance within which a drone closing in is captioned. [world units]
+    static constexpr float kDroneRange = 90;
+    /// A target on its route is escaping in the last part of the route. [fraction of its length]
+    static constexpr float kEscapeShare = 0.3f;
+    static constexpr const char* kDrone = "Drone approaching";
+    static constexpr const char* kEscape = "Target escaping";
+
+    /// The cues now for a viewer at `viewer`; call once a frame (it compares with the last).
+    std::vector<ShownCaption> update(World& world, glm::vec3 viewer);
+
+  private:
+    std::map<const SceneObject*, float> drone_distance_;  // last frame's
+};
+
+}  // namespace ls

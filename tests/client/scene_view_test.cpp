@@ -1,0 +1,109 @@
+// What the scene's rendering data turns into for the renderer: the cameras that can be seen,
+// the scope's view, materials honoured as their shader says, bones, light, fog, sky, particles.
+#include <gtest/gtest.h>
+
+#include "client/scene_view.h"
+#include "platform/render/camera.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+const char* kScene = R"({ "name": "v",
+  "assets": [
+    { "name": "Glass", "type": "Material", "fields": { "shader": "Transparent", "color": [1, 1, 1, 0.5] } },
+    { "name": "Paint", "type": "Material", "fields": { "color": [1, 0, 0, 0.5], "emission": true,
+                                                        "colors": { "_EmissionColor": [0, 0.5, 0, 1] } } },
+    { "name": "SkyMat", "type": "Material", "fields": { "shader": "Skybox", "floats": { "_Rotation": 40 } } }
+  ],
+  "objects": [
+    { "name": "Look", "components": [ { "type": "SceneRenderSettings", "fields": {
+        "sky": "SkyMat", "fog": true, "fogStart": 5, "fogEnd": 50 } } ] },
+    { "name": "Sun", "rotation": [90, 0, 0], "components": [ { "type": "Light" } ] },
+    { "name": "Wide", "tag": "MainCamera", "position": [0, 2, 0], "components": [
+        { "type": "Camera", "fields": { "fieldOfView": 50, "depth": 0 } } ] },
+    { "name": "Overlay", "position": [0, 9, 0], "components": [
+        { "type": "Camera", "fields": { "depth": 1, "clear": "DepthOnly" } } ] },
+    { "name": "Window", "position": [0, 1, 10], "components": [
+        { "type": "MeshRenderer", "fields": { "mesh": "Quad", "materials": ["Glass"] } } ] },
+    { "name": "Car", "position": [3, 0, 10], "components": [
+        { "type": "MeshRenderer", "fields": { "mesh": "Box", "size": [2, 1, 4], "offset": [0, 0.5, 0],
+                                              "materials": ["Paint"] } } ] },
+    { "name": "Dome", "components": [
+        { "type": "MeshRenderer", "fields": { "mesh": "Sphere", "materials": ["SkyMat"] } } ] },
+    { "name": "Man", "children": [ { "name": "Spine", "position": [0, 1, 0] }, { "name": "Head", "position": [0, 2, 0] } ],
+      "components": [ { "type": "SkinnedMeshRenderer", "fields": { "mesh": "Capsule",
+          "bones": ["Spine", "Head"], "boneSizes": [[0.4, 0.8, 0.3]] } } ] },
+    { "name": "Puff", "position": [0, 1, 20], "components": [
+        { "type": "ParticleEffect", "fields": { "preset": "Explosion" } } ] }
+  ] })";
+
+TEST(SceneView, CamerasMaterialsBonesLightFogSkyAndParticles) {
+    test::Harness h;
+    h.load(kScene);
+    h.step(2);
+    SceneFrame s = build_scene_frame(h.world(), {});
+    // The depth-only overlay draws over the main camera: both passes, the overlay last.
+    ASSERT_EQ(s.passes.size(), 2u);
+    EXPECT_EQ(s.passes[0].camera.clear, gfx::CameraView::Clear::Color);
+    EXPECT_TRUE(s.passes[0].sky);
+    EXPECT_EQ(s.passes[1].camera.clear, gfx::CameraView::Clear::Depth);
+    EXPECT_FLOAT_EQ(s.passes[0].camera.fov_y, 50);
+    EXPECT_NEAR(s.frame.lighting.direction.y, -1, 1e-4);  // the sun points down
+    EXPECT_TRUE(s.frame.fog.enabled);
+    EXPECT_FLOAT_EQ(s.frame.fog.end, 50);
+    EXPECT_FLOAT_EQ(s.frame.sky.rotation, 40);
+
+    int quads = 0, boxes = 0, capsules = 0, spheres = 0;
+    for (const gfx::DrawItem& d : s.frame.items) {
+        if (d.shape == gfx::Primitive::Box) {
+            ++boxes;
+            EXPECT_FLOAT_EQ(d.color.a, 1);  // a standard surface ignores the alpha
+            EXPECT_FLOAT_EQ(d.emission.g, 0.5f);
+            EXPECT_NEAR(d.model[3].y, 0.5f, 1e-4);                     // the offset
+            EXPECT_NEAR(glm::length(glm::vec3(d.model[2])), 4, 1e-4);  // the size
+        }
+        if (d.shape == gfx::Primitive::Capsule) ++capsules;
+        if (d.shape == gfx::Primitive::Sphere) ++spheres;
+        if (d.shape == gfx::Primitive::Quad) {
+            ++quads;
+            if (!d.unlit) {
+                EXPECT_FLOAT_EQ(d.color.a, 0.5f);  // the glass blends
+            }
+        }
+    }
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(capsules, 2);  // one per bone
+    EXPECT_EQ(spheres, 0);   // a sky material is not drawn on a mesh
+    EXPECT_GT(quads, 1);     // the glass and the explosion's particles
+
+    // Drawn last and clearing everything, the wide camera hides the overlay: one pass.
+    h.get<Camera>("/Wide").depth = 2;
+    h.at("/Overlay").get_component<Camera>()->clear = CameraClear::SolidColor;
+    EXPECT_EQ(build_scene_frame(h.world(), {}).passes.size(), 1u);
+}
+
+TEST(SceneView, ScopedTheScopesCameraAloneViewsAtItsFieldOfView) {
+    test::Harness h;
+    h.load(kScene);
+    h.step();
+    ViewEffects e;
+    e.scope_camera = &h.at("/Wide");
+    e.field_of_view = 6;
+    SceneFrame s = build_scene_frame(h.world(), e);
+    ASSERT_EQ(s.passes.size(), 1u);
+    EXPECT_FLOAT_EQ(s.passes[0].camera.fov_y, 6);
+    EXPECT_EQ(s.passes[0].camera.position, glm::vec3(0, 2, 0));
+}
+
+TEST(SceneView, WithoutACameraADarkDefaultView) {
+    test::Harness h;
+    h.load(R"({ "name": "e", "objects": [ { "name": "Nothing" } ] })");
+    SceneFrame s = build_scene_frame(h.world(), {});
+    ASSERT_EQ(s.passes.size(), 1u);
+    EXPECT_FALSE(s.passes[0].sky);
+    EXPECT_LT(s.passes[0].camera.background.r, 0.2f);
+}
+
+}  // namespace
+}  // namespace ls
