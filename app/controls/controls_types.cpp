@@ -1,5 +1,6 @@
 #include "controls/controls_types.h"
 
+#include "controls/ammo_counter.h"
 #include "controls/caption.h"
 #include "controls/scope.h"
 #include "controls/swipe_aim.h"
@@ -11,6 +12,7 @@ void register_control_types(TypeRegistry& r) {
     r.add<Scope>("Scope");
     r.add<SwipeAim>("SwipeAim");
     r.add<Caption>("Caption");
+    r.add<AmmoCounter>("AmmoCounter");
 }
 
 }  // namespace ls

@@ -6,7 +6,7 @@ namespace ls {
 
 class TypeRegistry;
 
-/// Registers Scope, SwipeAim and Caption.
+/// Registers Scope, SwipeAim, Caption and AmmoCounter.
 void register_control_types(TypeRegistry& r);
 
 }  // namespace ls

@@ -10,16 +10,6 @@
 
 namespace ls {
 
-namespace {
-
-SceneObject* place_template(World& w, const TemplateRef& t, const glm::vec3& p,
-                            const glm::quat& q) {
-    if (t.empty()) return nullptr;
-    return &w.loader().instantiate(t, p, q);
-}
-
-}  // namespace
-
 void ExplosiveObject::take_damage(float amount) {
     if (exploded_ || !is_active_and_enabled()) return;
     hit_points = std::max(0.0f, hit_points - std::max(amount, 0.0f));
@@ -30,7 +20,7 @@ void ExplosiveObject::explode() {
     if (exploded_) return;
     exploded_ = true;
     glm::vec3 centre = transform().position();
-    place_template(world(), explosion_template, centre, glm::quat(1, 0, 0, 0));
+    world().loader().instantiate_if_set(explosion_template, centre, glm::quat(1, 0, 0, 0));
     if (ShooterHooks::effects) ShooterHooks::effects->explosion(*this);
     invoke_all(onExplode);
     std::vector<Component*> done;

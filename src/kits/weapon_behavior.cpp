@@ -11,16 +11,6 @@
 
 namespace ls {
 
-namespace {
-
-SceneObject* place_template(World& w, const TemplateRef& t, const glm::vec3& p,
-                            const glm::quat& q) {
-    if (t.empty()) return nullptr;
-    return &w.loader().instantiate(t, p, q);
-}
-
-}  // namespace
-
 bool WeaponBehavior::fire() {
     if (!is_active_and_enabled() || bullets_left <= 0) return false;
     double now = time().time();
@@ -69,8 +59,8 @@ void WeaponBehavior::apply_damage(const RayHit& hit) {
 }
 
 void WeaponBehavior::play_impact(const RayHit& hit) {
-    if (SceneObject* fx = place_template(world(), impact_template, hit.point,
-                                         Transform::look_rotation(hit.normal))) {
+    if (SceneObject* fx = world().loader().instantiate_if_set(
+            impact_template, hit.point, Transform::look_rotation(hit.normal))) {
         Ref<SceneObject> ref(fx);
         schedule("impact", impact_lifetime, [ref] {
             if (ref) ref->world().destroy(*ref);

@@ -365,6 +365,12 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_file(const std::str
     return build_json(read_json(path), path);
 }
 
+SceneObject* SceneLoader::instantiate_if_set(const TemplateRef& tmpl, const glm::vec3& position,
+                                             const glm::quat& rotation) {
+    if (tmpl.empty()) return nullptr;
+    return &instantiate(tmpl, position, rotation);
+}
+
 SceneObject& SceneLoader::instantiate(const TemplateRef& tmpl, const glm::vec3& position,
                                       const glm::quat& rotation, SceneObject* parent) {
     Json use = {{"use", tmpl.name}};

@@ -70,6 +70,9 @@ class SceneLoader {
     /// Copies a template into the live scene at a pose; its hooks run at once.
     SceneObject& instantiate(const TemplateRef& tmpl, const glm::vec3& position,
                              const glm::quat& rotation, SceneObject* parent = nullptr);
+    /// The same for an optional template: nothing, and null, when none is set.
+    SceneObject* instantiate_if_set(const TemplateRef& tmpl, const glm::vec3& position,
+                                    const glm::quat& rotation);
 
     /// Loads every asset file data/assets/*.json, then `extra` (a scene's own "assets").
     void load_asset_dir(const std::string& dir);

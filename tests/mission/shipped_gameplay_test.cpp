@@ -198,7 +198,8 @@ namespace {
 
 TEST_F(AimCommands, AfterRunningOutTheContinueOfferReturnsToPlayWithTheControls) {
     play(1, 3);
-    ASSERT_EQ(run("aim sky\nfire\nseconds 1.1\nexpect-active /Canvas/Dialogs/LevelFailed yes\n"
+    ASSERT_EQ(run("expect-text /Canvas/HUD/Shoot/Ammo 1 BULLET\n"
+                  "aim sky\nfire\nseconds 1.1\nexpect-active /Canvas/Dialogs/LevelFailed yes\n"
                   "click /Canvas/Dialogs/LevelFailed/Revive\nseconds 1.1\n"
                   "expect-active /Canvas/Dialogs/Revive yes\n"
                   "click /Canvas/Dialogs/Revive/WatchVideo\n"
@@ -209,6 +210,7 @@ TEST_F(AimCommands, AfterRunningOutTheContinueOfferReturnsToPlayWithTheControls)
                   "expect-active /Canvas/HUD yes\nexpect-active /Canvas/Dialogs/LevelFailed no\n"
                   "expect-active /Canvas/Dialogs/Revive no\nexpect-timescale 1\n"
                   "expect-active /Canvas/HUD/Shoot yes\nexpect-active /Canvas/HUD/Pause no\n"
+                  "frames 1\nexpect-text /Canvas/HUD/Shoot/Ammo 2 BULLETS\n"
                   "aim enemy 0\nfire\nseconds 2.1\nexpect-log Level Win=True\nseconds 0.3\n"
                   "expect-active /Canvas/Dialogs/LevelComplete yes\nexpect-pref levels_1_4 1"),
               "");
