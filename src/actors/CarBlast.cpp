@@ -1,5 +1,6 @@
 #include "actors/CarBlast.h"
 
+#include "kits/path_mover.h"
 #include "platform/audio/audio_source.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
@@ -32,6 +33,8 @@ void CarBlast::activeblast() {
         if (exp[i]) exp[i]->play();
     }
     if (auto* agent = object().get_component_in_parent<NavAgent>()) agent->set_enabled(false);
+    // The route lets go of the car first, or its body would still be carried and not thrown.
+    if (auto* mover = object().get_component_in_parent<PathMover>()) mover->stop();
     if (auto* body = object().get_component_in_parent<Rigidbody>())
         body->add_velocity_change(kThrow);
     start_sequence(RemoveVehicle());

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "kits/path_mover.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -9,12 +10,34 @@ void PathMover::on_frame() {
     if (stopped_ || finished_ || !path || path->count() == 0) return;
     if (WaypointHooks::may_move && !WaypointHooks::may_move(*this)) return;
     float d = speed * time().delta();
-    if (d > 0) advance(d);
+    if (d <= 0) return;
+    carry_body();
+    advance(d);
+}
+
+void PathMover::stop() {
+    stopped_ = true;
+    release_body();
+}
+
+void PathMover::carry_body() {
+    if (carrying_body_) return;
+    Rigidbody* body = get_component<Rigidbody>();
+    if (!body || body->is_kinematic()) return;
+    body->set_kinematic(true);
+    carrying_body_ = true;
+}
+
+void PathMover::release_body() {
+    if (!carrying_body_) return;
+    carrying_body_ = false;
+    if (Rigidbody* body = get_component<Rigidbody>()) body->set_kinematic(false);
 }
 
 void PathMover::finish() {
     if (finished_) return;
     finished_ = true;
+    release_body();
     if (WaypointHooks::path_end) WaypointHooks::path_end(*this);
 }
 

@@ -39,8 +39,9 @@ class PathMover : public Component {
     /// Turn the object to face its direction of travel.
     bool face_direction = true;
 
-    /// Stops where it is; resume() goes on from there.
-    void stop() { stopped_ = true; }
+    /// Stops where it is; resume() goes on from there. A body of its own that the mover carried
+    /// goes back to the physics when it stops (so a blast can throw it).
+    void stop();
     void resume() { stopped_ = false; }
     bool is_stopped() const { return stopped_; }
     /// It reached the end of a path it does not loop.
@@ -54,11 +55,16 @@ class PathMover : public Component {
     /// Marks the end and calls the end hook (once).
     void finish();
     void face(const glm::vec3& direction);
+    /// While it drives, a dynamic body on its object is carried as kinematic: gravity and ground
+    /// contacts would otherwise fight the route and make it hop.
+    void carry_body();
+    void release_body();
     template <class T>
     static void reflect_common(TypeBuilder<T>& t);
 
     bool stopped_ = false;
     bool finished_ = false;
+    bool carrying_body_ = false;
 };
 
 template <class T>

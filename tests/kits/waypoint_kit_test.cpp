@@ -2,6 +2,7 @@
 
 #include "kits/spline_mover.h"
 #include "kits/waypoint_mover.h"
+#include "platform/physics/rigidbody.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -103,6 +104,35 @@ TEST_F(WaypointKit, AOneWaySplineEndsAtTheLastPointAtAnEvenSpeed) {
     h.seconds(10);
     EXPECT_EQ(ends, 1);
     EXPECT_NEAR(glm::distance(car(), glm::vec3(0, 0, 10)), 0.0f, 1e-3f);
+}
+
+// A car with a body of its own, its box a little into the road: the route carries it level (the
+// contacts would push it up a frame at a time), and once the mover stops it falls back to the
+// physics, so a blast can still throw it.
+TEST_F(WaypointKit, ARouteCarriesABodyLevelAndGivesItBackToPhysicsWhenStopped) {
+    h.load(R"({ "objects": [
+        { "name": "Road", "components": [ { "type": "BoxCollider", "fields": {
+            "size": [200, 1, 200], "center": [0, -0.5, 0] } } ] },
+        { "name": "Route", "components": [ { "type": "WaypointPath", "fields": {
+            "positions": [[0, 0, 0], [60, 0, 0]] } } ] },
+        { "name": "Car", "components": [
+            { "type": "Rigidbody", "fields": { "mass": 1200 } },
+            { "type": "BoxCollider", "fields": { "size": [2, 1.4, 4.2], "center": [0, 0.6, 0] } },
+            { "type": "WaypointMover", "fields": { "path": "/Route#WaypointPath", "speed": 12 } }
+        ] } ] })");
+    float highest = 0;
+    for (int i = 0; i < 180; ++i) {
+        h.step();
+        highest = std::max(highest, std::abs(car().y));
+    }
+    EXPECT_LT(highest, 0.01f);
+    EXPECT_GT(car().x, 30.0f);
+    auto& body = h.get<Rigidbody>("/Car");
+    h.get<WaypointMover>("/Car").stop();
+    EXPECT_FALSE(body.is_kinematic());
+    body.add_velocity_change({0, 6, 0});
+    h.seconds(0.3f);
+    EXPECT_GT(car().y, 0.5f);
 }
 
 }  // namespace
