@@ -4,6 +4,7 @@
 #include "frontend/Experience.h"
 #include "frontend/Loading.h"
 #include "frontend/MainMenuController.h"
+#include "frontend/MenuBackdrop.h"
 #include "frontend/MenuController.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/RateUs.h"
@@ -23,6 +24,7 @@ void register_frontend_types(TypeRegistry& r) {
     r.add<StartOfTheGame>("StartOfTheGame");
     r.add<MainMenuController>("MainMenuController");
     r.add<MenuController>("MenuController");
+    r.add<MenuBackdrop>("MenuBackdrop");
     r.add<ModeSelection>("ModeSelection");
     r.add<Experience>("Experience");
     r.add<ConcentAndPolicy>("ConcentAndPolicy");
