@@ -192,15 +192,9 @@ void Autoplay::shoot_turn(Attempt& a) {
         }
     }
     std::vector<SceneObject*> enemies;
-    bool bodies_lying = false;  // killed, not yet removed
     if (SceneObject* c = object_field(world_, levels, "EnemyContainer"))
-        for (size_t i = 0; i < c->child_count(); ++i) {
-            SceneObject& e = *c->child(i);
-            if (alive(e))
-                enemies.push_back(&e);
-            else if (e.active_in_hierarchy())
-                bodies_lying = true;
-        }
+        for (size_t i = 0; i < c->child_count(); ++i)
+            if (alive(*c->child(i))) enemies.push_back(c->child(i));
     if (weapon->bullets_left <= 0) {
         // Out of bullets with enemies left: the rewarded video gives two more.
         Button* watch = first_pressable(object_field(world_, levels, "watchVideo"), ui_);
@@ -210,10 +204,7 @@ void Autoplay::shoot_turn(Attempt& a) {
             step();
         return;
     }
-    // The last bullet waits until the bodies are gone: the first removal ends the pending kill, and
-    // an empty weapon with bodies still lying there would count as enemies left.
-    bool hold = weapon->bullets_left == 1 && bodies_lying;
-    if (marksman_.track(*weapon, enemies) && !hold) {
+    if (marksman_.track(*weapon, enemies)) {
         ui_.press(*fire);
         ++a.record.shots;
         return;

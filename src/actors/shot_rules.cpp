@@ -37,9 +37,30 @@ int level_being_played() {
     return levels ? levels->levelNumber : -1;
 }
 
+/// Counts a body on the fail rules for as long as its removal sequence lives, dropped or not.
+class AwaitedBody {
+  public:
+    AwaitedBody() : fail_(LevelFail::Instance.get()) {
+        if (fail_) ++fail_->BodiesAwaitingRemoval;
+    }
+    ~AwaitedBody() {
+        if (fail_) --fail_->BodiesAwaitingRemoval;
+    }
+    AwaitedBody(const AwaitedBody&) = delete;
+    AwaitedBody& operator=(const AwaitedBody&) = delete;
+    bool is_last() const { return !fail_ || fail_->BodiesAwaitingRemoval <= 1; }
+
+  private:
+    Ref<LevelFail> fail_;
+};
+
 Sequence RemoveBody(Ref<SceneObject> body) {
+    AwaitedBody awaited;
     co_await wait(kBodyRemoveDelay);
     if (body) body->set_active(false);
+    // A body still lying keeps its kill pending: quick kills in a row must not be judged as an
+    // empty weapon with enemies left.
+    if (!awaited.is_last()) co_return;
     if (LevelFail* fail = LevelFail::Instance.get()) fail->IsEnemyKilled = false;
 }
 

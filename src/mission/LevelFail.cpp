@@ -28,6 +28,7 @@ void report_fail() {
 void LevelFail::on_start() {
     Instance = this;
     _levelFail = IsLastBullet = IsEnemyKilled = IsLastWayPoint = Character = false;
+    BodiesAwaitingRemoval = 0;
 }
 
 void LevelFail::checkBullets() {

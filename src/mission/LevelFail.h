@@ -30,6 +30,8 @@ class LevelFail : public Component {
     bool IsLastWayPoint = false;
     /// A civilian character has been shot.
     bool Character = false;
+    /// Dead bodies still lying until their removal; only the last removal clears IsEnemyKilled.
+    int BodiesAwaitingRemoval = 0;
 
     void on_start() override;
     void on_frame() override {

@@ -199,5 +199,23 @@ TEST_F(ShippedVehicles, LevelEightKeepsTheControlsUpUntilTheEighthHit) {
     EXPECT_EQ(run_scenario("eight_hits"), "");
 }
 
+// Eight soldiers down with eight bullets, 0.3 s apart: the first bodies are removed while the
+// last still lie, and the empty weapon must wait for them all, then the level is won.
+TEST_F(ShippedVehicles, QuickKillsWithTheLastBulletWinOnceTheLastBodyIsRemoved) {
+    play(8);
+    std::string script = "seconds 1\n";
+    for (int i = 0; i < 8; ++i)
+        script += "aim enemy " + std::to_string(i) + "\nfire\nseconds 0.3\n";
+    script +=
+        "expect-field WeaponBehavior.bulletsLeft 0\nseconds 2.5\n"
+        "expect-no-log Level fail last bullet=False\n"
+        "expect-log Level Win=True\n";
+    ScriptRunner r(h.world());
+    install_script_commands(r);
+    r.load_text(script);
+    EXPECT_EQ(r.run(), 0) << r.error();
+    EXPECT_EQ(fail().BodiesAwaitingRemoval, 0);
+}
+
 }  // namespace
 }  // namespace ls
