@@ -146,6 +146,26 @@ float wrap180(float deg) {
     return d;
 }
 
+std::shared_ptr<TweenState> new_state(SceneObject& target, float duration) {
+    auto s = std::make_shared<TweenState>();
+    s->target = &target;
+    s->duration = std::max(duration, 0.0f);
+    return s;
+}
+
+using Vec3Setter = void (Transform::*)(const glm::vec3&);
+
+/// Eases one local vector of the target's transform from `from` to `to`.
+std::shared_ptr<TweenState> vector_tween(SceneObject& target, glm::vec3 from, glm::vec3 to,
+                                         float duration, Vec3Setter set) {
+    auto s = new_state(target, duration);
+    s->apply = [from, to, set](SceneObject& o, float f, Ease e) {
+        (o.transform().*set)(from + (to - from) * ease(e, f));
+    };
+    s->finish = [to, set](SceneObject& o) { (o.transform().*set)(to); };
+    return s;
+}
+
 }  // namespace
 
 TweenHandle Tweens::add(std::shared_ptr<TweenState> s) {
@@ -154,9 +174,7 @@ TweenHandle Tweens::add(std::shared_ptr<TweenState> s) {
 }
 
 TweenHandle Tweens::rotate_local(SceneObject& target, glm::vec3 euler, float duration) {
-    auto s = std::make_shared<TweenState>();
-    s->target = &target;
-    s->duration = std::max(duration, 0.0f);
+    auto s = new_state(target, duration);
     glm::vec3 from = target.transform().local_euler_angles();
     glm::vec3 delta{wrap180(euler.x - from.x), wrap180(euler.y - from.y),
                     wrap180(euler.z - from.z)};
@@ -168,34 +186,18 @@ TweenHandle Tweens::rotate_local(SceneObject& target, glm::vec3 euler, float dur
 }
 
 TweenHandle Tweens::move_local(SceneObject& target, glm::vec3 to, float duration) {
-    auto s = std::make_shared<TweenState>();
-    s->target = &target;
-    s->duration = std::max(duration, 0.0f);
-    glm::vec3 from = target.transform().local_position();
-    s->apply = [from, to](SceneObject& o, float f, Ease e) {
-        o.transform().set_local_position(from + (to - from) * ease(e, f));
-    };
-    s->finish = [to](SceneObject& o) { o.transform().set_local_position(to); };
-    return add(std::move(s));
+    return add(vector_tween(target, target.transform().local_position(), to, duration,
+                            &Transform::set_local_position));
 }
 
 TweenHandle Tweens::scale_to(SceneObject& target, glm::vec3 to, float duration) {
-    auto s = std::make_shared<TweenState>();
-    s->target = &target;
-    s->duration = std::max(duration, 0.0f);
-    glm::vec3 from = target.transform().local_scale();
-    s->apply = [from, to](SceneObject& o, float f, Ease e) {
-        o.transform().set_local_scale(from + (to - from) * ease(e, f));
-    };
-    s->finish = [to](SceneObject& o) { o.transform().set_local_scale(to); };
-    return add(std::move(s));
+    return add(vector_tween(target, target.transform().local_scale(), to, duration,
+                            &Transform::set_local_scale));
 }
 
 TweenHandle Tweens::punch_scale(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
                                 float elasticity) {
-    auto s = std::make_shared<TweenState>();
-    s->target = &target;
-    s->duration = std::max(duration, 0.0f);
+    auto s = new_state(target, duration);
     glm::vec3 base = target.transform().local_scale();
     elasticity = std::clamp(elasticity, 0.0f, 1.0f);
     // Half-swings out and back with shrinking reach; later swings last longer, and the last one
