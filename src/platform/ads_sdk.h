@@ -104,16 +104,19 @@ class Ad : public std::enable_shared_from_this<Ad> {
     AdState state_ = AdState::Created;
 };
 
+/// The events of the ads that show without a reward: banners and interstitials.
+struct ScreenAdEvents {
+    std::function<void()> loaded;
+    std::function<void(const std::string& message)> failed_to_load;
+    std::function<void()> opening;
+    std::function<void()> closed;
+    std::function<void()> left_application;
+};
+
 class BannerView : public Ad {
   public:
     /// Banner events; assign to subscribe, `events = {}` to unsubscribe all.
-    struct Events {
-        std::function<void()> loaded;
-        std::function<void(const std::string& message)> failed_to_load;
-        std::function<void()> opening;
-        std::function<void()> closed;
-        std::function<void()> left_application;
-    };
+    using Events = ScreenAdEvents;
     Events events;
 
     /// Made by AdsSdk::create_banner.
@@ -139,13 +142,7 @@ class BannerView : public Ad {
 class InterstitialAd : public Ad {
   public:
     /// Interstitial events; assign to subscribe, `events = {}` to unsubscribe all.
-    struct Events {
-        std::function<void()> loaded;
-        std::function<void(const std::string& message)> failed_to_load;
-        std::function<void()> opening;
-        std::function<void()> closed;
-        std::function<void()> left_application;
-    };
+    using Events = ScreenAdEvents;
     Events events;
 
     /// Made by AdsSdk::create_interstitial.

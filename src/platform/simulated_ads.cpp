@@ -9,65 +9,45 @@ namespace ls {
 
 namespace {
 
-// Handlers are copied before the call: a handler may unsubscribe (reassign) itself.
-template <class Events, class Member, class... Args>
-void fire(Events& events, Member member, Args&&... args) {
-    auto handler = events.*member;
-    if (handler) handler(std::forward<Args>(args)...);
+// The handler is copied before the call: a handler may unsubscribe (reassign) itself.
+template <class Handler, class... Args>
+void call(Handler handler, const Args&... args) {
+    if (handler) handler(args...);
+}
+
+/// Runs `f` with the ad's own event table (each kind has its own type).
+template <class F>
+void with_events(Ad& a, F&& f) {
+    switch (a.kind()) {
+        case AdKind::Banner:
+            return f(static_cast<BannerView&>(a).events);
+        case AdKind::Interstitial:
+            return f(static_cast<InterstitialAd&>(a).events);
+        case AdKind::Rewarded:
+            return f(static_cast<RewardedAd&>(a).events);
+    }
 }
 
 void fire_loaded(Ad& a) {
-    switch (a.kind()) {
-        case AdKind::Banner:
-            return fire(static_cast<BannerView&>(a).events, &BannerView::Events::loaded);
-        case AdKind::Interstitial:
-            return fire(static_cast<InterstitialAd&>(a).events, &InterstitialAd::Events::loaded);
-        case AdKind::Rewarded:
-            return fire(static_cast<RewardedAd&>(a).events, &RewardedAd::Events::loaded);
-    }
+    with_events(a, [](auto& e) { call(e.loaded); });
 }
 
 void fire_failed_to_load(Ad& a, const std::string& message) {
-    switch (a.kind()) {
-        case AdKind::Banner:
-            return fire(static_cast<BannerView&>(a).events, &BannerView::Events::failed_to_load,
-                        message);
-        case AdKind::Interstitial:
-            return fire(static_cast<InterstitialAd&>(a).events,
-                        &InterstitialAd::Events::failed_to_load, message);
-        case AdKind::Rewarded:
-            return fire(static_cast<RewardedAd&>(a).events, &RewardedAd::Events::failed_to_load,
-                        message);
-    }
+    with_events(a, [&](auto& e) { call(e.failed_to_load, message); });
 }
 
 void fire_opening(Ad& a) {
-    switch (a.kind()) {
-        case AdKind::Banner:
-            return fire(static_cast<BannerView&>(a).events, &BannerView::Events::opening);
-        case AdKind::Interstitial:
-            return fire(static_cast<InterstitialAd&>(a).events, &InterstitialAd::Events::opening);
-        case AdKind::Rewarded:
-            return fire(static_cast<RewardedAd&>(a).events, &RewardedAd::Events::opening);
-    }
+    with_events(a, [](auto& e) { call(e.opening); });
 }
 
 void fire_closed(Ad& a) {
-    switch (a.kind()) {
-        case AdKind::Banner:
-            return fire(static_cast<BannerView&>(a).events, &BannerView::Events::closed);
-        case AdKind::Interstitial:
-            return fire(static_cast<InterstitialAd&>(a).events, &InterstitialAd::Events::closed);
-        case AdKind::Rewarded:
-            return fire(static_cast<RewardedAd&>(a).events, &RewardedAd::Events::closed);
-    }
+    with_events(a, [](auto& e) { call(e.closed); });
 }
 
 void fire_left_application(Ad& a) {
-    if (a.kind() == AdKind::Banner)
-        fire(static_cast<BannerView&>(a).events, &BannerView::Events::left_application);
-    else if (a.kind() == AdKind::Interstitial)
-        fire(static_cast<InterstitialAd&>(a).events, &InterstitialAd::Events::left_application);
+    with_events(a, [](auto& e) {
+        if constexpr (requires { e.left_application; }) call(e.left_application);
+    });
 }
 
 }  // namespace
@@ -145,7 +125,7 @@ void SimulatedAdNetwork::show(Ad& ad) {
         set_state(ad, AdState::Closed);
         if (ad.kind() == AdKind::Rewarded)
             world_.post(guarded(ad, [](Ad& a) {
-                fire(static_cast<RewardedAd&>(a).events, &RewardedAd::Events::failed_to_show,
+                call(static_cast<RewardedAd&>(a).events.failed_to_show,
                      std::string(kShowFailureMessage));
             }));
         else
@@ -166,7 +146,7 @@ void SimulatedAdNetwork::finish_showing() {
     if (ad->kind() == AdKind::Rewarded && config_.outcome == AdOutcome::Reward) {
         Reward reward{config_.reward_type, config_.reward_amount};
         world_.post(guarded(*ad, [reward](Ad& a) {
-            fire(static_cast<RewardedAd&>(a).events, &RewardedAd::Events::earned_reward, reward);
+            call(static_cast<RewardedAd&>(a).events.earned_reward, reward);
         }));
     }
     world_.post(guarded(*ad, fire_closed));
