@@ -1,6 +1,7 @@
 #include "frontend/MenuBackdrop.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "frontend/frontend_keys.h"
 #include "platform/navigation/nav_mesh_surface.h"
@@ -41,7 +42,7 @@ void MenuBackdrop::on_frame() {
     if (!view || period <= 0) return;
     turned_for_ += time().unscaled_delta();
     glm::vec3 e = view->transform().local_euler_angles();
-    e.y = start_yaw_ + swing * float(std::sin(turned_for_ * 2 * M_PI / period));
+    e.y = start_yaw_ + swing * float(std::sin(turned_for_ * 2 * std::numbers::pi / period));
     view->transform().set_local_euler_angles(e);
 }
 
