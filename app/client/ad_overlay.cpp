@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "client/layout_fit.h"
 #include "platform/backend/imgui_layer.h"
 #include "platform/simulated_ads.h"
 #include "platform/world.h"
@@ -154,7 +155,7 @@ void AdOverlay::draw(World&, float scale, double now) {
     }
     const bool rewarded = ad->kind() == AdKind::Rewarded;
     const double left = std::max(0.0, kRewardedSeconds - (now - shown_at_));
-    const float u = std::max(0.5f, std::min(screen.x / 1280.f, screen.y / 720.f));
+    const float u = layout_fit({screen.x, screen.y});
     l->AddRectFilled({0, 0}, screen, IM_COL32(18, 22, 30, 255));
     ad_min_ = {screen.x * 0.15f, screen.y * 0.25f};
     ad_max_ = {screen.x * 0.85f, screen.y * 0.75f};

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "client/layout_fit.h"
 #include "client/scope_overlay.h"
 #include "client/target_marks.h"
 #include "controls/caption.h"
@@ -100,7 +101,7 @@ const gfx::RenderStats& Client::render_stats() const {
 }
 
 float Client::ui_scale() const {
-    return std::clamp(settings_.ui_scale, 0.5f, 3.0f);
+    return std::clamp(settings_.ui_scale, 0.5f, 3.0f) * layout_fit(glm::vec2(window_->size()));
 }
 
 // [SECTION] Loops -----------------------------------------------------------------------------

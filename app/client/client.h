@@ -86,7 +86,8 @@ class Client {
     void draw_safe_area(float scale);
     /// A "Player settings" button beside the game's own settings panel while it is open.
     void draw_settings_link(float scale);
-    /// ImGui units (window coordinates) per UI pixel.
+    /// ImGui units (window coordinates) per UI pixel: the player's UI scale times the fit of the
+    /// reference layout to the window.
     float ui_scale() const;
     bool quit_requested() const;
     int write_screenshot();

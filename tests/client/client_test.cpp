@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "client/client.h"
+#include "client/layout_fit.h"
 #include "client/player_settings.h"
 #include "controls/scope.h"
 #include "game_setup.h"
@@ -24,6 +25,8 @@ namespace ls {
 namespace {
 
 constexpr int kW = 640, kH = 360;
+// The window is half the reference layout: UI pixels are half a window pixel.
+const float kFit = layout_fit({kW, kH});
 
 const char* kScene = R"({ "name": "client", "objects": [
   { "name": "Target" },
@@ -74,7 +77,7 @@ class ClientTest : public ::testing::Test {
         SDL_PushEvent(&e);
     }
     /// A click at a UI point (origin lower-left) given the UI scale.
-    void click_ui(glm::vec2 p, float scale = 1) {
+    void click_ui(glm::vec2 p, float scale = kFit) {
         float x = p.x * scale, y = float(kH) - p.y * scale;
         SDL_Event m{};
         m.type = SDL_MOUSEMOTION;
@@ -133,8 +136,8 @@ TEST_F(ClientTest, APointerClickRunsTheButtonUnderItAtAnyUiScale) {
     client_->apply_settings(false);
     frames(1);
     glm::vec2 scaled_centre = world_->device().screen_size() * 0.5f;
-    EXPECT_NEAR(scaled_centre.x, kW / 1.5f / 2, 1);
-    click_ui(scaled_centre + glm::vec2(-200, 0), 1.5f);
+    EXPECT_NEAR(scaled_centre.x, kW / (1.5f * kFit) / 2, 1);
+    click_ui(scaled_centre + glm::vec2(-200, 0), 1.5f * kFit);
     EXPECT_FALSE(world_->find("/Target")->active_self());
 }
 
@@ -271,12 +274,14 @@ TEST_F(ClientTest, TheBannerIsATestAdStripAtTheTopLeftAndTakesClicks) {
     banner->load(AdRequest());
     frames(3);
     ASSERT_TRUE(banner->visible());
-    EXPECT_GT(pixel(300, 45).x, 200);  // inside the 320 x 50 strip: its light background
-    EXPECT_LT(pixel(330, 45).x, 100);  // beside it: the game
-    EXPECT_LT(pixel(300, 55).x, 100);
+    // The strip is 320 x 50 UI pixels, scaled with the UI like the HUD it keeps clear of.
+    auto at = [&](float x, float y) { return pixel(int(x * kFit), int(y * kFit)); };
+    EXPECT_GT(at(300, 45).x, 200);  // inside the strip: its light background
+    EXPECT_LT(at(336, 45).x, 100);  // beside it: the game
+    EXPECT_LT(at(300, 58).x, 100);
     keep("overlay-banner");
-    push_mouse(SDL_MOUSEBUTTONDOWN, 200, 25);
-    push_mouse(SDL_MOUSEBUTTONUP, 200, 25);
+    push_mouse(SDL_MOUSEBUTTONDOWN, 200 * kFit, 25 * kFit);
+    push_mouse(SDL_MOUSEBUTTONUP, 200 * kFit, 25 * kFit);
     frames(3);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(world_->input().pointer_held(0));  // the game never saw the press

@@ -1,0 +1,20 @@
+// The scenes' UI is laid out for one window size; in other windows it is scaled to keep its
+// proportions, so buttons and text are as big a part of the screen at 1080p or 4K as at 720p.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <algorithm>
+
+namespace ls {
+
+/// The window size, in UI pixels, the scenes' UI is laid out for.
+inline constexpr glm::vec2 kReferenceLayout{1280, 720};
+
+/// The UI's scale in a window of `window` pixels before the player's own UI scale: the fit of
+/// the reference layout, never below half.
+inline float layout_fit(glm::vec2 window) {
+    return std::max(0.5f, std::min(window.x / kReferenceLayout.x, window.y / kReferenceLayout.y));
+}
+
+}  // namespace ls
