@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "client/layout_fit.h"
 #include "platform/backend/imgui_layer.h"
 #include "platform/backend/window.h"
 
@@ -29,9 +30,11 @@ bool section(const char* label) {
 bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::ImguiLayer& fonts) {
     if (!open) return false;
     bool changed = false;
-    float scale = s.ui_scale;  // ImGui works in window coordinates: high density is its own
-    ImGui::PushFont(fonts.font(16 * scale));
+    // ImGui works in window coordinates (high density is its own); the panel grows with large
+    // windows like the game's screens but never shrinks below the player's scale.
     ImGuiIO& io = ImGui::GetIO();
+    float scale = s.ui_scale * std::max(1.0f, layout_fit({io.DisplaySize.x, io.DisplaySize.y}));
+    ImGui::PushFont(fonts.font(16 * scale));
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Appearing,
                             {0.5f, 0.5f});
     ImGui::SetNextWindowSize({std::min(520 * scale, io.DisplaySize.x * 0.92f),
