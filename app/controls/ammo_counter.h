@@ -13,7 +13,6 @@ namespace ls {
 
 template <class T>
 struct TypeBuilder;
-class Text;
 class WeaponBehavior;
 
 class AmmoCounter : public Component {
