@@ -34,19 +34,28 @@ void Analytics::flush() {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::path(file_).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    std::ofstream out(file_, std::ios::app);
-    for (size_t i = flushed_; out && i < events_.size(); ++i) {
+    std::string batch;
+    for (size_t i = flushed_; i < events_.size(); ++i) {
         const AnalyticsEvent& e = events_[i];
         nlohmann::json line{{"time", e.time}, {"name", e.name}, {"params", e.params}};
-        out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        batch += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        batch += '\n';
     }
+    auto size_before = std::filesystem::file_size(file_, ec);
+    if (ec) size_before = 0;  // not there yet: this flush creates it
+    std::ofstream out(file_, std::ios::app | std::ios::binary);
+    out.write(batch.data(), std::streamsize(batch.size()));
     out.flush();
     if (out) {
         flushed_ = events_.size();
         return;
     }
+    const int error = errno;
+    // A batch cut short is taken back whole, so the next flush writes each event once.
+    out.close();
+    std::filesystem::resize_file(file_, size_before, ec);
     if (!reported_failure_)
-        log_line("Analytics: cannot write " + file_ + ": " + std::strerror(errno) +
+        log_line("Analytics: cannot write " + file_ + ": " + std::strerror(error) +
                  "; events are kept in memory");
     reported_failure_ = true;
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -46,6 +51,40 @@ TEST(Analytics, AFileThatCannotBeWrittenIsReportedOnceAndEventsStayInMemory) {
     size_t reports = 0;
     for (auto& l : h.log()) reports += l.rfind("Analytics: cannot write", 0) == 0;
     EXPECT_EQ(reports, 1u);
+}
+
+// The disk fills up half-way through a flush: what was written of that batch is taken back, and
+// the next flush writes every event exactly once.
+TEST(Analytics, AFlushCutShortIsWrittenWholeAndOnceByTheNext) {
+    test::TempDir dir;
+    std::string file = dir.file("analytics.jsonl");
+    test::Harness h;
+    Analytics a(h.world(), file, false);
+    a.custom_event("First", {{"k", "v"}});
+    a.flush();
+    const auto first_size = std::filesystem::file_size(file);
+    for (int i = 0; i < 50; ++i) a.custom_event("Batch", {{"n", std::to_string(i)}});
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(first_size + 300);  // room for a few lines of the batch only
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    a.flush();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(a.pending(), 50u);
+    EXPECT_EQ(std::filesystem::file_size(file), first_size);
+
+    a.flush();
+    EXPECT_EQ(a.pending(), 0u);
+    std::ifstream in(file);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) names.push_back(Json::parse(line)["name"]);
+    ASSERT_EQ(names.size(), 51u);
+    EXPECT_EQ(names.front(), "First");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Batch"), 50);
 }
 
 }  // namespace
