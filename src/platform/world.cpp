@@ -374,10 +374,14 @@ bool World::switch_to(std::vector<std::unique_ptr<SceneObject>> roots, int index
     unload_scene_objects();
     scene_index_ = index;
     scene_name_ = name;
+    // Only what was kept before this load was kept across it: an object the new scene keeps in
+    // its own creation hooks does not hear of the load that made it.
+    std::vector<SceneObject*> kept_roots;
+    for (auto& r : kept_roots_) kept_roots.push_back(r.get());
     attach_roots(std::move(roots));
     // Kept objects hear of the new scene after its creation hooks.
     std::vector<Component*> kept;
-    for (auto& r : kept_roots_)
+    for (SceneObject* r : kept_roots)
         r->visit([&](SceneObject& o) {
             for (auto& c : o.components_) kept.push_back(c.get());
         });

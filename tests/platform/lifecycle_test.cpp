@@ -159,6 +159,8 @@ struct SceneLoads : Lifecycle {
 
 TEST_F(SceneLoads, LoadHappensAtTheEndOfTheFrameAndKeptObjectsHearOfIt) {
     ASSERT_TRUE(hh->world().load_scene_now(0));
+    EXPECT_EQ(take(), (V{"svc:create", "svc:enable", "first:create", "first:enable"}))
+        << "kept during its own first load, the service was not kept across that load";
     hh->step();
     take();
     hh->world().load_scene("Other");
