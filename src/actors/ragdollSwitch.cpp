@@ -1,5 +1,8 @@
 #include "actors/ragdollSwitch.h"
 
+#include <algorithm>
+
+#include "kits/bullet_projectile.h"
 #include "kits/shooter_hooks.h"
 #include "platform/animation/animator.h"
 #include "platform/log.h"
@@ -14,8 +17,35 @@ void ragdollSwitch::on_start() {
     ragDollModeOff();
 }
 
+namespace {
+/// How hard a bullet knocks the highest limbs along its way. [world units per second]
+constexpr float kKnockSpeed = 3.0f;
+}  // namespace
+
 void ragdollSwitch::on_contact(const Contact& c) {
-    if (c.other().compare_tag(kBulletTag)) ragDollModeOn();
+    if (!c.other().compare_tag(kBulletTag)) return;
+    ragDollModeOn();
+    // The bullet object is swept, not simulated: its own velocity says which way it was going.
+    auto* bullet = c.other().get_component<BulletProjectile>();
+    knock_along(bullet ? bullet->velocity : c.relative_velocity);
+}
+
+void ragdollSwitch::knock_along(glm::vec3 velocity) {
+    velocity.y = 0;  // along the ground: the body folds over instead of lifting off
+    if (glm::length(velocity) < 1e-3f) return;
+    glm::vec3 push = glm::normalize(velocity) * kKnockSpeed;
+    // The higher a limb, the harder it is pushed: the body topples over its feet.
+    float low = 1e9f, high = -1e9f;
+    for (auto& b : ragDollRigidBodies)
+        if (b) {
+            low = std::min(low, b->transform().position().y);
+            high = std::max(high, b->transform().position().y);
+        }
+    for (auto& b : ragDollRigidBodies)
+        if (b) {
+            float up = high > low ? (b->transform().position().y - low) / (high - low) : 1.0f;
+            b->add_velocity_change(push * up);
+        }
 }
 
 void ragdollSwitch::getRagDollBits() {

@@ -2,6 +2,8 @@
 // the single capsule go off, and the jointed limb bodies of the rig fall under physics.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include <vector>
 
 #include "platform/component.h"
@@ -36,6 +38,8 @@ class ragdollSwitch : public Component {
     void getRagDollBits();
     void ragDollModeOff();
     void ragDollModeOn();
+    /// Gives the limbs a push along a bullet's horizontal direction, so the hit shows at once.
+    void knock_along(glm::vec3 velocity);
     std::vector<Ref<Collider>> ragDollColliders;
     std::vector<Ref<Rigidbody>> ragDollRigidBodies;
     bool ragdoll_ = false;

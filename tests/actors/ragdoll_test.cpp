@@ -132,7 +132,11 @@ TEST_F(Ragdoll, AShotSoldierFallsAsOneJointedBodyAndNotAsLoosePieces) {
     auto& gunner = h.get<WeaponBehavior>("/Player");
     gunner.transform().look_at(guy.transform().position() + glm::vec3(0, 1.3f, 0));
     ASSERT_TRUE(gunner.fire());
-    h.seconds(3);
+    h.seconds(0.7f);
+    glm::vec3 head = rig.find_child("Head")->transform().position();
+    EXPECT_LT(head.y, 1.2f) << "the hit shows at once: down within a moment";
+    EXPECT_GT(head.z, 0.3f) << "knocked away from the shooter";
+    h.seconds(2.3f);
     EXPECT_TRUE(h.get<ragdollSwitch>("/Guy").is_ragdoll());
     EXPECT_TRUE(h.get<CharacterDamage>("/Guy").is_dead());
     EXPECT_LT(rig.find_child("Head")->transform().position().y, 0.8f) << "it fell";
