@@ -10,6 +10,7 @@
 #include "actors/CheckTriggers.h"
 #include "actors/CustomInputForATV.h"
 #include "actors/DroneAI.h"
+#include "actors/DroneCrash.h"
 #include "actors/EdgeClimbTriggerActivate.h"
 #include "actors/HingeJointConnection.h"
 #include "actors/IKControl.h"
@@ -25,6 +26,7 @@ namespace ls {
 
 void register_actors_types(TypeRegistry& r) {
     r.add<DroneAI>("DroneAI");
+    r.add<DroneCrash>("DroneCrash");
     r.add<CharacterAI>("CharacterAI");
     r.add<AIDestination>("AIDestination");
     r.add<CharacterCollission>("CharacterCollission");

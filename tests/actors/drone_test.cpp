@@ -3,6 +3,9 @@
 #include <set>
 
 #include "actors/DroneAI.h"
+#include "actors/DroneCrash.h"
+#include "kits/character_damage.h"
+#include "platform/physics/physics.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -90,6 +93,30 @@ TEST_F(Drone, BumpingIntoSomethingDecidesAtOnceEvenInTheMiddleOfALongDelay) {
     EXPECT_NE(drone().targetPosition, behind_wall) << "the contact drew a new target";
     EXPECT_GE(drone().targetPosition.x, 202.0f);
     EXPECT_LT(where().z, 3.0f) << "the capsule mover never passed through the wall";
+}
+
+// The shipped drone, shot down: its flight and rotors stop and it falls to the ground, where it
+// stays until the mission removes it.
+TEST(DroneShotDown, ItStopsFlyingAndFallsToTheGround) {
+    test::Harness h(test::Harness::shipped_data());
+    h.load(R"({ "objects": [
+        { "name": "Floor", "position": [0, -0.5, 0], "components": [
+            { "type": "BoxCollider", "fields": { "size": [40, 1, 40] } } ] },
+        { "use": "templates/actors/drone.json", "name": "Drone", "position": [0, 4, 0] } ] })");
+    h.seconds(0.2f);
+    SceneObject& drone = h.at("/Drone");
+    const float flying = drone.transform().position().y;
+    drone.get_component<CharacterDamage>()->take_damage(1000);
+    EXPECT_TRUE(drone.get_component<DroneCrash>()->crashing());
+    EXPECT_FALSE(drone.get_component<DroneAI>()->enabled());
+    h.seconds(0.3f);
+    EXPECT_LT(drone.transform().position().y, flying - 0.2f) << "falling";
+    h.seconds(1.2f);
+    const float landed = drone.transform().position().y;
+    EXPECT_LT(landed, 1.0f);
+    EXPECT_GT(landed, 0.0f) << "on the floor, not through it";
+    h.seconds(0.3f);
+    EXPECT_NEAR(drone.transform().position().y, landed, 0.01f) << "it lies where it fell";
 }
 
 }  // namespace
