@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace ls::gfx {
@@ -13,6 +14,16 @@ bool context_is_es() {
 }
 
 namespace {
+
+/// The info log of a shader or program, read with its pair of GL getters.
+template <class GetParam, class GetLog>
+std::string info_log(GLuint id, GetParam get_param, GetLog get_log) {
+    GLint len = 0;
+    get_param(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(len) + 1, '\0');
+    get_log(id, len, nullptr, log.data());
+    return log.data();
+}
 
 GLuint compile(const std::string& name, GLenum kind, const char* body) {
     std::string source =
@@ -25,14 +36,11 @@ GLuint compile(const std::string& name, GLenum kind, const char* body) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(size_t(len) + 1, '\0');
-        glGetShaderInfoLog(s, len, nullptr, log.data());
+        std::string log = info_log(s, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(s);
         throw std::runtime_error("shader " + name +
                                  (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                                 " does not compile: " + log.data());
+                                 " does not compile: " + log);
     }
     return s;
 }
@@ -52,13 +60,10 @@ ShaderProgram::ShaderProgram(const std::string& name, const char* vertex_body,
     GLint ok = 0;
     glGetProgramiv(id_, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(id_, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(size_t(len) + 1, '\0');
-        glGetProgramInfoLog(id_, len, nullptr, log.data());
+        std::string log = info_log(id_, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(id_);
         id_ = 0;
-        throw std::runtime_error("shader " + name + " does not link: " + log.data());
+        throw std::runtime_error("shader " + name + " does not link: " + log);
     }
 }
 
