@@ -52,8 +52,11 @@ void BM_GameplayFrame(benchmark::State& state) {
     world->prefs().set_int(player_keys::kVsync, 0);
     // A player who has seen the tutorial and picked level 4 of mode 2: the mission is in play,
     // not frozen behind a first-run panel.
-    for (auto [key, value] : {std::pair{"FirstPlay", 1}, {"Tutorial", 1}, {"SceneNumber", 1},
-                              {"Level_Number", 4}, {"Demo", 1}})
+    for (auto [key, value] : {std::pair{"FirstPlay", 1},
+                              {"Tutorial", 1},
+                              {"SceneNumber", 1},
+                              {"Level_Number", 4},
+                              {"Demo", 1}})
         world->prefs().set_int(key, value);
     if (!world->load_scene_now(kGameplayScene)) {
         state.SkipWithError("cannot load the gameplay scene");

@@ -25,14 +25,14 @@ void install_control_commands(ScriptRunner& runner) {
                                 }});
     runner.add_command(
         "turn", {2, 3, false, [](ScriptRunner& r, const ScriptLine& l) {
-                    glm::vec2 d{script::parse_float(l.args[0]), script::parse_float(l.args[1])};
-                    long frames = l.args.size() > 2 ? script::parse_long(l.args[2]) : 1;
-                    if (frames < 1) ScriptRunner::fail("expected 1 frame or more");
-                    for (long i = 0; i < frames; ++i) {
-                        r.world().input().add_aim(d / float(frames));
-                        r.step_frame();
-                    }
-                }});
+                     glm::vec2 d{script::parse_float(l.args[0]), script::parse_float(l.args[1])};
+                     long frames = l.args.size() > 2 ? script::parse_long(l.args[2]) : 1;
+                     if (frames < 1) ScriptRunner::fail("expected 1 frame or more");
+                     for (long i = 0; i < frames; ++i) {
+                         r.world().input().add_aim(d / float(frames));
+                         r.step_frame();
+                     }
+                 }});
 }
 
 }  // namespace ls
