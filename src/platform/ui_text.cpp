@@ -23,6 +23,7 @@ void Text::reflect(TypeBuilder<Text>& t) {
         .field("fontSize", &Text::font_size)
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)
+        .field("shadow", &Text::shadow)
         .field("raycastTarget", &Text::raycast_target);
 }
 

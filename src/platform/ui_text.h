@@ -36,6 +36,8 @@ class Text : public Graphic {
     /// Glyph height. [pixels, > 0]
     int font_size = 14;
     TextAlignment alignment = TextAlignment::UpperLeft;
+    /// A dark copy drawn just below and right, so text stays legible over a bright 3D view.
+    bool shadow = false;
 
     static void reflect(TypeBuilder<Text>& t);
 };

@@ -73,6 +73,12 @@ std::vector<std::string> wrap_lines(ImFont* font, float size, const std::string&
     return lines;
 }
 
+/// Near-black at most of the text's own opacity, so a fading text takes its shadow with it.
+ImU32 shadow_of(ImU32 col) {
+    ImU32 alpha = ((col >> IM_COL32_A_SHIFT) & 0xFF) * 7 / 10;
+    return IM_COL32(10, 12, 16, alpha);
+}
+
 void draw_text(ImDrawList* list, const ImguiLayer& fonts, const Text& t, ImVec2 a, ImVec2 b,
                float scale, ImU32 col) {
     if (t.text.empty()) return;
@@ -88,7 +94,12 @@ void draw_text(ImDrawList* list, const ImguiLayer& fonts, const Text& t, ImVec2 
     for (const std::string& line : lines) {
         float w = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x;
         float x = column == 0 ? a.x : column == 1 ? (a.x + b.x - w) * 0.5f : b.x - w;
-        list->AddText(font, size, {x, y + (line_h - size) * 0.5f}, col, line.c_str());
+        ImVec2 at{x, y + (line_h - size) * 0.5f};
+        if (t.shadow) {
+            float off = std::max(1.f, size * 0.06f);
+            list->AddText(font, size, {at.x + off, at.y + off}, shadow_of(col), line.c_str());
+        }
+        list->AddText(font, size, at, col, line.c_str());
         y += line_h;
     }
 }
