@@ -1,6 +1,6 @@
 #include "platform/log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -16,12 +16,15 @@ namespace {
 std::atomic<int> next_logger_id{0};
 }
 
-Log::Log(const std::string& file, bool to_stderr) : to_stderr_(to_stderr) {
+Log::Log(const std::string& file, bool to_stderr, size_t max_file_bytes) : to_stderr_(to_stderr) {
     if (file.empty()) return;
     try {
         std::filesystem::path p(file);
         if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file, false);
+        // Some lines repeat every frame (a won mission), so the file rolls over instead of
+        // growing without end: the current file and kKeptLogFiles older ones.
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+            file, std::max<size_t>(max_file_bytes, 1), kKeptLogFiles);
         file_ =
             std::make_shared<spdlog::logger>("longshot-" + std::to_string(next_logger_id++), sink);
         file_->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");

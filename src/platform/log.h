@@ -17,9 +17,14 @@ namespace ls {
 
 class Log {
   public:
+    static constexpr size_t kDefaultFileBytes = 8u << 20;
+    static constexpr size_t kKeptLogFiles = 2;
+
     /// `file` empty: no file sink. The file gets a timestamp prefix; capture and stderr get the
-    /// line exactly as written.
-    explicit Log(const std::string& file = {}, bool to_stderr = false);
+    /// line exactly as written. Past `max_file_bytes` the file rolls over: game.log becomes
+    /// game.1.log (game.1.log becomes game.2.log, up to kKeptLogFiles) and a new one starts.
+    explicit Log(const std::string& file = {}, bool to_stderr = false,
+                 size_t max_file_bytes = kDefaultFileBytes);
     ~Log();
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
