@@ -90,6 +90,34 @@ std::string show(const Json& j) {
     return j.is_string() ? j.get<std::string>() : j.dump();
 }
 
+/// `call TYPE.HANDLER [ARG]`: the argument is read as a bool, a number or else a string.
+void call_handler(World& w, const ScriptLine& l) {
+    const std::string& ref_text = l.args[0];
+    auto dot = ref_text.find('.');
+    if (dot == std::string::npos) ScriptRunner::fail("expected TYPE.HANDLER");
+    std::string type = ref_text.substr(0, dot), handler = ref_text.substr(dot + 1);
+    Component* c = w.find_component_by_name(type);
+    if (!c) ScriptRunner::fail("no active " + type + " in the scene");
+    const HandlerInfo* h = c->type().handler(handler);
+    if (!h) ScriptRunner::fail(type + " has no handler " + handler);
+    Value arg;
+    if (l.args.size() > 1) {
+        Json j = parse_value(l.args[1]);
+        if (j.is_boolean())
+            arg = j.get<bool>();
+        else if (j.is_number_integer())
+            arg = j.get<int>();
+        else if (j.is_number())
+            arg = j.get<float>();
+        else
+            arg = l.args[1];
+    }
+    Value converted;
+    if (!coerce_value(arg, h->arg, converted))
+        ScriptRunner::fail("argument " + value_text(arg) + " does not fit " + ref_text);
+    h->call(*c, converted);
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(World& world) : world_(world) {
@@ -191,6 +219,11 @@ int ScriptRunner::run() {
 }
 
 void ScriptRunner::register_core_commands() {
+    register_flow_commands();
+    register_expectations();
+}
+
+void ScriptRunner::register_flow_commands() {
     auto& w = world_;
     add_command("frames", {1, 1, false, [](ScriptRunner& r, const ScriptLine& l) {
                                long n = script::parse_long(l.args[0]);
@@ -212,35 +245,8 @@ void ScriptRunner::register_core_commands() {
                          ScriptRunner::fail("still in scene \"" + w.scene_name() + "\" after " +
                                             fmt::format("{}", limit) + " s");
                  }});
-    add_command("call", {1, 2, false, [&w](ScriptRunner&, const ScriptLine& l) {
-                             const std::string& ref_text = l.args[0];
-                             auto dot = ref_text.find('.');
-                             if (dot == std::string::npos)
-                                 ScriptRunner::fail("expected TYPE.HANDLER");
-                             std::string type = ref_text.substr(0, dot),
-                                         handler = ref_text.substr(dot + 1);
-                             Component* c = w.find_component_by_name(type);
-                             if (!c) ScriptRunner::fail("no active " + type + " in the scene");
-                             const HandlerInfo* h = c->type().handler(handler);
-                             if (!h) ScriptRunner::fail(type + " has no handler " + handler);
-                             Value arg;
-                             if (l.args.size() > 1) {
-                                 Json j = parse_value(l.args[1]);
-                                 if (j.is_boolean())
-                                     arg = j.get<bool>();
-                                 else if (j.is_number_integer())
-                                     arg = j.get<int>();
-                                 else if (j.is_number())
-                                     arg = j.get<float>();
-                                 else
-                                     arg = l.args[1];
-                             }
-                             Value converted;
-                             if (!coerce_value(arg, h->arg, converted))
-                                 ScriptRunner::fail("argument " + value_text(arg) +
-                                                    " does not fit " + ref_text);
-                             h->call(*c, converted);
-                         }});
+    add_command("call",
+                {1, 2, false, [&w](ScriptRunner&, const ScriptLine& l) { call_handler(w, l); }});
     add_command("key", {2, 2, false, [&w](ScriptRunner& r, const ScriptLine& l) {
                             const std::string& key = l.args[0];
                             const std::string& how = l.args[1];
@@ -287,6 +293,26 @@ void ScriptRunner::register_core_commands() {
              else
                  ScriptRunner::fail("expected none, carrier or lan");
          }});
+    add_command(
+        "set-field",
+        {2, 2, true, [&w](ScriptRunner&, const ScriptLine& l) {
+             auto [c, f] = component_field(w, l.args[0]);
+             if (!f->scalar)
+                 ScriptRunner::fail(l.args[0] + " is not a bool, number, string or enum field");
+             LoadContext ctx;
+             ctx.file = "set-field";
+             ctx.object_path = c->object().path();
+             ctx.field = l.args[0];
+             Json v = parse_value(l.args[1]);
+             if (f->type_name == std::string("string") && !v.is_string()) v = l.args[1];
+             f->load(c, v, ctx);
+         }});
+    add_command("quit",
+                {0, 0, false, [](ScriptRunner& r, const ScriptLine&) { r.request_quit(); }});
+}
+
+void ScriptRunner::register_expectations() {
+    auto& w = world_;
     add_command("expect-scene",
                 {1, 1, false, [&w](ScriptRunner&, const ScriptLine& l) {
                      if (!w.scene_is(l.args[0]))
@@ -358,28 +384,12 @@ void ScriptRunner::register_core_commands() {
                                      if (!json_equal(got, parse_value(l.args[1])))
                                          ScriptRunner::fail("got " + show(got));
                                  }});
-    add_command(
-        "set-field",
-        {2, 2, true, [&w](ScriptRunner&, const ScriptLine& l) {
-             auto [c, f] = component_field(w, l.args[0]);
-             if (!f->scalar)
-                 ScriptRunner::fail(l.args[0] + " is not a bool, number, string or enum field");
-             LoadContext ctx;
-             ctx.file = "set-field";
-             ctx.object_path = c->object().path();
-             ctx.field = l.args[0];
-             Json v = parse_value(l.args[1]);
-             if (f->type_name == std::string("string") && !v.is_string()) v = l.args[1];
-             f->load(c, v, ctx);
-         }});
     add_command("expect-timescale",
                 {1, 1, false, [&w](ScriptRunner&, const ScriptLine& l) {
                      float want = script::parse_float(l.args[0]);
                      if (std::abs(w.time().scale() - want) > 1e-5f)
                          ScriptRunner::fail(fmt::format("the time scale is {}", w.time().scale()));
                  }});
-    add_command("quit",
-                {0, 0, false, [](ScriptRunner& r, const ScriptLine&) { r.request_quit(); }});
 }
 
 }  // namespace ls

@@ -66,6 +66,8 @@ class ScriptRunner {
 
   private:
     void register_core_commands();
+    void register_flow_commands();  // frames, keys, saved keys, calls, fields, quit
+    void register_expectations();   // every expect-*
     World& world_;
     std::string label_;
     std::vector<ScriptLine> lines_;
