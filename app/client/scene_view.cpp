@@ -1,6 +1,7 @@
 // Index of this file:
 // [SECTION] Cameras
 // [SECTION] Models
+// [SECTION] Shadows
 // [SECTION] Particles and bullets
 // [SECTION] Frame
 #include "client/scene_view.h"
@@ -9,8 +10,12 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "kits/bullet_projectile.h"
+#include "platform/physics/physics.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -18,6 +23,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "platform/texture.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -166,6 +172,81 @@ void add_lighting(World& w, const RenderSettings& rs, gfx::RenderFrame& f) {
     }
 }
 
+// [SECTION] Shadows ---------------------------------------------------------------------------
+
+/// White with an alpha that falls off smoothly from the centre: the shape of every blob shadow.
+const Texture& soft_disc() {
+    static const Texture disc = [] {
+        Texture t;
+        t.width = t.height = 64;
+        t.pixels.resize(size_t(t.width) * size_t(t.height) * 4);
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) {
+                float dx = (float(x) + 0.5f) / float(t.width) * 2 - 1;
+                float dy = (float(y) + 0.5f) / float(t.height) * 2 - 1;
+                float r = std::min(std::sqrt(dx * dx + dy * dy), 1.0f);
+                float a = 1 - r * r * (3 - 2 * r);  // smoothstep down to the rim
+                uint8_t* px = &t.pixels[(size_t(y) * size_t(t.width) + size_t(x)) * 4];
+                px[0] = px[1] = px[2] = 255;
+                px[3] = uint8_t(std::lround(a * 255));
+            }
+        t.revision = 1;
+        return t;
+    }();
+    return disc;
+}
+
+/// The first ground below `from` that is not part of `self` (its own limbs and body).
+std::optional<RayHit> ground_below(PhysicsSystem& physics, glm::vec3 from, float reach,
+                                   const SceneObject& self) {
+    RayHit hit;
+    for (int tries = 0; tries < 8 && reach > 0; ++tries) {
+        if (!physics.raycast(from, {0, -1, 0}, &hit, reach)) return std::nullopt;
+        SceneObject* o = hit.object();
+        if (!o || !o->is_child_of(self)) return hit;
+        const float step = hit.distance + 0.01f;
+        from.y -= step;
+        reach -= step;
+    }
+    return std::nullopt;
+}
+
+/// Fraction of a lit shape's colour left after the linear fog at `distance`.
+float fog_visibility(const gfx::Fog& fog, float distance) {
+    if (!fog.enabled) return 1;
+    return std::clamp((fog.end - distance) / std::max(fog.end - fog.start, 0.001f), 0.0f, 1.0f);
+}
+
+void add_shadows(World& w, const gfx::RenderFrame& frame, std::vector<gfx::DrawItem>& out) {
+    PhysicsSystem* physics = physics_of(w);
+    if (!physics) return;
+    for (BlobShadow* s : w.find_components<BlobShadow>()) {
+        SceneObject& anchor = s->anchor();
+        if (!s->enabled() || !anchor.active_in_hierarchy()) continue;
+        glm::vec3 at = anchor.transform().position();
+        auto hit =
+            ground_below(*physics, at + glm::vec3(0, 0.2f, 0), s->fade_height + 0.2f, s->object());
+        if (!hit) continue;
+        float opacity = s->opacity_at(at.y - hit->point.y) *
+                        fog_visibility(frame.fog, glm::distance(hit->point, frame.camera.position));
+        if (opacity <= 0.01f) continue;
+        glm::vec3 forward = s->transform().forward();
+        float yaw = std::atan2(forward.x, forward.z);
+        glm::vec3 n = glm::normalize(hit->normal);
+        gfx::DrawItem d;
+        d.shape = gfx::Primitive::Plane;
+        // A few centimetres up, so the patch does not flicker through the ground it lies on.
+        d.model = glm::translate(glm::mat4(1), hit->point + n * 0.03f) *
+                  glm::mat4_cast(glm::rotation(glm::vec3(0, 1, 0), n)) *
+                  glm::rotate(glm::mat4(1), yaw, glm::vec3(0, 1, 0)) *
+                  glm::scale(glm::mat4(1), {s->size.x, 1, s->size.y});
+        d.color = {0, 0, 0, opacity};
+        d.texture = &soft_disc();
+        d.unlit = true;
+        out.push_back(d);
+    }
+}
+
 // [SECTION] Particles and bullets -------------------------------------------------------------
 
 void add_particles(World& w, const glm::quat& facing, std::vector<gfx::DrawItem>& out) {
@@ -235,6 +316,7 @@ SceneFrame build_scene_frame(World& world, const ViewEffects& effects) {
     s.frame.camera = eye.camera;
     add_lighting(world, rs, s.frame);
     add_models(world, s.frame.items);
+    add_shadows(world, s.frame, s.frame.items);
     // Particles face the viewer: the inverse of the view's turn (the Z flip is the quad's own).
     glm::mat4 to_world = glm::inverse(eye.camera.view);
     glm::quat facing =

@@ -8,6 +8,7 @@
 #include "platform/canvas_group.h"
 #include "platform/rect_transform.h"
 #include "platform/reflection.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -48,6 +49,7 @@ void register_platform_types(TypeRegistry& r) {
     r.add<MeshRenderer>("MeshRenderer");
     r.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     r.add<Light>("Light");
+    r.add<BlobShadow>("BlobShadow");
     r.add<Camera>("Camera");
     r.add<ParticleEffect>("ParticleEffect");
     r.add<SceneRenderSettings>("SceneRenderSettings");

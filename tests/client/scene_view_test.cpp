@@ -105,5 +105,42 @@ TEST(SceneView, WithoutACameraADarkDefaultView) {
     EXPECT_LT(s.passes[0].camera.background.r, 0.2f);
 }
 
+// A soldier's shadow lies on the floor under his hips, not on his own legs, and a drone's fades
+// with its height; without ground under it nothing is drawn.
+const char* kShadows = R"({ "name": "s", "objects": [
+    { "name": "Cam", "tag": "MainCamera", "position": [0, 2, -10], "components": [ { "type": "Camera" } ] },
+    { "name": "Floor", "position": [0, -0.5, 0], "components": [
+        { "type": "BoxCollider", "fields": { "size": [40, 1, 40] } } ] },
+    { "name": "Soldier", "position": [0, 0, 0], "components": [
+        { "type": "BlobShadow", "fields": { "follow": "Hips", "size": [1, 2] } } ],
+      "children": [
+        { "name": "Hips", "position": [2, 1, 0] },
+        { "name": "Legs", "position": [2, 0.45, 0], "components": [
+            { "type": "BoxCollider", "fields": { "size": [0.5, 0.9, 0.5] } } ] } ] },
+    { "name": "Drone", "position": [-4, 6, 0], "components": [
+        { "type": "BlobShadow", "fields": { "opacity": 0.4, "fadeHeight": 8 } } ] },
+    { "name": "Overboard", "position": [60, 1, 0], "components": [ { "type": "BlobShadow" } ] } ] })";
+
+TEST(SceneView, BlobShadowsLieOnTheGroundUnderTheirAnchorAndFadeWithHeight) {
+    test::Harness h;
+    h.load(kShadows);
+    h.step(1);
+    SceneFrame s = build_scene_frame(h.world(), {});
+    std::vector<const gfx::DrawItem*> shadows;
+    for (const gfx::DrawItem& d : s.frame.items)
+        if (d.shape == gfx::Primitive::Plane) shadows.push_back(&d);
+    ASSERT_EQ(shadows.size(), 2u);  // none for the one over no ground
+    const gfx::DrawItem& soldier = *shadows[0];
+    glm::vec3 at(soldier.model[3]);
+    EXPECT_NEAR(at.x, 2, 1e-3);       // under the hips, not the object's origin
+    EXPECT_NEAR(at.y, 0.03f, 0.01f);  // on the floor, under the legs' collider
+    EXPECT_NEAR(glm::length(glm::vec3(soldier.model[2])), 2, 1e-3);  // length along forward
+    EXPECT_NEAR(soldier.color.a, 0.45f * (1 - 1.0f / 8), 1e-3);
+    EXPECT_LT(soldier.color.r + soldier.color.g + soldier.color.b, 1e-6);
+    EXPECT_TRUE(soldier.unlit);
+    EXPECT_NE(soldier.texture, nullptr);
+    EXPECT_NEAR(shadows[1]->color.a, 0.4f * (1 - 6.0f / 8), 1e-3);
+}
+
 }  // namespace
 }  // namespace ls

@@ -56,6 +56,19 @@ TEST_F(Navigation, AnAgentWalksAroundAnObstacleToItsDestination) {
     EXPECT_GT(h.at("/Walker").transform().forward().z, 0.0f);
 }
 
+TEST_F(Navigation, AWalkingAgentsFeetStayOnTheFloor) {
+    h.load(kLevel);
+    auto& agent = h.get<NavAgent>("/Walker");
+    agent.set_destination({0, 0, 6});
+    float highest = 0;
+    for (int i = 0; i < 60 * 15 && !agent.has_arrived(); ++i) {
+        h.step();
+        highest = std::max(highest, h.at("/Walker").transform().position().y);
+    }
+    ASSERT_TRUE(agent.has_arrived());
+    EXPECT_LT(highest, 0.08f) << "a person floating over the floor shows against its shadow";
+}
+
 TEST_F(Navigation, ADisabledAgentKeepsItsPlaceAndWalksOnOnceEnabled) {
     h.load(kLevel);
     auto& agent = h.get<NavAgent>("/Walker");

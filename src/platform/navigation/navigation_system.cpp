@@ -120,7 +120,12 @@ dtNavMesh* build_mesh(const Geometry& g, const NavMeshSurface& s, std::string* w
     float extent = std::max(g.hi.x - g.lo.x, g.hi.z - g.lo.z);
     rcConfig cfg{};
     cfg.cs = std::max({s.cell_size, extent / 1500.0f, 0.05f});
-    cfg.ch = std::max(cfg.cs * 0.5f, 0.1f);
+    // Fine height steps: agents stand at the mesh's height, and each step is a gap a person
+    // would float over the floor by. A span's height has 13 bits.
+    glm::vec3 lo = g.lo - glm::vec3(1.0f, 0.5f, 1.0f);
+    glm::vec3 hi = glm::vec3(g.hi.x, std::max(g.hi.y, g.all_hi.y), g.hi.z) +
+                   glm::vec3(1.0f, s.agent_height + 1.0f, 1.0f);
+    cfg.ch = std::max(0.05f, (hi.y - lo.y) / 8000.0f);
     cfg.walkableSlopeAngle = std::clamp(s.max_slope, 0.0f, 89.0f);
     cfg.walkableHeight = std::max(3, int(std::ceil(s.agent_height / cfg.ch)));
     cfg.walkableClimb = std::max(0, int(std::floor(s.max_climb / cfg.ch)));
@@ -132,9 +137,6 @@ dtNavMesh* build_mesh(const Geometry& g, const NavMeshSurface& s, std::string* w
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
-    glm::vec3 lo = g.lo - glm::vec3(1.0f, 0.5f, 1.0f);
-    glm::vec3 hi = glm::vec3(g.hi.x, std::max(g.hi.y, g.all_hi.y), g.hi.z) +
-                   glm::vec3(1.0f, s.agent_height + 1.0f, 1.0f);
     rcVcopy(cfg.bmin, &lo.x);
     rcVcopy(cfg.bmax, &hi.x);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
