@@ -2,6 +2,7 @@
 
 #include "mission/level_rules.h"
 #include "mission/mission_util.h"
+#include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 
 namespace ls {
@@ -23,7 +24,9 @@ Sequence TextTyper::TypeText() {
 
 void TextTyper::reflect(TypeBuilder<TextTyper>& t) {
     t.field("letterPause", &TextTyper::letterPause)
+        .field("sound", &TextTyper::sound)
         .field("objective_text", &TextTyper::objective_text)
+        .field("textComp", &TextTyper::textComp)
         .field("message", &TextTyper::message);
 }
 

@@ -11,11 +11,14 @@ namespace ls {
 template <class T>
 struct TypeBuilder;
 class Text;
+class AudioSource;
 
 class TextTyper : public Component {
   public:
     /// Seconds per typed letter.
     float letterPause = 0.1f;
+    /// A typing sound the scene may set like the other typists'; this one types silently.
+    Ref<AudioSource> sound;
     /// The text to type.
     std::string objective_text;
     /// The text widget of its own object, taken when typing begins.

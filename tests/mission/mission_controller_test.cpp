@@ -110,8 +110,9 @@ TEST(MissionStart, TypingStandsStillWhilePausedAndGoesOnAfterResume) {
 TEST(TextTyper, TypesSilentlyFromTheStartAndKeepsTextWrittenMeanwhileInFront) {
     test::Harness h;
     h.load(R"({ "objects": [ { "name": "Label", "components": [
-        { "type": "Text", "fields": { "text": "old" } },
-        { "type": "TextTyper", "fields": { "objective_text": "a\nb😀", "letterPause": 0.5 } } ] } ] })");
+        { "type": "Text", "fields": { "text": "old" } }, { "type": "AudioSource" },
+        { "type": "TextTyper", "fields": { "objective_text": "a\nb😀", "letterPause": 0.5,
+          "sound": "/Label#AudioSource" } } ] } ] })");
     h.step();  // starts: cleared, first unit typed at once
     Text& t = h.get<Text>("/Label");
     EXPECT_EQ(t.text, "a");
@@ -124,6 +125,7 @@ TEST(TextTyper, TypesSilentlyFromTheStartAndKeepsTextWrittenMeanwhileInFront) {
     EXPECT_EQ(t.text, "Xb") << "half of a character outside the basic plane shows nothing";
     h.seconds(0.5f);
     EXPECT_EQ(t.text, "Xb😀");
+    EXPECT_EQ(h.get<AudioSource>("/Label").play_count(), 0u) << "even with a sound set";
 }
 
 // -- The clock ----------------------------------------------------------------------------------
