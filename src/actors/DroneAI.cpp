@@ -14,9 +14,13 @@ void DroneAI::on_create() {
 
 void DroneAI::Decide() {
     Random& r = random();
-    float x = r.range(minPositionX, maxPostionX) + float(r.range(2, 5));
-    float y = r.range(minPositionY, maxPostionY) + float(r.range(1, 4));
-    float z = r.range(minPositionZ, maxPositionZ) + float(r.range(2, 5));
+    // One draw per statement: the operands of + have no set order, and a seeded run must replay.
+    float x = r.range(minPositionX, maxPostionX);
+    x += float(r.range(2, 5));
+    float y = r.range(minPositionY, maxPostionY);
+    y += float(r.range(1, 4));
+    float z = r.range(minPositionZ, maxPositionZ);
+    z += float(r.range(2, 5));
     targetPosition = {x, y, z};
     timethink = r.range(AiDelayMin, AiDelayMax);
     state = r.range(0, 2);

@@ -45,6 +45,24 @@ TEST_F(Drone, AnUnconfiguredDroneDrawsItsTargetsDelaysAndModesFromTheDefaultRang
     EXPECT_EQ(modes, (std::set<int>{0, 1}));
 }
 
+TEST_F(Drone, ADecisionDrawsEachAxisAndItsOffsetThenTheDelayThenTheModeInThatOrder) {
+    load(R"({ "minPositionX": -50, "maxPostionX": 50, "minPositionZ": 10, "maxPositionZ": 90 })");
+    h.step();
+    for (int i = 0; i < 20; ++i) {
+        Random replay = h.world().random();
+        drone().Decide();
+        float x = replay.range(-50.0f, 50.0f);
+        x += float(replay.range(2, 5));
+        float y = replay.range(30.0f, 100.0f);
+        y += float(replay.range(1, 4));
+        float z = replay.range(10.0f, 90.0f);
+        z += float(replay.range(2, 5));
+        EXPECT_EQ(drone().targetPosition, glm::vec3(x, y, z)) << "decision " << i;
+        EXPECT_EQ(drone().time_to_think(), replay.range(1.0f, 10.0f));
+        EXPECT_EQ(drone().state, replay.range(0, 2));
+    }
+}
+
 TEST_F(Drone, AHoverStopsDeadAndTheNextFlightAcceleratesByTheSlipFraction) {
     load(R"({ "AiDelayMin": 50, "AiDelayMax": 50 })");
     h.step();  // the first frame decides
