@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "kits/bullet_projectile.h"
 #include "platform/physics/physics.h"
@@ -196,21 +195,6 @@ const Texture& soft_disc() {
     return disc;
 }
 
-/// The first ground below `from` that is not part of `self` (its own limbs and body).
-std::optional<RayHit> ground_below(PhysicsSystem& physics, glm::vec3 from, float reach,
-                                   const SceneObject& self) {
-    RayHit hit;
-    for (int tries = 0; tries < 8 && reach > 0; ++tries) {
-        if (!physics.raycast(from, {0, -1, 0}, &hit, reach)) return std::nullopt;
-        SceneObject* o = hit.object();
-        if (!o || !o->is_child_of(self)) return hit;
-        const float step = hit.distance + 0.01f;
-        from.y -= step;
-        reach -= step;
-    }
-    return std::nullopt;
-}
-
 /// Fraction of a lit shape's colour left after the linear fog at `distance`.
 float fog_visibility(const gfx::Fog& fog, float distance) {
     if (!fog.enabled) return 1;
@@ -224,19 +208,21 @@ void add_shadows(World& w, const gfx::RenderFrame& frame, std::vector<gfx::DrawI
         SceneObject& anchor = s->anchor();
         if (!s->enabled() || !anchor.active_in_hierarchy()) continue;
         glm::vec3 at = anchor.transform().position();
-        auto hit =
-            ground_below(*physics, at + glm::vec3(0, 0.2f, 0), s->fade_height + 0.2f, s->object());
-        if (!hit) continue;
-        float opacity = s->opacity_at(at.y - hit->point.y) *
-                        fog_visibility(frame.fog, glm::distance(hit->point, frame.camera.position));
+        RayHit ground;  // the first ground below, past the actor's own limbs and body
+        if (!physics->raycast(at + glm::vec3(0, 0.2f, 0), {0, -1, 0}, &ground,
+                              s->fade_height + 0.2f, kDefaultRaycastLayers, false, &s->object()))
+            continue;
+        float opacity =
+            s->opacity_at(at.y - ground.point.y) *
+            fog_visibility(frame.fog, glm::distance(ground.point, frame.camera.position));
         if (opacity <= 0.01f) continue;
         glm::vec3 forward = s->transform().forward();
         float yaw = std::atan2(forward.x, forward.z);
-        glm::vec3 n = glm::normalize(hit->normal);
+        glm::vec3 n = glm::normalize(ground.normal);
         gfx::DrawItem d;
         d.shape = gfx::Primitive::Plane;
         // A few centimetres up, so the patch does not flicker through the ground it lies on.
-        d.model = glm::translate(glm::mat4(1), hit->point + n * 0.03f) *
+        d.model = glm::translate(glm::mat4(1), ground.point + n * 0.03f) *
                   glm::mat4_cast(glm::rotation(glm::vec3(0, 1, 0), n)) *
                   glm::rotate(glm::mat4(1), yaw, glm::vec3(0, 1, 0)) *
                   glm::scale(glm::mat4(1), {s->size.x, 1, s->size.y});

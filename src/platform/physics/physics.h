@@ -75,10 +75,12 @@ class PhysicsSystem : public EngineSystem {
 
     /// Casts a ray from `origin` along `direction` (any length, normalised here), at most
     /// `max_distance` long; fills `hit` with the nearest collider on a layer of `layer_mask`.
-    /// Triggers are skipped unless `hit_triggers`. [max_distance: > 0, infinity allowed]
+    /// Triggers are skipped unless `hit_triggers`, and so are `ignored` and its descendants (an
+    /// actor looking past its own body). [max_distance: > 0, infinity allowed]
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, RayHit* hit = nullptr,
                  float max_distance = std::numeric_limits<float>::infinity(),
-                 uint32_t layer_mask = kDefaultRaycastLayers, bool hit_triggers = false);
+                 uint32_t layer_mask = kDefaultRaycastLayers, bool hit_triggers = false,
+                 const SceneObject* ignored = nullptr);
     /// Every collider whose shape overlaps the sphere, on a layer of `layer_mask`, triggers
     /// skipped unless asked; in scene order.
     std::vector<Collider*> overlap_sphere(const glm::vec3& center, float radius,

@@ -258,15 +258,18 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     const PhysicsSystem::Impl* impl;
     uint32_t mask;
     bool triggers;
+    const SceneObject* ignored = nullptr;
     Collider* best = nullptr;
     btVector3 normal{0, 1, 0};
-    RayCallback(const PhysicsSystem::Impl* i, uint32_t m, bool t) : impl(i), mask(m), triggers(t) {}
+    RayCallback(const PhysicsSystem::Impl* i, uint32_t m, bool t, const SceneObject* skip)
+        : impl(i), mask(m), triggers(t), ignored(skip) {}
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world_normal) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = impl->resolve(r.m_collisionObject, child);
         if (!impl->accepts(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
             return m_closestHitFraction;
+        if (ignored && c->object().is_child_of(*ignored)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         best = c;
@@ -731,7 +734,8 @@ int PhysicsSystem::body_count() const {
 }
 
 bool PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, RayHit* hit,
-                            float max_distance, uint32_t layer_mask, bool hit_triggers) {
+                            float max_distance, uint32_t layer_mask, bool hit_triggers,
+                            const SceneObject* ignored) {
     float len = glm::length(direction);
     if (len < 1e-8f || !(max_distance > 0)) return false;
     Impl& m = *impl_;
@@ -739,7 +743,7 @@ bool PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction,
     glm::vec3 dir = direction / len;
     float reach = std::min(max_distance, kLongestRay);
     btVector3 from = bt(origin), to = bt(origin + dir * reach);
-    RayCallback cb(&m, layer_mask, hit_triggers);
+    RayCallback cb(&m, layer_mask, hit_triggers, ignored);
     m.dynamics.rayTest(from, to, cb);
     if (!cb.best) return false;
     if (hit) {
