@@ -138,17 +138,21 @@ void check_counts(const std::string& what, const std::string& where, size_t coun
                                       count, s.where, s.count, their_field));
 }
 
+/// A list indexed by the saved "EquipedItem" needs an entry for every model `store` can save.
+void check_covers_store(const std::string& where, const char* field, size_t have, const char* noun,
+                        const Seen& store, Problems& out) {
+    if (have < store.count)
+        out.push_back(fmt::format("{}: {} has {} {} but {} can save EquipedItem up to {}", where,
+                                  field, have, noun, store.where, store.count - 1));
+}
+
 void check_gameplay(const std::string& file, const gameManager& gm, const Facts& f, Problems& out) {
     std::string where = at(file, gm, "gameManager");
     check_counts("ModeContainer", where, gm.ModeContainer.size(), f.mode_buttons, "ModeBtns", out);
     check_counts("ModeContainer", where, gm.ModeContainer.size(), f.level_selection,
                  "LevelBtnsContainer", out);
     for (const Seen& store : f.store_models) {
-        if (gm.GunTexture.size() < store.count)
-            out.push_back(
-                fmt::format("{}: GunTexture has {} textures but {} can save EquipedItem "
-                            "up to {}",
-                            where, gm.GunTexture.size(), store.where, store.count - 1));
+        check_covers_store(where, "GunTexture", gm.GunTexture.size(), "textures", store, out);
         for (size_t i = 0; i < gm.GunTexture.size() && i < store.count; ++i)
             if (!gm.GunTexture[i])
                 out.push_back(fmt::format("{}: GunTexture[{}] is not set", where, i));
@@ -159,11 +163,7 @@ void check_skins(const std::string& file, const UpgradePlayerStat& u, const Fact
                  Problems& out) {
     std::string where = at(file, u, "UpgradePlayerStat");
     for (const Seen& store : f.store_models) {
-        if (u.playerSkins.size() < store.count)
-            out.push_back(
-                fmt::format("{}: playerSkins has {} entries but {} can save EquipedItem "
-                            "up to {}",
-                            where, u.playerSkins.size(), store.where, store.count - 1));
+        check_covers_store(where, "playerSkins", u.playerSkins.size(), "entries", store, out);
         for (size_t i = 0; i < u.playerSkins.size() && i < store.count; ++i) {
             const PlayerSkins& s = u.playerSkins[i];
             if (!s.SkinTexture || !s.HelmatTexture || !s.BikeTexture)
