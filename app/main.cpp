@@ -6,6 +6,7 @@
 #include "game_setup.h"
 #include "options.h"
 #include "platform/backend/window.h"
+#include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "script_runner.h"
 
@@ -67,6 +68,12 @@ int main(int argc, char** argv) {
     }
     try {
         auto world = ls::make_world(options);
+        if (world->build_list().scenes.empty()) {
+            std::cerr << "longshot: no scenes found in " << options.data_dir
+                      << " (scenes/build.json is missing or lists none); point --data at the "
+                         "game's data folder\n";
+            return 2;
+        }
         int start = options.start_scene.value_or(0);
         if (!world->load_scene_now(start)) {
             std::cerr << "longshot: cannot load scene " << start << ":\n  "

@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <sstream>
 
 #ifndef LONGSHOT_VERSION
 #define LONGSHOT_VERSION "0.0.0"
@@ -39,33 +42,166 @@ std::string default_data_dir(const char* argv0) {
     return "data";
 }
 
+namespace {
+
+constexpr long kMaxFrames = 1'000'000'000;
+constexpr int kMinWidth = 320, kMinHeight = 240, kMaxWidth = 7680, kMaxHeight = 4320;
+
+/// The whole of `text` as a number of type T (no sign for unsigned T, no trailing characters).
+template <class T>
+std::optional<T> whole_number(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::string in_quotes(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+/// A check that the value is a whole number in [lo, hi]; CLI11 puts the option's name in front.
+CLI::Validator whole_number_in(long lo, long hi) {
+    std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+    return CLI::Validator(
+        [lo, hi, range](std::string& text) -> std::string {
+            auto v = whole_number<long>(text);
+            if (v && *v >= lo && *v <= hi) return {};
+            return "expected a whole number from " + range + ", got " + in_quotes(text);
+        },
+        "");
+}
+
+CLI::Validator non_negative_whole_number() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (whole_number<uint64_t>(text)) return {};
+            return "expected a whole number from 0 to " +
+                   std::to_string(std::numeric_limits<uint64_t>::max()) + ", got " +
+                   in_quotes(text);
+        },
+        "");
+}
+
+/// "WxH" within the sizes a window can usefully have.
+std::optional<std::pair<int, int>> parse_size(const std::string& text) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    auto w = whole_number<int>(text.substr(0, x));
+    auto h = whole_number<int>(text.substr(x + 1));
+    if (!w || !h || *w < kMinWidth || *h < kMinHeight || *w > kMaxWidth || *h > kMaxHeight)
+        return std::nullopt;
+    return std::pair{*w, *h};
+}
+
+CLI::Validator window_size() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (parse_size(text)) return {};
+            return "expected WxH from " + std::to_string(kMinWidth) + "x" +
+                   std::to_string(kMinHeight) + " to " + std::to_string(kMaxWidth) + "x" +
+                   std::to_string(kMaxHeight) + ", got " + in_quotes(text);
+        },
+        "");
+}
+
+/// "L,T,R,B": four non-negative insets in pixels.
+CLI::Validator insets() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::stringstream in(text);
+            std::string part;
+            int parts = 0;
+            bool ok = true;
+            while (std::getline(in, part, ','))
+                ok = ok && ++parts <= 4 && whole_number<unsigned>(part).has_value();
+            if (ok && parts == 4 && text.back() != ',') return {};
+            return "expected L,T,R,B insets in pixels such as 80,0,0,0, got " + in_quotes(text);
+        },
+        "");
+}
+
+/// `check` without its word in the help (the option's type name says it already).
+CLI::Validator quiet(CLI::Validator check) {
+    check.description("");
+    return check;
+}
+
+constexpr const char* kPlay = "Play";
+constexpr const char* kTesting = "Testing and scripted runs";
+constexpr const char* kPaths = "Paths";
+
+/// An error found after parsing: the message, then where to look for the options.
+int usage_error(const std::string& message) {
+    std::cerr << "longshot: " << message << "\nRun \"longshot --help\" to see the options.\n";
+    return 2;
+}
+
+}  // namespace
+
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
     CLI::App app{"Longshot: a scoped-rifle mission game", "longshot"};
     app.set_version_flag("--version", std::string("longshot ") + LONGSHOT_VERSION);
+    app.footer(
+        "Without --data, the data is looked for beside the executable (../share/longshot).\n"
+        "Saved progress, the log and analytics go under $XDG_DATA_HOME and $XDG_STATE_HOME.");
     std::string data, prefs, log, analytics, size;
     long frames = -1;
     int scene = -1;
-    app.add_flag("--headless", o.headless, "Run without a window");
-    app.add_option("--data", data, "Folder of the game data")->check(CLI::ExistingDirectory);
-    app.add_option("--prefs", prefs, "Saved-progress database (\":memory:\" for none)");
-    app.add_option("--log", log, "Diagnostic log file");
-    app.add_flag("--log-stderr", o.log_stderr, "Also write the diagnostic log to stderr");
-    app.add_option("--analytics", analytics, "Analytics events file (JSON lines)");
-    app.add_option("--seed", o.seed, "Seed of the random source");
-    app.add_flag("--offline", o.offline, "Behave as if no network were reachable");
-    app.add_option("--frames", frames, "Run this many frames, then exit")
-        ->check(CLI::NonNegativeNumber);
+
+    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen")->group(kPlay);
+    app.add_option("--size", size, "Window size, from 320x240 to 7680x4320")
+        ->type_name("WxH")
+        ->check(window_size())
+        ->group(kPlay);
+    app.add_flag("--offline", o.offline, "Behave as if no network were reachable")->group(kPlay);
+    app.add_option("--seed", o.seed, "Seed of the random source (0 or more)")
+        ->type_name("N")
+        ->check(non_negative_whole_number())
+        ->group(kPlay);
+
+    app.add_flag("--headless", o.headless, "Run without a window")->group(kTesting);
+    app.add_option("--frames", frames, "Run this many frames (1 to 1000000000), then exit")
+        ->type_name("N")
+        ->check(whole_number_in(1, kMaxFrames))
+        ->group(kTesting);
     app.add_option("--script", o.script, "Drive the game from a scenario file")
-        ->check(CLI::ExistingFile);
-    app.add_flag("--check-data", o.check_data, "Validate every shipped scene and exit");
-    app.add_option("--scene", scene, "Start at this build index (development)")
-        ->check(CLI::Range(0, 63));
-    app.add_flag("--autoplay", o.autoplay, "Let the bot play every level of every mode");
-    app.add_flag("--realtime", o.realtime, "With --autoplay or --script: run at wall-clock speed");
-    app.add_option("--size", size, "Window size WxH");
-    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
-    app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG (with --frames)");
-    app.add_option("--safe-area", o.safe_area, "Simulated safe-area insets L,T,R,B in pixels");
+        ->type_name("FILE")
+        ->check(quiet(CLI::ExistingFile))
+        ->group(kTesting);
+    app.add_flag("--autoplay", o.autoplay, "Let the bot play every level of every mode")
+        ->group(kTesting);
+    app.add_flag("--realtime", o.realtime, "With --autoplay or --script: run at wall-clock speed")
+        ->group(kTesting);
+    app.add_option("--screenshot", o.screenshot,
+                   "Write the last frame as PNG (in a window, with --frames or --script)")
+        ->type_name("FILE")
+        ->group(kTesting);
+    app.add_option("--safe-area", o.safe_area, "Simulated safe-area insets in pixels")
+        ->type_name("L,T,R,B")
+        ->check(insets())
+        ->group(kTesting);
+    app.add_option("--scene", scene, "Start at this build index, 0 to 63 (development)")
+        ->type_name("N")
+        ->check(whole_number_in(0, 63))
+        ->group(kTesting);
+    app.add_flag("--check-data", o.check_data, "Validate every shipped scene and exit")
+        ->group(kTesting);
+
+    app.add_option("--data", data, "Folder of the game data")
+        ->type_name("DIR")
+        ->check(quiet(CLI::ExistingDirectory))
+        ->group(kPaths);
+    app.add_option("--prefs", prefs, "Saved-progress database (\":memory:\" for none)")
+        ->type_name("FILE")
+        ->group(kPaths);
+    app.add_option("--log", log, "Diagnostic log file")->type_name("FILE")->group(kPaths);
+    app.add_flag("--log-stderr", o.log_stderr, "Also write the diagnostic log to stderr")
+        ->group(kPaths);
+    app.add_option("--analytics", analytics, "Analytics events file (JSON lines)")
+        ->type_name("FILE")
+        ->group(kPaths);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -75,30 +211,17 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         std::cout << e.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "longshot: " << e.what() << "\n\n" << app.help();
-        return 2;
+        return usage_error(e.what());
     }
-    if (!size.empty()) {
-        int w = 0, h = 0;
-        char x = 0;
-        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') ||
-            w < 64 || h < 64 || w > 16384 || h > 16384) {
-            std::cerr << "longshot: --size: expected WxH such as 1280x720, got \"" << size
-                      << "\"\n\n"
-                      << app.help();
-            return 2;
-        }
-        o.width = w;
-        o.height = h;
-    }
-    if (!o.safe_area.empty()) {
-        int l, t, r, b;
-        if (std::sscanf(o.safe_area.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b) != 4 || l < 0 ||
-            t < 0 || r < 0 || b < 0) {
-            std::cerr << "longshot: --safe-area: expected L,T,R,B insets such as 80,0,0,0\n\n"
-                      << app.help();
-            return 2;
-        }
+    if (!o.screenshot.empty() && o.headless)
+        return usage_error("--screenshot " + o.screenshot +
+                           ": needs a window, so it cannot be used with --headless");
+    if (!o.screenshot.empty() && o.check_data)
+        return usage_error("--screenshot " + o.screenshot +
+                           ": needs a window, so it cannot be used with --check-data");
+    if (auto wh = size.empty() ? std::nullopt : parse_size(size)) {
+        o.width = wh->first;
+        o.height = wh->second;
     }
     if (frames >= 0) o.frames = frames;
     if (scene >= 0) o.start_scene = scene;

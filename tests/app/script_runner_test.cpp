@@ -61,7 +61,8 @@ TEST(Binary, HelpListsEveryOptionAndBadOptionsExitTwo) {
           "--seed", "--offline", "--frames", "--script", "--check-data", "--scene"})
         EXPECT_NE(out.find(opt), std::string::npos) << opt;
     EXPECT_EQ(test::run_binary("--frames -3", &out), 2);
-    EXPECT_NE(out.find("Usage"), std::string::npos);
+    EXPECT_NE(out.find("--frames"), std::string::npos) << out;
+    EXPECT_NE(out.find("longshot --help"), std::string::npos) << out;
     EXPECT_EQ(test::run_binary("--size 12", &out), 2);
 }
 
