@@ -3,27 +3,48 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_freetype.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <array>
 
 #include "platform/backend/shader.h"
 #include "platform/backend/window.h"
 
 namespace ls::gfx {
 
-std::string find_font_file(bool bold) {
-    const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
-                            "/usr/share/fonts/TTF", "/usr/local/share/fonts"}) {
-        std::error_code ec;
-        std::filesystem::path p = std::filesystem::path(dir) / name;
-        if (std::filesystem::exists(p, ec)) return p.string();
+namespace {
+
+/// The code points to bake, as ImGui wants them: pairs of first and last, then a zero (static:
+/// ImGui reads them whenever it rebuilds the atlas).
+constexpr auto kGlyphRanges = [] {
+    std::array<ImWchar, 2 * (kRequiredGlyphs.size() + kOptionalGlyphs.size()) + 1> r{};
+    size_t i = 0;
+    for (auto [first, last] : kRequiredGlyphs) {
+        r[i++] = ImWchar(first);
+        r[i++] = ImWchar(last);
     }
-    return {};
+    for (auto [first, last] : kOptionalGlyphs) {
+        r[i++] = ImWchar(first);
+        r[i++] = ImWchar(last);
+    }
+    return r;
+}();
+
+ImFont* add_font(const FontFace& face, float pixels, bool embolden) {
+    ImFontConfig cfg;
+    cfg.FontNo = face.index;
+    cfg.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    if (embolden) cfg.FontBuilderFlags |= ImGuiFreeTypeBuilderFlags_Bold;
+    ImFont* font = ImGui::GetIO().Fonts->AddFontFromFileTTF(face.file.c_str(), pixels, &cfg,
+                                                            kGlyphRanges.data());
+    if (!font) throw FontError("cannot read the UI font " + face.file);
+    return font;
 }
 
-ImguiLayer::ImguiLayer(Window& window) {
+}  // namespace
+
+ImguiLayer::ImguiLayer(Window& window) : font_files_(find_ui_fonts()) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -39,23 +60,13 @@ ImguiLayer::ImguiLayer(Window& window) {
     // text stays sharp.
     const float density = std::clamp(window.pixel_ratio(), 1.0f, 4.0f);
     io.FontGlobalScale = 1.0f / density;
-    font_file_ = find_font_file(false);
-    std::string bold_file = find_font_file(true);
+    // FreeType's hinting keeps small text crisper than ImGui's own rasteriser.
+    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    const bool synthetic_bold = font_files_.bold.file.empty();
+    const FontFace& bold = synthetic_bold ? font_files_.regular : font_files_.bold;
     for (size_t i = 0; i < kSizes.size(); ++i) {
-        ImFontConfig cfg;
-        cfg.OversampleH = 2;
-        cfg.OversampleV = 1;
-        if (!font_file_.empty())
-            regular_[i] =
-                io.Fonts->AddFontFromFileTTF(font_file_.c_str(), kSizes[i] * density, &cfg);
-        if (!regular_[i]) {
-            ImFontConfig def;
-            def.SizePixels = kSizes[i] * density;
-            regular_[i] = io.Fonts->AddFontDefault(&def);
-        }
-        if (!bold_file.empty())
-            bold_[i] = io.Fonts->AddFontFromFileTTF(bold_file.c_str(), kSizes[i] * density, &cfg);
-        if (!bold_[i]) bold_[i] = regular_[i];
+        regular_[i] = add_font(font_files_.regular, kSizes[i] * density, false);
+        bold_[i] = add_font(bold, kSizes[i] * density, synthetic_bold);
     }
     io.FontDefault = regular_[0];
 

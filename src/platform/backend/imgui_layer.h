@@ -1,11 +1,13 @@
 // Dear ImGui on the window: its SDL2 and OpenGL3 backends, and the fonts the UI draws with
-// (DejaVu from Debian's fonts-dejavu-core, baked at a few sizes; ImGui's own font otherwise).
+// (fontconfig's sans-serif family, rasterised by FreeType at a few sizes).
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
 #include <string>
+
+#include "platform/backend/font_finder.h"
 
 struct ImFont;
 
@@ -17,7 +19,8 @@ class Window;
 class ImguiLayer {
   public:
     /// Creates the ImGui context for `window` (its GL context must be current). One at a time:
-    /// ImGui's SDL and GL backends keep process-wide state.
+    /// ImGui's SDL and GL backends keep process-wide state. Throws FontError when no font has
+    /// the letters the UI needs.
     explicit ImguiLayer(Window& window);
     ~ImguiLayer();
     ImguiLayer(const ImguiLayer&) = delete;
@@ -32,18 +35,15 @@ class ImguiLayer {
 
     /// The baked font nearest above `pixel_size` (bold if asked and available).
     ImFont* font(float pixel_size, bool bold = false) const;
-    /// The file the regular font came from, or "" for ImGui's built-in one.
-    const std::string& font_file() const { return font_file_; }
+    /// The files the fonts came from.
+    const UiFonts& font_files() const { return font_files_; }
 
   private:
     static constexpr std::array<float, 4> kSizes = {16, 28, 48, 80};
     std::array<ImFont*, kSizes.size()> regular_{};
     std::array<ImFont*, kSizes.size()> bold_{};
-    std::string font_file_;
+    UiFonts font_files_;
     bool want_mouse_ = false, want_keyboard_ = false;
 };
-
-/// The first existing file among the usual DejaVu locations ("" when none).
-std::string find_font_file(bool bold);
 
 }  // namespace ls::gfx
