@@ -10,6 +10,10 @@
 #include "platform/world.h"
 #include "script_runner.h"
 
+#ifndef LONGSHOT_APP_ID
+#define LONGSHOT_APP_ID "org.longshot.Longshot"
+#endif
+
 namespace {
 
 constexpr const char* kHeadlessHint =
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
     ls::Options options;
     if (auto rc = ls::parse_options(argc, argv, options)) return *rc;
     if (options.check_data) return ls::check_data(options);
+    ls::gfx::set_app_identity({LONGSHOT_APP_ID, "Longshot"});
     ls::gfx::silence_audio_without_device();
     if (!options.headless) {
         if (auto why = ls::gfx::start_video()) {

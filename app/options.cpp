@@ -141,7 +141,10 @@ int usage_error(const std::string& message) {
 }  // namespace
 
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
-    CLI::App app{"Longshot: a scoped-rifle mission game", "longshot"};
+    CLI::App app{
+        "Longshot, a scoped-rifle mission game, plays in a window; --headless runs the same game "
+        "without one.",
+        "longshot"};
     app.set_version_flag("--version", std::string("longshot ") + LONGSHOT_VERSION);
     app.footer(
         "Without --data, the data is looked for beside the executable (../share/longshot).\n"

@@ -98,7 +98,7 @@ TEST(Options, HelpGroupsTheOptionsIntoPlayTestingAndPaths) {
     ASSERT_NE(paths, std::string::npos) << help;
     // Each option sits under its own group's heading.
     auto under = [&](const char* option, size_t group) {
-        size_t at = help.find(option);
+        size_t at = help.find(std::string("\n  ") + option);  // where it is listed
         size_t next = std::min({play > group ? play : std::string::npos,
                                 testing > group ? testing : std::string::npos,
                                 paths > group ? paths : std::string::npos});

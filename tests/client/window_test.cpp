@@ -156,6 +156,27 @@ TEST(Window, SizeSetsTheWindowAndFullscreenFillsTheScreen) {
     EXPECT_EQ(full.height, 720);
 }
 
+TEST(Window, ItsClassIsTheDesktopFilesIdAndItShowsTheGamesIcon) {
+    if (!have_xvfb() || shell("command -v xprop") != 0)
+        GTEST_SKIP() << "xvfb-run or xprop is not installed (tools/bootstrap installs them)";
+    test::TempDir tmp;
+    // Polls until the window is up with its icon, then ends the game.
+    std::string props = tmp.file("props.txt");
+    std::string out;
+    int rc = shell(xvfb(std::string(LONGSHOT_BINARY) +
+                        " --frames 3000 --realtime --prefs :memory: --log /dev/null & "
+                        "game=$!; for i in $(seq 150); do xprop -notype -name Longshot "
+                        "WM_CLASS _NET_WM_ICON 2>/dev/null | head -c 1000 > " +
+                        props + "; grep -q Icon " + props +
+                        " && break; sleep 0.2; done; kill $game; cat " + props),
+                   &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("WM_CLASS = \"org.longshot.Longshot\", \"org.longshot.Longshot\""),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Icon (128 x 128)"), std::string::npos) << out;
+}
+
 TEST(Window, AScenarioRunsInTheWindowAndItsLastFrameIsWritten) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     test::TempDir tmp;

@@ -2,13 +2,75 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend/gl.h"
+#include "platform/backend/image.h"
 
 namespace ls::gfx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Set by set_app_identity; names the icon of every window.
+std::string g_app_id;
+constexpr int kWindowIconPixels = 128;
+
+std::vector<fs::path> icon_roots() {
+    std::vector<fs::path> roots;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) roots.push_back(exe.parent_path().parent_path() / "share");
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (data_home && *data_home)
+        roots.emplace_back(data_home);
+    else if (home && *home)
+        roots.push_back(fs::path(home) / ".local" / "share");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = std::min(list.find(':', start), list.size());
+        if (end > start) roots.emplace_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return roots;
+}
+
+void set_window_icon(SDL_Window* window, const std::string& file) {
+    Image icon = read_png(file);
+    if (icon.empty()) return;  // a broken icon file costs the icon, not the game
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.pixels.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+void set_app_identity(const AppIdentity& app) {
+    g_app_id = app.id;
+    // SDL reads the class when video starts (X11) or a window opens (Wayland).
+    setenv("SDL_VIDEO_X11_WMCLASS", app.id.c_str(), 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", app.id.c_str(), 1);
+    SDL_SetHint(SDL_HINT_APP_NAME, app.name.c_str());
+}
+
+std::string find_app_icon(const std::string& id, int pixels) {
+    std::string size = std::to_string(pixels);
+    fs::path relative =
+        fs::path("icons") / "hicolor" / (size + "x" + size) / "apps" / (id + ".png");
+    std::error_code ec;
+    for (const fs::path& root : icon_roots())
+        if (fs::is_regular_file(root / relative, ec)) return (root / relative).string();
+    return {};
+}
 
 std::optional<std::string> start_video() {
     const char* forced = std::getenv("SDL_VIDEODRIVER");
@@ -34,7 +96,6 @@ std::optional<std::string> start_video() {
 }
 
 bool silence_audio_without_device() {
-    namespace fs = std::filesystem;
     const char* forced = std::getenv("SDL_AUDIODRIVER");
     if (forced && *forced) return false;
     std::error_code ec;
@@ -67,6 +128,9 @@ Window::Window(const WindowConfig& c) {
                                c.width, c.height, flags);
     if (!window_) throw DisplayError(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    if (!g_app_id.empty())
+        if (std::string icon = find_app_icon(g_app_id, kWindowIconPixels); !icon.empty())
+            set_window_icon(window_, icon);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         std::string why = SDL_GetError();

@@ -1,5 +1,5 @@
 // The desktop window: SDL2 video, an OpenGL 3.3 core context loaded through libepoxy, vsync,
-// fullscreen and the no-display check.
+// fullscreen, the class and icon the desktop knows it by, and the no-display check.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -17,6 +17,22 @@ class DisplayError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+/// Who the program is to the desktop.
+struct AppIdentity {
+    std::string id;    ///< the desktop file's id without ".desktop", e.g. "org.example.Game"
+    std::string name;  ///< shown by the sound server and the screensaver inhibitor
+};
+
+/// Makes windows opened afterwards carry `app.id` as their X11 class and Wayland app id (so
+/// the desktop matches them to their desktop file) and as the name of their icon, and gives
+/// SDL the application's name. Call before start_video() and before audio opens.
+void set_app_identity(const AppIdentity& app);
+
+/// The PNG icon named `id` at `pixels` x `pixels` in the hicolor theme: beside the executable
+/// (`../share/icons`, which the build tree has too), then in $XDG_DATA_HOME and $XDG_DATA_DIRS.
+/// "" when there is none.
+std::string find_app_icon(const std::string& id, int pixels);
 
 /// Chooses the video driver from the environment ($SDL_VIDEODRIVER as given; else Wayland
 /// and/or X11 when $WAYLAND_DISPLAY / $DISPLAY say one is there) and starts SDL video.
