@@ -6,8 +6,8 @@ find_program(RSVG_CONVERT rsvg-convert REQUIRED)  # Debian: librsvg2-bin
 find_program(HELP2MAN help2man REQUIRED)          # Debian: help2man
 
 set(LONGSHOT_ICON_SIZES 16 24 32 48 64 128 256 512)
-set(LONGSHOT_HOMEPAGE "https://longshot.org/" CACHE STRING "The game's homepage, for the metainfo")
-set(LONGSHOT_SCREENSHOT_URL "${LONGSHOT_HOMEPAGE}screenshots/" CACHE STRING
+# The metainfo's homepage is https://longshot.org/; its screenshots point below this address.
+set(LONGSHOT_SCREENSHOT_URL "https://longshot.org/screenshots/" CACHE STRING
   "Where the pictures of docs/screenshots are published (the metainfo points there)")
 
 # The icon at every size of LONGSHOT_ICON_SIZES, built by `target` and installed.
