@@ -148,8 +148,9 @@ TEST(SpatialAudio, WorldSoundsFallWithDistanceAndPanToTheirSideOfTheActiveCamera
         auto& s = h.get<AudioSource>(c.path);
         EXPECT_NEAR(s.distance_gain(), c.gain, 1e-4) << c.path;
         EXPECT_NEAR(s.pan(), c.pan, 1e-4) << c.path;
-        if (audio.device_open())
+        if (audio.device_open()) {
             EXPECT_EQ(audio.output_level(s), static_cast<int>(std::lround(128 * c.gain))) << c.path;
+        }
     }
 
     // The ears go where the camera goes: turned around, left and right swap.
@@ -159,6 +160,40 @@ TEST(SpatialAudio, WorldSoundsFallWithDistanceAndPanToTheirSideOfTheActiveCamera
     EXPECT_GT(h.get<AudioSource>("/Left").pan(), 0.99f);
     EXPECT_NEAR(h.get<AudioSource>("/Near").effective_volume(), 1.0f, 1e-6)
         << "the switches and volumes stay apart from the distance";
+}
+
+TEST(MidiMusic, TheLastTuneStartedHoldsTheStreamAtItsLevelAndTheOtherPlaysSynthesised) {
+    test::Harness h(test::Harness::shipped_data());
+    h.load(R"({ "objects": [
+        { "name": "Menu", "components": [ { "type": "AudioSource", "fields": {
+            "clip": "menu_music", "loop": true, "volume": 0.5, "output": "MainMixer/Music" } } ] },
+        { "name": "Mode", "components": [ { "type": "AudioSource", "fields": {
+            "clip": "city_music", "loop": true } } ] } ] })");
+    auto& menu = h.get<AudioSource>("/Menu");
+    auto& mode = h.get<AudioSource>("/Mode");
+    AudioSystem& audio = AudioSystem::of(h.world());
+    menu.play();
+    h.step();
+    if (!audio.device_open()) GTEST_SKIP() << "no sound device here";
+    if (h.logged("audio: no General MIDI sound font at /usr/share/sounds/sf2/TimGM6mb.sf2; "
+                 "music plays synthesised")) {
+        EXPECT_FALSE(audio.on_music_stream(menu));
+        GTEST_SKIP() << "no sound font: the melodies play synthesised";
+    }
+    EXPECT_TRUE(audio.on_music_stream(menu));
+    EXPECT_EQ(audio.output_level(menu), 64);
+    menu.output.mixer->set_float("Music", -80);
+    h.step();
+    EXPECT_EQ(audio.output_level(menu), 0) << "the music slider still rules";
+
+    mode.play();
+    h.step();
+    EXPECT_TRUE(audio.on_music_stream(mode));
+    EXPECT_FALSE(audio.on_music_stream(menu)) << "one stream: the earlier tune falls back";
+    EXPECT_TRUE(menu.is_playing());
+    mode.pause();
+    h.step();
+    EXPECT_FALSE(audio.on_music_stream(mode)) << "paused, as the music switch does";
 }
 
 TEST(AudioClip, SynthesisedLengthsFollowTheDescription) {

@@ -353,6 +353,12 @@ int AudioSystem::output_level(const AudioSource& source) const {
     return -1;
 }
 
+bool AudioSystem::on_music_stream(const AudioSource& source) const {
+    for (auto& e : impl_->entries)
+        if (e.key == &source && e.source) return e.on_stream && !e.device_paused;
+    return false;
+}
+
 void AudioSystem::late_frame() {
     if (const Camera* ears = Camera::main())
         listener_.set_pose(ears->transform().position(), ears->transform().right());
