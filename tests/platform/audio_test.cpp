@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -163,6 +164,18 @@ TEST(SpatialAudio, WorldSoundsFallWithDistanceAndPanToTheirSideOfTheActiveCamera
 }
 
 TEST(MidiMusic, TheLastTuneStartedHoldsTheStreamAtItsLevelAndTheOtherPlaysSynthesised) {
+    // The dummy driver of headless runs skips MIDI; the disk driver mixes for real, into a file.
+    test::TempDir dir;
+    std::string was = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    struct Restore {
+        std::string driver;
+        ~Restore() {
+            driver.empty() ? unsetenv("SDL_AUDIODRIVER")
+                           : setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+        }
+    } restore{was};
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", dir.file("out.raw").c_str(), 1);
     test::Harness h(test::Harness::shipped_data());
     h.load(R"({ "objects": [
         { "name": "Menu", "components": [ { "type": "AudioSource", "fields": {

@@ -142,13 +142,18 @@ bool convert(Converted& out, const AudioClip& clip) {
 /// The General MIDI sound font the tunes are played with (Debian's timgm6mb-soundfont).
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-/// Whether MIDI tunes can play; checked once per device, with one log line when they cannot.
+/// Whether MIDI tunes can play; checked once per device, with one log line when a real device
+/// cannot (the dummy driver of headless runs never loads them).
 bool midi_ready() {
     Device& d = device();
     if (d.midi >= 0) return d.midi == 1;
     std::error_code ec;
     d.midi = 0;
-    if (!std::filesystem::is_regular_file(kSoundFont, ec)) {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::strcmp(driver, "dummy") == 0) {
+        // Headless runs throw the sound away: spare them a sound font load per tune and the
+        // player's rendering; the melodies stand in, silently.
+    } else if (!std::filesystem::is_regular_file(kSoundFont, ec)) {
         log_line(std::string("audio: no General MIDI sound font at ") + kSoundFont +
                  "; music plays synthesised");
     } else if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0 || !Mix_SetSoundFonts(kSoundFont)) {
@@ -190,6 +195,8 @@ struct AudioSystem::Impl {
         bool device_paused = false;
         bool panned = false;
         bool on_stream = false;  // playing through the MIDI music stream, not a channel
+        int level = -1;          // last level and balance sent (-1: none yet); the device is
+        int balance = -1;        // only told of changes, as each call locks the mixer
     };
     std::vector<Entry> entries;
     std::map<const AudioClip*, Converted> converted;
@@ -221,6 +228,7 @@ struct AudioSystem::Impl {
 
     void silence(Entry& e) {
         leave_stream(e);
+        if (e.panned && e.channel >= 0) Mix_SetPanning(e.channel, 255, 255);  // the next user is 2D
         give_back_channel(e.channel);
         e.channel = -1;
         e.device_paused = false;
@@ -261,6 +269,7 @@ struct AudioSystem::Impl {
     /// A tune that lost the music stream goes on as its synthesised melody.
     void fall_back(Entry& e) {
         e.on_stream = false;
+        e.level = e.balance = -1;
         AudioSource* s = e.source.get();
         Mix_Chunk* chunk = s && s->clip ? chunk_for(s->clip) : nullptr;
         if (!chunk || (e.channel < 0 && (e.channel = take_channel()) < 0)) return;
@@ -278,18 +287,23 @@ struct AudioSystem::Impl {
     void set_level(Entry& e, const AudioSource& s) {
         float v = std::clamp(s.effective_volume() * s.distance_gain(), 0.0f, 1.0f);
         int level = static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
-        if (e.on_stream) {
-            Mix_VolumeMusic(level);
-            return;
+        if (level != e.level) {
+            if (e.on_stream)
+                Mix_VolumeMusic(level);
+            else
+                Mix_Volume(e.channel, level);
+            e.level = level;
         }
-        Mix_Volume(e.channel, level);
-        if (!s.spatial && !e.panned) return;
+        if (e.on_stream || (!s.spatial && !e.panned)) return;
         // Balance rather than constant power: a sound straight ahead keeps its full level.
-        float p = s.pan();
+        float p = s.spatial ? s.pan() : 0.0f;
         auto side = [](float x) {
             return static_cast<Uint8>(std::lround(255 * std::min(1.0f, x)));
         };
-        Mix_SetPanning(e.channel, side(1 - 0.85f * p), side(1 + 0.85f * p));
+        Uint8 left = side(1 - 0.85f * p), right = side(1 + 0.85f * p);
+        int balance = left << 8 | right;
+        if (balance != e.balance) Mix_SetPanning(e.channel, left, right);
+        e.balance = balance;
         e.panned = s.spatial;
     }
 
@@ -304,6 +318,7 @@ struct AudioSystem::Impl {
         bool restart = (e.channel < 0 && !e.on_stream) || e.play_count != s.play_count() ||
                        e.clip != s.clip.get() || e.clip_revision != s.clip->revision;
         if (restart) {
+            e.level = e.balance = -1;
             if (!start(e, s)) return;
             e.play_count = s.play_count();
             e.clip = s.clip.get();
