@@ -1,8 +1,12 @@
-// Engine media services: animator updates with the IK pass, tween steps, particle simulation.
+// Engine media services: animator updates with the IK pass, tween steps, particle simulation,
+// and the synthesis of the shipped sound clips.
 #include <benchmark/benchmark.h>
 
 #include "game_setup.h"
+#include "options.h"
 #include "platform/animation/animator.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/clip_recipes.h"
 #include "platform/reflection.h"
 #include "platform/render/particle_effect.h"
 #include "platform/tween/tween.h"
@@ -87,6 +91,34 @@ void BM_ParticleExplosions20(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(particles));
 }
 BENCHMARK(BM_ParticleExplosions20);
+
+// Every shipped clip of one family synthesised once, as a run that plays them all would; the
+// counter "audio_s_per_wall_s" is seconds of sound made per second of work. Arg 1: the layered
+// kinds (shots, impacts, beds...), arg 0: the older tones and melodies.
+void BM_SynthesiseShippedClips(benchmark::State& state) {
+    register_game_types();
+    Options o;
+    o.data_dir = default_data_dir(nullptr);
+    o.prefs_path = ":memory:";
+    o.headless = true;
+    auto w = make_world(o);
+    bool layered = state.range(0) == 1;
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (auto& [name, clip] : w->assets().all_of<AudioClip>())
+        if (is_layered(clip->kind) == layered) clips.push_back(clip);
+    double seconds = 0;
+    for (auto _ : state) {
+        for (auto& clip : clips) {
+            AudioClip copy = *clip;
+            copy.synthesise();
+            seconds += copy.length();
+            benchmark::DoNotOptimize(copy.samples.data());
+        }
+    }
+    state.counters["clips"] = static_cast<double>(clips.size());
+    state.counters["audio_s_per_wall_s"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SynthesiseShippedClips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

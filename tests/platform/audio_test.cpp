@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -111,6 +115,100 @@ TEST_F(Audio, MixerParametersAreSetAndReadByNameAndDriveTheOutput) {
     EXPECT_EQ(audio().output_level(music()), 64);
 }
 
+TEST(SpatialAudio, WorldSoundsFallWithDistanceAndPanToTheirSideOfTheActiveCamera) {
+    test::Harness h;
+    // The camera looks along +Z from the origin, so +X is its right.
+    h.load(R"({ "assets": [ { "type": "AudioClip", "name": "Beep", "fields": { "duration": 5 } } ],
+        "objects": [
+          { "name": "Eyes", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
+          { "name": "Near", "position": [3, 0, 0], "components": [ { "type": "AudioSource",
+              "fields": { "clip": "Beep", "spatial": true, "minDistance": 5, "maxDistance": 200 } } ] },
+          { "name": "Left", "position": [-20, 0, 0], "components": [ { "type": "AudioSource",
+              "fields": { "clip": "Beep", "spatial": true, "minDistance": 5, "maxDistance": 200 } } ] },
+          { "name": "Ahead", "position": [0, 0, 100], "components": [ { "type": "AudioSource",
+              "fields": { "clip": "Beep", "spatial": true, "minDistance": 5, "maxDistance": 200 } } ] },
+          { "name": "Beyond", "position": [0, 0, 400], "components": [ { "type": "AudioSource",
+              "fields": { "clip": "Beep", "spatial": true, "minDistance": 5, "maxDistance": 200 } } ] },
+          { "name": "Flat", "position": [-50, 0, 0], "components": [ { "type": "AudioSource",
+              "fields": { "clip": "Beep" } } ] } ] })");
+    for (const char* p : {"/Near", "/Left", "/Ahead", "/Beyond", "/Flat"})
+        h.get<AudioSource>(p).play();
+    h.step();
+    struct Case {
+        const char* path;
+        float gain, pan;
+    } cases[] = {
+        {"/Near", 1.0f, 1.0f},      // within minDistance: full level, on the right
+        {"/Left", 0.25f, -1.0f},    // 5 / 20, on the left
+        {"/Ahead", 0.05f, 0.0f},    // 5 / 100, straight ahead
+        {"/Beyond", 0.025f, 0.0f},  // held at its level at maxDistance
+        {"/Flat", 1.0f, 0.0f},      // a 2D source ignores where it is
+    };
+    AudioSystem& audio = AudioSystem::of(h.world());
+    for (auto& c : cases) {
+        auto& s = h.get<AudioSource>(c.path);
+        EXPECT_NEAR(s.distance_gain(), c.gain, 1e-4) << c.path;
+        EXPECT_NEAR(s.pan(), c.pan, 1e-4) << c.path;
+        if (audio.device_open()) {
+            EXPECT_EQ(audio.output_level(s), static_cast<int>(std::lround(128 * c.gain))) << c.path;
+        }
+    }
+
+    // The ears go where the camera goes: turned around, left and right swap.
+    h.at("/Eyes").transform().set_local_rotation(glm::quat(glm::vec3(0, glm::pi<float>(), 0)));
+    h.step();
+    EXPECT_LT(h.get<AudioSource>("/Near").pan(), -0.99f);
+    EXPECT_GT(h.get<AudioSource>("/Left").pan(), 0.99f);
+    EXPECT_NEAR(h.get<AudioSource>("/Near").effective_volume(), 1.0f, 1e-6)
+        << "the switches and volumes stay apart from the distance";
+}
+
+TEST(MidiMusic, TheLastTuneStartedHoldsTheStreamAtItsLevelAndTheOtherPlaysSynthesised) {
+    // The dummy driver of headless runs skips MIDI; the disk driver mixes for real, into a file.
+    test::TempDir dir;
+    std::string was = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    struct Restore {
+        std::string driver;
+        ~Restore() {
+            driver.empty() ? unsetenv("SDL_AUDIODRIVER")
+                           : setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+        }
+    } restore{was};
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", dir.file("out.raw").c_str(), 1);
+    test::Harness h(test::Harness::shipped_data());
+    h.load(R"({ "objects": [
+        { "name": "Menu", "components": [ { "type": "AudioSource", "fields": {
+            "clip": "menu_music", "loop": true, "volume": 0.5, "output": "MainMixer/Music" } } ] },
+        { "name": "Mode", "components": [ { "type": "AudioSource", "fields": {
+            "clip": "city_music", "loop": true } } ] } ] })");
+    auto& menu = h.get<AudioSource>("/Menu");
+    auto& mode = h.get<AudioSource>("/Mode");
+    AudioSystem& audio = AudioSystem::of(h.world());
+    menu.play();
+    h.step();
+    if (!audio.device_open()) GTEST_SKIP() << "no sound device here";
+    if (h.logged("audio: no General MIDI sound font at /usr/share/sounds/sf2/TimGM6mb.sf2; "
+                 "music plays synthesised")) {
+        EXPECT_FALSE(audio.on_music_stream(menu));
+        GTEST_SKIP() << "no sound font: the melodies play synthesised";
+    }
+    EXPECT_TRUE(audio.on_music_stream(menu));
+    EXPECT_EQ(audio.output_level(menu), 64);
+    menu.output.mixer->set_float("Music", -80);
+    h.step();
+    EXPECT_EQ(audio.output_level(menu), 0) << "the music slider still rules";
+
+    mode.play();
+    h.step();
+    EXPECT_TRUE(audio.on_music_stream(mode));
+    EXPECT_FALSE(audio.on_music_stream(menu)) << "one stream: the earlier tune falls back";
+    EXPECT_TRUE(menu.is_playing());
+    mode.pause();
+    h.step();
+    EXPECT_FALSE(audio.on_music_stream(mode)) << "paused, as the music switch does";
+}
+
 TEST(AudioClip, SynthesisedLengthsFollowTheDescription) {
     test::Harness h;
     h.load(R"({ "assets": [
@@ -127,7 +225,7 @@ TEST(AudioClip, SynthesisedLengthsFollowTheDescription) {
     for (auto& c : cases) {
         auto clip = h.world().assets().find_as<AudioClip>(c.name);
         ASSERT_TRUE(clip) << c.name;
-        EXPECT_EQ(clip->samples.size(), c.samples) << c.name;
+        EXPECT_EQ(clip->pcm().size(), c.samples) << c.name;
         float peak = 0;
         for (float s : clip->samples) peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.01f) << c.name << " is not silent";

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
+#include "platform/audio/clip_recipes.h"
 #include "platform/reflection.h"
+#include "platform/world.h"
 
 namespace ls {
 
@@ -18,8 +21,46 @@ const EnumTable<ClipKind>& enum_table<ClipKind>() {
                                         {"Gunshot", ClipKind::Gunshot},
                                         {"Explosion", ClipKind::Explosion},
                                         {"Click", ClipKind::Click},
-                                        {"Typing", ClipKind::Typing}}};
+                                        {"Typing", ClipKind::Typing},
+                                        {"Rifle", ClipKind::Rifle},
+                                        {"Bolt", ClipKind::Bolt},
+                                        {"Impact", ClipKind::Impact},
+                                        {"Blast", ClipKind::Blast},
+                                        {"Burst", ClipKind::Burst},
+                                        {"Rotor", ClipKind::Rotor},
+                                        {"Footstep", ClipKind::Footstep},
+                                        {"Tap", ClipKind::Tap},
+                                        {"Ambience", ClipKind::Ambience}}};
     return t;
+}
+
+template <>
+const EnumTable<Surface>& enum_table<Surface>() {
+    static const EnumTable<Surface> t{{{"Sand", Surface::Sand},
+                                       {"Plaster", Surface::Plaster},
+                                       {"Metal", Surface::Metal},
+                                       {"Wood", Surface::Wood},
+                                       {"Water", Surface::Water},
+                                       {"Body", Surface::Body}}};
+    return t;
+}
+
+template <>
+const EnumTable<AmbientBed>& enum_table<AmbientBed>() {
+    static const EnumTable<AmbientBed> t{
+        {{"Traffic", AmbientBed::Traffic}, {"Wind", AmbientBed::Wind}, {"Surf", AmbientBed::Surf}}};
+    return t;
+}
+
+void ClipEcho::reflect(FieldBuilder<ClipEcho>& t) {
+    t.field("delay", &ClipEcho::delay).field("level", &ClipEcho::level);
+}
+
+void ClipTail::reflect(FieldBuilder<ClipTail>& t) {
+    t.field("decay", &ClipTail::decay)
+        .field("level", &ClipTail::level)
+        .field("damping", &ClipTail::damping)
+        .field("echoes", &ClipTail::echoes);
 }
 
 template <>
@@ -80,12 +121,20 @@ float default_duration(ClipKind k) {
             return 0.04f;
         case ClipKind::Typing:
             return 0.05f;
+        default:
+            return layered_default_duration(k);
     }
-    return 0;
 }
 
 [[noreturn]] void fail(const std::string& field, const std::string& message) {
     throw LoadError(field + ": " + message);
+}
+
+std::string fmt_number(float v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
 }
 
 struct Note {
@@ -205,9 +254,39 @@ void preset(AudioClip& c, size_t count) {
     }
 }
 
+void check_range(const char* field, float v, float lo, float hi, const char* unit) {
+    if (!(v >= lo) || v > hi)
+        fail(field, "must be in " + fmt_number(lo) + "-" + fmt_number(hi) + unit + ", got " +
+                        std::to_string(v));
+}
+
+void check_tail(const ClipTail& tail) {
+    check_range("tail.decay", tail.decay, 0, 8, " seconds");
+    check_range("tail.level", tail.level, 0, 1, "");
+    check_range("tail.damping", tail.damping, 0, 1, "");
+    for (size_t i = 0; i < tail.echoes.size(); ++i) {
+        std::string at = "tail.echoes[" + std::to_string(i) + "]";
+        check_range((at + ".delay").c_str(), tail.echoes[i].delay, 0.005f, 2, " seconds");
+        check_range((at + ".level").c_str(), tail.echoes[i].level, 0, 1, "");
+    }
+}
+
+/// The MIDI file under the data folder; throws naming `midi` when it is not there.
+std::string resolve_midi(const std::string& midi) {
+    namespace fs = std::filesystem;
+    if (midi.size() < 5 || midi.substr(midi.size() - 4) != ".mid")
+        fail("midi", "expected a .mid file under the data folder, got \"" + midi + "\"");
+    World* w = World::current();
+    fs::path path =
+        w && !w->config().data_dir.empty() ? fs::path(w->config().data_dir) / midi : fs::path(midi);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) fail("midi", "no file " + path.string());
+    return path.string();
+}
+
 }  // namespace
 
-void AudioClip::synthesise() {
+void AudioClip::check() {
     if (sample_rate < 8000 || sample_rate > 48000)
         fail("sampleRate", "must be in 8000-48000, got " + std::to_string(sample_rate));
     if (!(duration >= 0) || duration > 600)
@@ -218,15 +297,40 @@ void AudioClip::synthesise() {
         fail("frequencyEnd", "must be 0 or in 20-20000 Hz, got " + std::to_string(frequency_end));
     if (tempo < 20 || tempo > 400)
         fail("tempo", "must be in 20-400 beats per minute, got " + std::to_string(tempo));
+    check_range("delay", delay, 0, 10, " seconds");
+    if (events < 0 || events > 16) fail("events", "must be in 0-16, got " + std::to_string(events));
+    check_tail(tail);
     volume = std::clamp(volume, 0.0f, 1.0f);
     sustain = std::clamp(sustain, 0.0f, 1.0f);
     attack = std::max(attack, 0.0f);
     decay = std::max(decay, 0.0f);
     release = std::max(release, 0.0f);
 
-    samples.clear();
+    midi_path.clear();
+    if (!midi.empty()) {
+        if (kind != ClipKind::Melody) fail("midi", "only a Melody plays from a MIDI file");
+        midi_path = resolve_midi(midi);
+    }
     if (kind == ClipKind::Melody) {
         if (notes.empty()) fail("notes", "a melody needs at least one note");
+        float beat = 60.0f / tempo;
+        frames_ = 0;
+        for (size_t i = 0; i < notes.size(); ++i)
+            frames_ += static_cast<size_t>(
+                std::lround(parse_note(notes[i], i).beats * beat * sample_rate));
+    } else {
+        float len = duration > 0 ? duration : default_duration(kind);
+        if (is_layered(kind) && !layered_loops(kind)) len += delay;
+        frames_ = static_cast<size_t>(std::lround(len * sample_rate));
+    }
+    built_ = false;
+}
+
+void AudioClip::build() {
+    samples.clear();
+    if (is_layered(kind)) {
+        synthesise_layered(*this, frames_, samples);
+    } else if (kind == ClipKind::Melody) {
         float beat = 60.0f / tempo;
         for (size_t i = 0; i < notes.size(); ++i) {
             Note n = parse_note(notes[i], i);
@@ -236,22 +340,37 @@ void AudioClip::synthesise() {
             if (n.frequency > 0) tone(*this, from, count, n.frequency, n.frequency);
         }
     } else {
-        float len = duration > 0 ? duration : default_duration(kind);
-        size_t count = static_cast<size_t>(std::lround(len * sample_rate));
-        samples.assign(count, 0.0f);
+        float len = static_cast<float>(frames_) / sample_rate;
+        samples.assign(frames_, 0.0f);
         if (kind == ClipKind::Tone) {
-            tone(*this, 0, count, frequency, frequency_end > 0 ? frequency_end : frequency);
+            tone(*this, 0, frames_, frequency, frequency_end > 0 ? frequency_end : frequency);
         } else if (kind == ClipKind::Noise) {
             Noise noise(seed);
-            for (size_t i = 0; i < count; ++i)
+            for (size_t i = 0; i < frames_; ++i)
                 samples[i] =
                     noise.next() * envelope(*this, static_cast<float>(i) / sample_rate, len);
         } else if (kind != ClipKind::Silence) {
-            preset(*this, count);
+            preset(*this, frames_);
         }
     }
-    for (float& s : samples) s *= volume;
+    if (!is_layered(kind))
+        for (float& s : samples) s *= volume;
+    built_ = true;
+}
+
+void AudioClip::on_loaded() {
+    check();
+}
+
+void AudioClip::synthesise() {
+    check();
+    build();
     ++revision;
+}
+
+const std::vector<float>& AudioClip::pcm() {
+    if (!built_) build();
+    return samples;
 }
 
 void AudioClip::reflect(TypeBuilder<AudioClip>& t) {
@@ -268,7 +387,13 @@ void AudioClip::reflect(TypeBuilder<AudioClip>& t) {
         .field("notes", &AudioClip::notes)
         .field("tempo", &AudioClip::tempo)
         .field("seed", &AudioClip::seed)
-        .field("sampleRate", &AudioClip::sample_rate);
+        .field("sampleRate", &AudioClip::sample_rate)
+        .field("delay", &AudioClip::delay)
+        .field("surface", &AudioClip::surface)
+        .field("bed", &AudioClip::bed)
+        .field("events", &AudioClip::events)
+        .field("tail", &AudioClip::tail)
+        .field("midi", &AudioClip::midi);
 }
 
 }  // namespace ls

@@ -1,5 +1,8 @@
-// The global listener: one volume and one pause switch over every source that follows it.
+// The global listener: one volume and one pause switch over every source that follows it, and
+// the ears that spatial sources are heard from (the active camera, placed each frame).
 #pragma once
+
+#include <glm/glm.hpp>
 
 #include <algorithm>
 
@@ -15,9 +18,23 @@ class AudioListener {
     bool paused() const { return paused_; }
     void set_paused(bool p) { paused_ = p; }
 
+    /// Places the ears: where they are and which way is their right. The audio system does it
+    /// each frame from the main camera; with no pose yet, spatial sources sound as 2D ones.
+    void set_pose(const glm::vec3& position, const glm::vec3& right) {
+        position_ = position;
+        right_ = glm::length(right) > 1e-6f ? glm::normalize(right) : glm::vec3(1, 0, 0);
+        placed_ = true;
+    }
+    bool placed() const { return placed_; }
+    const glm::vec3& position() const { return position_; }
+    const glm::vec3& right() const { return right_; }
+
   private:
     float volume_ = 1;
     bool paused_ = false;
+    bool placed_ = false;
+    glm::vec3 position_{0};
+    glm::vec3 right_{1, 0, 0};
 };
 
 /// The current world's listener.

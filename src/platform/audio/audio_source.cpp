@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/glm.hpp>
+
 #include "platform/audio/audio_system.h"
+#include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -53,6 +56,32 @@ float AudioSource::effective_volume() const {
     return v * output.gain();
 }
 
+float AudioSource::distance_gain() const {
+    const AudioListener& ears = AudioSystem::of(world()).listener();
+    if (!spatial || !ears.placed()) return 1;
+    float near = std::max(min_distance, 1e-3f), far = std::max(max_distance, near);
+    float d = glm::length(transform().position() - ears.position());
+    return near / std::clamp(d, near, far);
+}
+
+float AudioSource::pan() const {
+    const AudioListener& ears = AudioSystem::of(world()).listener();
+    if (!spatial || !ears.placed()) return 0;
+    glm::vec3 to = transform().position() - ears.position();
+    float d = glm::length(to);
+    // Within arm's reach the side blurs into the middle.
+    return d > 1e-4f ? glm::dot(to / d, ears.right()) * std::min(1.0f, d) : 0;
+}
+
+void AudioSource::set_clip_named(const std::string& name) {
+    auto c = world().assets().find_as<AudioClip>(name);
+    if (!c) {
+        log_line("AudioSource.SetClip: no clip named \"" + name + "\"");
+        return;
+    }
+    set_clip(std::move(c));
+}
+
 void AudioSource::advance(float dt) {
     if (!is_audible()) return;
     position_ += dt;
@@ -84,10 +113,14 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .field("ignoreListenerVolume", &AudioSource::ignore_listener_volume)
         .field("ignoreListenerPause", &AudioSource::ignore_listener_pause)
         .field("output", &AudioSource::output)
+        .field("spatial", &AudioSource::spatial)
+        .field("minDistance", &AudioSource::min_distance)
+        .field("maxDistance", &AudioSource::max_distance)
         .handler("Play", &AudioSource::play)
         .handler("Pause", &AudioSource::pause)
         .handler("UnPause", &AudioSource::unpause)
-        .handler("Stop", &AudioSource::stop);
+        .handler("Stop", &AudioSource::stop)
+        .handler("SetClip", &AudioSource::set_clip_named);
 }
 
 }  // namespace ls

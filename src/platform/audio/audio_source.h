@@ -4,12 +4,14 @@
 //   { "type": "AudioSource", "fields": { "clip": "MenuMusic", "loop": true, "volume": 0.8,
 //     "playOnAwake": false, "ignoreListenerVolume": true, "ignoreListenerPause": true,
 //     "output": "MainMixer/Music" } }
+//   { "type": "AudioSource", "fields": { "clip": "Blast", "spatial": true, "minDistance": 30 } }
 //
 // The playback position advances on the real frame time (audio goes on while the game is frozen),
 // so headless runs are deterministic; the sound device only mirrors what the sources do.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
@@ -36,6 +38,13 @@ class AudioSource : public Component {
     bool ignore_listener_pause = false;
     /// Mixer group the sound goes through; empty: straight to the output.
     MixerOutput output;
+    /// Heard from where it is: panned and quieter with distance from the listener. Off for
+    /// music and interface sounds.
+    bool spatial = false;
+    /// Full level up to this distance from the listener. [world units, Limit: > 0]
+    float min_distance = 10;
+    /// The level stops falling beyond this distance. [world units, Limit: >= minDistance]
+    float max_distance = 400;
 
     /// Plays the clip from the start (restarting it if it is playing). A source without a clip
     /// "plays" silence until stopped.
@@ -56,12 +65,21 @@ class AudioSource : public Component {
     void set_time(float seconds);
     /// Changes the clip; a playing source stops (as a clip change does).
     void set_clip(std::shared_ptr<AudioClip> c);
+    /// set_clip() by asset name, for data (each environment sets the shot that rings in its
+    /// space); an unknown name logs a line and changes nothing.
+    void set_clip_named(const std::string& name);
 
     /// Whether sound comes out now: playing and not held by the listener's pause.
     bool is_audible() const;
     /// The level sent to the output: own volume x listener volume (unless ignored) x the mixer
     /// group's gain. [Limit: 0-1 for a mixer at or below 0 dB]
     float effective_volume() const;
+    /// The distance's share of the level: minDistance / distance, held at 1 nearer than
+    /// minDistance and at its value at maxDistance farther out; 1 for a 2D source or an unplaced
+    /// listener. [Limit: 0-1]
+    float distance_gain() const;
+    /// Where the listener hears it, -1 (left) to 1 (right); 0 for a 2D source.
+    float pan() const;
 
     /// Advances the position by `dt` seconds (the audio system calls it once a frame).
     void advance(float dt);

@@ -1,6 +1,7 @@
 // Index of this file:
 // [SECTION] The sound device (one per process, shared by every world)
 // [SECTION] Clips converted to the device format
+// [SECTION] MIDI music (one stream per device)
 // [SECTION] AudioSystem
 #include "platform/audio/audio_system.h"
 
@@ -10,12 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/log.h"
+#include "platform/render/camera.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -32,6 +35,9 @@ struct Device {
     Uint16 format = 0;
     int channels = 0;
     std::vector<bool> busy;  // mixing channels handed out
+    int midi = -1;           // -1 not tried yet, 0 none (synthesised melodies), 1 ready
+    std::map<std::string, Mix_Music*> tunes;
+    const void* stream_owner = nullptr;  // the source whose MIDI is on the music stream
 };
 
 Device& device() {
@@ -67,6 +73,10 @@ bool acquire_device() {
 void release_device() {
     Device& d = device();
     if (!d.open || --d.users > 0) return;
+    Mix_HaltMusic();
+    for (auto& [_, m] : d.tunes) Mix_FreeMusic(m);
+    d.tunes.clear();
+    d.stream_owner = nullptr;
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -127,6 +137,49 @@ bool convert(Converted& out, const AudioClip& clip) {
     return out.chunk != nullptr;
 }
 
+// [SECTION] MIDI music --------------------------------------------------------------------------
+
+/// The General MIDI sound font the tunes are played with (Debian's timgm6mb-soundfont).
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+/// Whether MIDI tunes can play; checked once per device, with one log line when a real device
+/// cannot (the dummy driver of headless runs never loads them).
+bool midi_ready() {
+    Device& d = device();
+    if (d.midi >= 0) return d.midi == 1;
+    std::error_code ec;
+    d.midi = 0;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::strcmp(driver, "dummy") == 0) {
+        // Headless runs throw the sound away: spare them a sound font load per tune and the
+        // player's rendering; the melodies stand in, silently.
+    } else if (!std::filesystem::is_regular_file(kSoundFont, ec)) {
+        log_line(std::string("audio: no General MIDI sound font at ") + kSoundFont +
+                 "; music plays synthesised");
+    } else if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0 || !Mix_SetSoundFonts(kSoundFont)) {
+        log_line(std::string("audio: no MIDI player (") + Mix_GetError() +
+                 "); music plays synthesised");
+    } else {
+        d.midi = 1;
+    }
+    return d.midi == 1;
+}
+
+/// The loaded tune of a MIDI file (kept for the device's life), or null when it cannot load.
+Mix_Music* tune(const std::string& path) {
+    Device& d = device();
+    auto it = d.tunes.find(path);
+    if (it != d.tunes.end()) return it->second;
+    Mix_Music* m = Mix_LoadMUS(path.c_str());
+    if (!m) log_line("audio: cannot play " + path + " (" + Mix_GetError() + "); synthesised");
+    return d.tunes[path] = m;
+}
+
+/// The source whose tune is on the music stream.
+const void*& stream_owner() {
+    return device().stream_owner;
+}
+
 }  // namespace
 
 // [SECTION] AudioSystem -----------------------------------------------------------------------
@@ -140,18 +193,23 @@ struct AudioSystem::Impl {
         const AudioClip* clip = nullptr;
         uint64_t clip_revision = 0;
         bool device_paused = false;
+        bool panned = false;
+        bool on_stream = false;  // playing through the MIDI music stream, not a channel
+        int level = -1;          // last level and balance sent (-1: none yet); the device is
+        int balance = -1;        // only told of changes, as each call locks the mixer
     };
     std::vector<Entry> entries;
     std::map<const AudioClip*, Converted> converted;
     bool has_device = false;
 
     ~Impl() {
-        for (auto& e : entries) give_back_channel(e.channel);
+        for (auto& e : entries) silence(e);
         for (auto& [_, c] : converted) free_converted(c);
         if (has_device) release_device();
     }
 
     Mix_Chunk* chunk_for(const std::shared_ptr<AudioClip>& clip) {
+        clip->pcm();  // layered clips are synthesised on first use
         auto it = converted.find(clip.get());
         if (it != converted.end() && it->second.revision == clip->revision) return it->second.chunk;
         Converted& c = converted[clip.get()];
@@ -160,41 +218,116 @@ struct AudioSystem::Impl {
         return convert(c, *clip) ? c.chunk : nullptr;
     }
 
+    void leave_stream(Entry& e) {
+        if (e.on_stream && stream_owner() == e.key) {
+            Mix_HaltMusic();
+            stream_owner() = nullptr;
+        }
+        e.on_stream = false;
+    }
+
     void silence(Entry& e) {
+        leave_stream(e);
+        if (e.panned && e.channel >= 0) Mix_SetPanning(e.channel, 255, 255);  // the next user is 2D
         give_back_channel(e.channel);
         e.channel = -1;
         e.device_paused = false;
+        e.panned = false;
+    }
+
+    void hold(Entry& e) {
+        if (e.device_paused) return;
+        if (e.on_stream) Mix_PauseMusic();
+        if (e.channel >= 0) Mix_Pause(e.channel);
+        e.device_paused = e.on_stream || e.channel >= 0;
+    }
+
+    /// Starts the clip again: a MIDI tune takes the music stream (the last one started holds
+    /// it; any other keeps sounding as its synthesised melody), anything else a channel.
+    bool start(Entry& e, AudioSource& s) {
+        leave_stream(e);
+        const std::string& midi = s.clip->midi_path;
+        Mix_Music* m = !midi.empty() && midi_ready() ? tune(midi) : nullptr;
+        if (m) {
+            for (auto& other : entries)
+                if (&other != &e && other.on_stream) fall_back(other);
+            give_back_channel(e.channel);
+            e.channel = -1;
+            if (Mix_PlayMusic(m, s.loop ? -1 : 1) != 0) return false;
+            stream_owner() = e.key;
+            e.on_stream = true;
+            return true;
+        }
+        Mix_Chunk* chunk = chunk_for(s.clip);
+        if (!chunk) return false;
+        if (e.channel < 0) e.channel = take_channel();
+        if (e.channel < 0) return false;
+        Mix_PlayChannel(e.channel, chunk, s.loop ? -1 : 0);
+        return true;
+    }
+
+    /// A tune that lost the music stream goes on as its synthesised melody.
+    void fall_back(Entry& e) {
+        e.on_stream = false;
+        e.level = e.balance = -1;
+        AudioSource* s = e.source.get();
+        Mix_Chunk* chunk = s && s->clip ? chunk_for(s->clip) : nullptr;
+        if (!chunk || (e.channel < 0 && (e.channel = take_channel()) < 0)) return;
+        Mix_PlayChannel(e.channel, chunk, s->loop ? -1 : 0);
+        if (e.device_paused) Mix_Pause(e.channel);
+    }
+
+    void resume(Entry& e) {
+        if (!e.device_paused) return;
+        if (e.on_stream) Mix_ResumeMusic();
+        if (e.channel >= 0) Mix_Resume(e.channel);
+        e.device_paused = false;
+    }
+
+    void set_level(Entry& e, const AudioSource& s) {
+        float v = std::clamp(s.effective_volume() * s.distance_gain(), 0.0f, 1.0f);
+        int level = static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+        if (level != e.level) {
+            if (e.on_stream)
+                Mix_VolumeMusic(level);
+            else
+                Mix_Volume(e.channel, level);
+            e.level = level;
+        }
+        if (e.on_stream || (!s.spatial && !e.panned)) return;
+        // Balance rather than constant power: a sound straight ahead keeps its full level.
+        float p = s.spatial ? s.pan() : 0.0f;
+        auto side = [](float x) {
+            return static_cast<Uint8>(std::lround(255 * std::min(1.0f, x)));
+        };
+        Uint8 left = side(1 - 0.85f * p), right = side(1 + 0.85f * p);
+        int balance = left << 8 | right;
+        if (balance != e.balance) Mix_SetPanning(e.channel, left, right);
+        e.balance = balance;
+        e.panned = s.spatial;
     }
 
     void sync(Entry& e, AudioSource& s) {
-        bool sounding = s.is_audible() && s.clip && !s.clip->samples.empty();
+        bool sounding = s.is_audible() && s.clip && s.clip->frame_count() > 0;
         if (!sounding) {
-            if (e.channel >= 0 && !e.device_paused) {
-                Mix_Pause(e.channel);
-                e.device_paused = true;
-            }
+            hold(e);
             return;
         }
         if (!has_device) has_device = acquire_device();
         if (!has_device) return;
-        bool restart = e.channel < 0 || e.play_count != s.play_count() || e.clip != s.clip.get() ||
-                       e.clip_revision != s.clip->revision;
+        bool restart = (e.channel < 0 && !e.on_stream) || e.play_count != s.play_count() ||
+                       e.clip != s.clip.get() || e.clip_revision != s.clip->revision;
         if (restart) {
-            Mix_Chunk* chunk = chunk_for(s.clip);
-            if (!chunk) return;
-            if (e.channel < 0) e.channel = take_channel();
-            if (e.channel < 0) return;
-            Mix_PlayChannel(e.channel, chunk, s.loop ? -1 : 0);
+            e.level = e.balance = -1;
+            if (!start(e, s)) return;
             e.play_count = s.play_count();
             e.clip = s.clip.get();
             e.clip_revision = s.clip->revision;
             e.device_paused = false;
-        } else if (e.device_paused) {
-            Mix_Resume(e.channel);
-            e.device_paused = false;
+        } else {
+            resume(e);
         }
-        float v = std::clamp(s.effective_volume(), 0.0f, 1.0f);
-        Mix_Volume(e.channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+        set_level(e, s);
     }
 };
 
@@ -227,12 +360,23 @@ bool AudioSystem::device_open() const {
 }
 
 int AudioSystem::output_level(const AudioSource& source) const {
-    for (auto& e : impl_->entries)
-        if (e.key == &source && e.source && e.channel >= 0) return Mix_Volume(e.channel, -1);
+    for (auto& e : impl_->entries) {
+        if (e.key != &source || !e.source) continue;
+        if (e.on_stream) return Mix_VolumeMusic(-1);
+        if (e.channel >= 0) return Mix_Volume(e.channel, -1);
+    }
     return -1;
 }
 
+bool AudioSystem::on_music_stream(const AudioSource& source) const {
+    for (auto& e : impl_->entries)
+        if (e.key == &source && e.source) return e.on_stream && !e.device_paused;
+    return false;
+}
+
 void AudioSystem::late_frame() {
+    if (const Camera* ears = Camera::main())
+        listener_.set_pose(ears->transform().position(), ears->transform().right());
     float dt = world_.time().unscaled_delta();
     auto& entries = impl_->entries;
     for (size_t i = 0; i < entries.size();) {

@@ -33,6 +33,8 @@ class AudioSystem : public EngineSystem {
     bool device_open() const;
     /// The level the device channel of `source` is set to [0-128], or -1 when it has none.
     int output_level(const AudioSource& source) const;
+    /// Whether `source` sounds through the MIDI music stream now (playing, not held).
+    bool on_music_stream(const AudioSource& source) const;
 
     /// Advances every followed source by the real frame time and updates the device.
     void late_frame() override;
