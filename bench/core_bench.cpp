@@ -1,4 +1,5 @@
-// Engine core: frame dispatch, sequence resumes, scene loading, saved-key writes.
+// Engine core: frame dispatch, sequence resumes (equal and mixed waits), scene loading at
+// 1,000 / 5,000 / 20,000 objects with mesh and collider, saved-key writes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -29,6 +30,20 @@ struct Waiter : Component {
     void on_start() override { start_sequence(Loop()); }
 };
 
+struct MixedWaiter : Component {
+    long resumes = 0;
+    int phase = 0;
+    Sequence Loop() {
+        // Seven lengths in a row that never repeats in step: most pushes land inside the queue.
+        static constexpr float kWaits[] = {0.01f, 0.05f, 0.013f, 0.1f, 0.02f, 0.25f, 0.035f};
+        for (int i = phase;; ++i) {
+            co_await wait(kWaits[i % 7]);
+            ++resumes;
+        }
+    }
+    void on_start() override { start_sequence(Loop()); }
+};
+
 struct Plain {
     virtual ~Plain() = default;
     virtual void on_frame() = 0;
@@ -42,6 +57,7 @@ std::unique_ptr<World> make_bare_world() {
     register_game_types();
     TypeRegistry::global().add<Ticker>("BenchTicker");
     TypeRegistry::global().add<Waiter>("BenchWaiter");
+    TypeRegistry::global().add<MixedWaiter>("BenchMixedWaiter");
     return std::make_unique<World>(WorldConfig{});
 }
 
@@ -79,32 +95,56 @@ void BM_Resume10000Sequences(benchmark::State& state) {
 }
 BENCHMARK(BM_Resume10000Sequences);
 
-// Parse, build, resolve and create a 5,000-object scene file.
-void BM_Load5000ObjectScene(benchmark::State& state) {
+// 10,000 sequences with waits of seven lengths from 0.01 to 0.25 s, started at different points
+// of the cycle, so entries arrive out of due order; per-item time is per frame and sequence.
+void BM_Resume10000MixedWaits(benchmark::State& state) {
     auto w = make_bare_world();
-    std::string path =
-        (std::filesystem::temp_directory_path() / "longshot-bench-scene.json").string();
+    for (int i = 0; i < 10000; ++i)
+        w->create_object("m" + std::to_string(i)).add_component<MixedWaiter>()->phase = i % 7;
+    w->step(1 / 60.0f);
+    for (auto _ : state) w->step(1 / 60.0f);
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_Resume10000MixedWaits);
+
+// Parse, build, resolve and create a scene of N objects, each with a mesh and a box collider
+// (groups of 100 under plain parents); with first_frame, the frame after it too, where the
+// physics world is built. Each load also unloads the scene before it.
+void BM_LoadMeshColliderScene(benchmark::State& state) {
+    auto w = make_bare_world();
+    int n = int(state.range(0));
+    bool first_frame = state.range(1) != 0;
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("longshot-bench-scene-" + std::to_string(n) + ".json"))
+                           .string();
     {
         Json objects = Json::array();
-        for (int g = 0; g < 50; ++g) {
+        for (int g = 0; g * 100 < n; ++g) {
             Json group = {{"name", "Group" + std::to_string(g)}, {"children", Json::array()}};
-            for (int i = 0; i < 99; ++i)
-                group["children"].push_back({{"name", "Obj" + std::to_string(i)},
-                                             {"position", {i, 0, g}},
-                                             {"rotation", {0, i * 3, 0}},
-                                             {"tag", "Prop"},
-                                             {"components", {{{"type", "SceneEvent"}}}}});
+            for (int i = 0; i < 100 && g * 100 + i < n; ++i)
+                group["children"].push_back(
+                    {{"name", "Obj" + std::to_string(i)},
+                     {"position", {i * 3, 0, g * 3}},
+                     {"rotation", {0, i * 3, 0}},
+                     {"tag", "Prop"},
+                     {"components",
+                      {{{"type", "MeshRenderer"}, {"fields", {{"mesh", "Box"}}}},
+                       {{"type", "BoxCollider"}, {"fields", {{"size", {1, 2, 1}}}}}}}});
             objects.push_back(group);
         }
         std::ofstream(path) << Json{{"name", "bench"}, {"objects", objects}}.dump();
     }
     for (auto _ : state) {
         if (!w->load_scene_file_now(path)) state.SkipWithError("load failed");
+        if (first_frame) w->step(1 / 60.0f);
     }
-    state.SetItemsProcessed(state.iterations() * 5000);
+    state.SetItemsProcessed(state.iterations() * n);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMeshColliderScene)
+    ->ArgNames({"objects", "first_frame"})
+    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 std::string bench_db(const char* name) {
     auto p = std::filesystem::temp_directory_path() / name;

@@ -121,7 +121,10 @@ void BM_EnginePhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
 
-// The same bodies in a plain Bullet world.
+// The same bodies in a plain Bullet world, built the way the engine builds them, so the ratio
+// counts only the engine's own work: static colliders are sleeping static collision objects and
+// no step forces the bounds of every object; bodies are one-child compounds (the agents' capsule
+// offset by its centre); the pairs admitted are the engine's (no static or kinematic pairs).
 struct BareWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -129,40 +132,70 @@ struct BareWorld {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> all, dynamic, kinematic;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> dynamic, kinematic;
 
-    std::unique_ptr<btRigidBody> add(btCollisionShape* s, const glm::vec3& p, float mass,
-                                     bool kin) {
-        shapes.emplace_back(s);
+    static btTransform at(const glm::vec3& p) {
+        return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+    }
+    btCompoundShape* compound(btCollisionShape* child, const glm::vec3& offset) {
+        shapes.emplace_back(child);
+        auto* c = new btCompoundShape(true, 1);
+        c->addChildShape(at(offset), child);
+        shapes.emplace_back(c);
+        return c;
+    }
+    std::unique_ptr<btRigidBody> body(btCompoundShape* s, const glm::vec3& p, float mass) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) s->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, s, inertia);
-        info.m_startWorldTransform.setIdentity();
-        info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+        info.m_startWorldTransform = at(p);
+        info.m_angularDamping = 0.05f;  // the engine's default angular drag
         auto b = std::make_unique<btRigidBody>(info);
-        if (kin) {
+        if (mass == 0) {
             b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            b->setActivationState(DISABLE_DEACTIVATION);
+            b->forceActivationState(DISABLE_DEACTIVATION);
         }
         world.addRigidBody(b.get());
         return b;
     }
     BareWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
-        for (auto& s : level().statics)
-            all.push_back(add(new btBoxShape(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f), s.pos,
-                              0, false));
-        for (size_t i = 0; i < level().drops.size(); ++i)
-            dynamic.push_back(add(i % 2 ? static_cast<btCollisionShape*>(new btSphereShape(0.5f))
-                                        : new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)),
-                                  level().drops[i], 1, false));
+        world.setForceUpdateAllAabbs(false);
+        for (auto& s : level().statics) {
+            shapes.emplace_back(new btBoxShape(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes.back().get());
+            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            o->forceActivationState(ISLAND_SLEEPING);
+            o->setWorldTransform(at(s.pos));
+            world.addCollisionObject(
+                o.get(), btBroadphaseProxy::StaticFilter,
+                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            statics.push_back(std::move(o));
+        }
+        for (size_t i = 0; i < level().drops.size(); ++i) {
+            btCollisionShape* shape = i % 2
+                                          ? static_cast<btCollisionShape*>(new btSphereShape(0.5f))
+                                          : new btBoxShape(btVector3(0.5f, 0.5f, 0.5f));
+            dynamic.push_back(body(compound(shape, glm::vec3(0)), level().drops[i], 1));
+        }
         for (int i = 0; i < kAgents; ++i)
-            kinematic.push_back(add(new btCapsuleShape(0.5f, 1.0f),
-                                    level().agent_at(i, 0) + glm::vec3(0, 1, 0), 0, true));
+            kinematic.push_back(body(compound(new btCapsuleShape(0.5f, 1.0f), {0, 1, 0}),
+                                     level().agent_at(i, 0), 0));
     }
     ~BareWorld() {
-        for (auto* list : {&all, &dynamic, &kinematic})
+        for (auto* list : {&dynamic, &kinematic})
             for (auto& b : *list) world.removeRigidBody(b.get());
+        for (auto& o : statics) world.removeCollisionObject(o.get());
+    }
+    // Moves a body the way the engine's sync does: a new position, the rotation it has, both
+    // transforms, so Bullet sees no jump.
+    static void place(btRigidBody& b, const glm::vec3& p) {
+        btTransform t = b.getWorldTransform();
+        t.setOrigin(btVector3(p.x, p.y, p.z));
+        b.setWorldTransform(t);
+        b.setInterpolationWorldTransform(t);
     }
 };
 
@@ -172,17 +205,11 @@ void BM_BareBulletStep(benchmark::State& state) {
     long n = 0;
     for (auto _ : state) {
         ++n;
-        for (int i = 0; i < kAgents; ++i) {
-            glm::vec3 p = level().agent_at(i, n) + glm::vec3(0, 1, 0);
-            btTransform t = btTransform::getIdentity();
-            t.setOrigin(btVector3(p.x, p.y, p.z));
-            bare.kinematic[size_t(i)]->setWorldTransform(t);
-        }
+        for (int i = 0; i < kAgents; ++i)
+            BareWorld::place(*bare.kinematic[size_t(i)], level().agent_at(i, n));
         if (n % kDropEvery == 0)
             for (size_t i = 0; i < bare.dynamic.size(); ++i) {
-                btTransform t = btTransform::getIdentity();
-                t.setOrigin(btVector3(level().drops[i].x, level().drops[i].y, level().drops[i].z));
-                bare.dynamic[i]->setWorldTransform(t);
+                BareWorld::place(*bare.dynamic[i], level().drops[i]);
                 bare.dynamic[i]->setLinearVelocity(btVector3(0, 0, 0));
                 bare.dynamic[i]->activate(true);
             }

@@ -155,6 +155,24 @@ void Scheduler::resume_entry(const Entry& e) {
     resume(*s);
 }
 
+void Scheduler::Ring::push_back(Entry e) {
+    if (count == slots.size()) {
+        std::vector<Entry> grown(std::max<size_t>(16, slots.size() * 2));
+        for (size_t i = 0; i < count; ++i) grown[i] = std::move(slots[(head + i) % slots.size()]);
+        slots = std::move(grown);
+        head = 0;
+    }
+    slots[(head + count) % slots.size()] = std::move(e);
+    ++count;
+}
+
+Scheduler::Entry Scheduler::Ring::pop_front() {
+    Entry e = std::move(slots[head]);
+    head = (head + 1) % slots.size();
+    --count;
+    return e;
+}
+
 void Scheduler::Queue::push(Entry e) {
     if (lane.empty() || !(lane.back() > e))
         lane.push_back(std::move(e));
@@ -170,9 +188,7 @@ const Scheduler::Entry& Scheduler::Queue::top() const {
 
 Scheduler::Entry Scheduler::Queue::pop() {
     if (!lane.empty() && (heap.empty() || heap.top() > lane.front())) {
-        Entry e = std::move(lane.front());
-        lane.pop_front();
-        return e;
+        return lane.pop_front();
     }
     Entry e = std::move(const_cast<Entry&>(heap.top()));  // popped at once; never read again
     heap.pop();
@@ -181,7 +197,7 @@ Scheduler::Entry Scheduler::Queue::pop() {
 
 void Scheduler::run_queue(Queue& q, double now, uint64_t order_limit) {
     constexpr double kEpsilon = 1e-9;
-    std::vector<Entry> later;  // due, but made during this phase: next frame
+    std::vector<Entry>& later = later_;  // due, but made during this phase: next frame
     while (!q.empty()) {
         if (q.top().due > now + kEpsilon) break;
         Entry e = q.pop();
@@ -195,22 +211,22 @@ void Scheduler::run_queue(Queue& q, double now, uint64_t order_limit) {
                 scaled_.push(Entry{e.due + e.call->interval, next_order_++, {}, 0, e.call});
             else
                 e.call->cancelled = true;  // a one-shot call is spent
-            auto fn = e.call->fn;          // the call may cancel or reschedule itself
-            fn();
+            e.call->fn();  // `e` keeps the call alive if it cancels or reschedules itself
             continue;
         }
         resume_entry(e);
     }
     for (auto& e : later) q.push(std::move(e));
+    later.clear();
 }
 
 void Scheduler::run_due(double now, double real_now) {
     now_ = now;
     real_now_ = real_now;
     uint64_t limit = next_order_;
-    auto frames = std::move(frames_);
-    frames_.clear();
-    for (auto& e : frames) resume_entry(e);
+    std::swap(frames_, frames_due_);  // waits made while these resume go to the next frame
+    for (auto& e : frames_due_) resume_entry(e);
+    frames_due_.clear();
     run_queue(scaled_, now, limit);
     run_queue(real_, real_now, limit);
 }
@@ -219,6 +235,7 @@ void Scheduler::clear() {
     scaled_ = Queue();
     real_ = Queue();
     frames_.clear();
+    frames_due_.clear();
     for (auto& s : unowned_) s->stop();
     unowned_.clear();
 }

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <coroutine>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -174,11 +173,24 @@ class Scheduler {
         }
     };
     using Heap = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
+    /// First in, first out over storage that it keeps (a deque takes and frees blocks as it
+    /// moves, an allocation every few waits).
+    struct Ring {
+        std::vector<Entry> slots;
+        size_t head = 0;
+        size_t count = 0;
+        bool empty() const { return count == 0; }
+        size_t size() const { return count; }
+        const Entry& front() const { return slots[head]; }
+        const Entry& back() const { return slots[(head + count - 1) % slots.size()]; }
+        void push_back(Entry e);
+        Entry pop_front();
+    };
     /// Due-ordered entries: a heap, plus a sorted lane that takes every entry due no earlier
     /// than its last one (most waits), so the common case costs O(1) instead of O(log n).
     struct Queue {
         Heap heap;
-        std::deque<Entry> lane;
+        Ring lane;
         void push(Entry e);
         bool empty() const { return heap.empty() && lane.empty(); }
         size_t size() const { return heap.size() + lane.size(); }
@@ -195,6 +207,8 @@ class Scheduler {
     Queue scaled_;
     Queue real_;
     std::vector<Entry> frames_;
+    std::vector<Entry> frames_due_;  // this phase's next-frame entries; storage kept
+    std::vector<Entry> later_;       // due, but made during this phase; storage kept
     std::vector<std::shared_ptr<SequenceState>> unowned_;  // sequences started with no owner
     uint64_t next_order_ = 0;
     double now_ = 0;

@@ -124,8 +124,10 @@ void World::rebuild_lists() {
 
 void World::dispatch(uint32_t hook) {
     if (lists_dirty_) rebuild_lists();
-    // A handler may change the hierarchy; walk a snapshot (nothing is freed before end of frame).
-    std::vector<Component*> list = hook == kHookFrame ? frame_list_ : physics_list_;
+    // The lists are rebuilt only here, so a handler's changes wait for the next dispatch: what it
+    // adds runs from then on, what it removes stops receiving hooks at once, and nothing in the
+    // list is freed before the end of the frame.
+    const std::vector<Component*>& list = hook == kHookFrame ? frame_list_ : physics_list_;
     for (Component* c : list) {
         if (!c->receives_hooks()) continue;
         if (hook == kHookFrame)

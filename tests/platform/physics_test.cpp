@@ -142,6 +142,64 @@ TEST_F(Physics, LoadingAnotherSceneRemovesTheOldBodies) {
     EXPECT_EQ(hit.object()->name(), "C");
 }
 
+TEST_F(Physics, KeptBodiesLiveThroughALoadThatDropsTheOldScene) {
+    h.load(R"({ "objects": [)" + box("Old", {0, 0, 5}, glm::vec3(1)) + R"(,
+        { "name": "Ball", "keep_across_loads": true, "position": [20, 10, 0], "components": [
+            { "type": "Rigidbody" }, { "type": "SphereCollider" }, { "type": "Listener" } ] } ] })");
+    h.seconds(0.5f);
+    float falling = h.at("/Ball").get_component<Rigidbody>()->velocity().y;
+    ASSERT_LT(falling, -3.0f);
+    h.load(R"({ "objects": [)" + box("Ground", {20, -0.5f, 0}, {10, 1, 10}) + "]}");
+    EXPECT_EQ(phys().body_count(), 2) << "the kept ball and the new ground";
+    EXPECT_NEAR(h.at("/Ball").get_component<Rigidbody>()->velocity().y, falling, 0.2f)
+        << "it goes on falling";
+    EXPECT_FALSE(phys().raycast({0, 0, 0}, {0, 0, 1})) << "the old box is gone";
+    h.seconds(3);
+    EXPECT_NEAR(h.at("/Ball").transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Ball touched Ground"}));
+}
+
+TEST_F(Physics, RemovingCollidersInAnyOrderLeavesTheOthersInPlace) {
+    // Five boxes in a row across the ray's path, one per x; each case removes some in its order.
+    std::string objects;
+    for (int i = 0; i < 5; ++i)
+        objects +=
+            (i ? "," : "") + box("B" + std::to_string(i), {float(i) * 3, 0, 5}, glm::vec3(1));
+    h.load(R"({ "objects": [)" + objects + "]}");
+    for (std::vector<int> order : {std::vector{2, 0, 4}, {4, 3}, {0, 1, 2, 3, 4}, {1, 3, 0}}) {
+        std::vector<bool> present(5, true);
+        for (int i : order) {
+            h.at("/B" + std::to_string(i)).set_active(false);
+            present[size_t(i)] = false;
+            for (int k = 0; k < 5; ++k) {
+                RayHit hit;
+                bool found = phys().raycast({float(k) * 3, 0, 0}, {0, 0, 1}, &hit);
+                EXPECT_EQ(found, present[size_t(k)]) << "box " << k << " after removing " << i;
+                if (found) {
+                    EXPECT_EQ(hit.object()->name(), "B" + std::to_string(k));
+                }
+            }
+        }
+        for (int i = 0; i < 5; ++i) h.at("/B" + std::to_string(i)).set_active(true);
+        EXPECT_EQ(phys().body_count(), 5);
+    }
+}
+
+TEST_F(Physics, ABodyTakenAwayAndBroughtBackTouchesAgain) {
+    h.load(R"({ "objects": [
+        { "name": "Ball", "position": [0, 1, 0], "components": [
+            { "type": "Rigidbody" }, { "type": "SphereCollider" }, { "type": "Listener" } ] },
+        { "name": "Ground", "components": [
+            { "type": "BoxCollider", "fields": { "size": [10, 1, 10] } } ] } ] })");
+    h.seconds(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Ball touched Ground"}));
+    h.at("/Ball").set_active(false);
+    h.step();
+    h.at("/Ball").set_active(true);
+    h.seconds(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Ball touched Ground", "Ball touched Ground"}));
+}
+
 TEST_F(Physics, AContactReachesBothObjectsOnceAndAfterTheStep) {
     h.load(R"({ "objects": [
         { "name": "Ball", "position": [0, 3, 0], "components": [
@@ -284,6 +342,22 @@ TEST_F(Physics, OverlapSphereListsCollidersInSceneOrder) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0]->object().name(), "A");
     EXPECT_EQ(found[1]->object().name(), "B");
+}
+
+TEST_F(Physics, SceneOrderIsKeptRootsFirstThenDepthFirst) {
+    // Created out of scene order on purpose: the kept root last, a child before its parent's
+    // earlier sibling is filled in.
+    h.load(R"({ "objects": [
+        { "name": "P", "children": [)" +
+           box("P0", {0, 0, 0.5f}, glm::vec3(1)) + "," + R"({ "name": "P1", "children": [)" +
+           box("P10", {0.5f, 0, 0}, glm::vec3(1)) + R"(] }] },)" +
+           box("Q", {-0.5f, 0, 0}, glm::vec3(1)) + "," +
+           box("K", {0, 0.5f, 0}, glm::vec3(1), 0, "") + "]}");
+    h.world().keep_across_loads(h.at("/K"));
+    h.at("/P/P1").add_component<BoxCollider>();
+    std::vector<std::string> names;
+    for (Collider* c : phys().overlap_sphere({0, 0, 0}, 1.0f)) names.push_back(c->object().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"K", "P0", "P1", "P10", "Q"}));
 }
 
 TEST_F(Physics, TheLayerMatrixCanKeepTwoLayersApart) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/reflection.h"
 #include "support/harness.h"
 
@@ -96,6 +98,23 @@ TEST_F(Sequences, ASequenceMayStopItselfSafely) {
     t().start_sequence(t().StopsItself());
     h.step(20);
     EXPECT_EQ(t().trace, (std::vector<std::string>{"a@1"}));
+}
+
+TEST_F(Sequences, ManyWaitsOfMixedLengthsResumeByDueFrameThenStartOrder) {
+    // More waits than the queue first holds, out of due order; half a frame short of a whole
+    // number of frames, so each one's frame is plain.
+    constexpr int kFrames[] = {30, 6, 18, 6, 42, 12, 18};
+    auto frames_of = [&](int i) { return kFrames[i % 7] + 3 * (i / 7); };
+    std::vector<std::pair<int, int>> resumed;  // (frame, start index)
+    auto one = [&](int i) -> Sequence {
+        co_await wait((float(frames_of(i)) - 0.5f) / 60.0f);
+        resumed.emplace_back(int(time().frame_count()), i);
+    };
+    for (int i = 0; i < 70; ++i) t().start_sequence(one(i));
+    h.seconds(2);
+    ASSERT_EQ(resumed.size(), 70u);
+    EXPECT_TRUE(std::is_sorted(resumed.begin(), resumed.end())) << "by frame, then start order";
+    for (auto [frame, i] : resumed) EXPECT_EQ(frame, 1 + frames_of(i)) << "sequence " << i;
 }
 
 TEST_F(Sequences, ScheduledCallsRunOnScaledTimeAndCancelByName) {

@@ -13,8 +13,10 @@ PhysicsSystem* system_of(const Component& c) {
 Rigidbody* Collider::attached_rigidbody() const {
     if (dynamic_cast<const CharacterController*>(this)) return nullptr;
     for (const SceneObject* o = &object(); o; o = o->parent())
-        for (Rigidbody* rb : o->get_components<Rigidbody>())
-            if (rb->is_active_and_enabled()) return rb;
+        for (size_t i = 0; i < o->component_count(); ++i)
+            if (auto* rb = dynamic_cast<Rigidbody*>(o->component(i));
+                rb && !rb->is_destroyed() && rb->is_active_and_enabled())
+                return rb;
     return nullptr;
 }
 

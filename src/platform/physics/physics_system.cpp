@@ -7,7 +7,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 
 #include "platform/log.h"
@@ -70,9 +69,11 @@ struct BodyRec;
 
 struct ColliderRec {
     Collider* c = nullptr;
+    size_t slot = 0;  // index in Impl::colliders
     Kind kind = kNone;
     Rigidbody* logical_body = nullptr;  // the Rigidbody this collider belongs to, if any
     BodyRec* body = nullptr;            // for compound children
+    BodyRec* carrier = nullptr;         // for standalone triggers that ride on a body
     int child_index = -1;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // for standalone colliders and characters
@@ -81,26 +82,74 @@ struct ColliderRec {
     int layer = 0;
     bool dirty = true;
     bool moved = false;  // a static collider whose transform has moved: treated as kinematic
+    const Collider* key() const { return c; }
 };
 
 struct BodyRec {
     Rigidbody* rb = nullptr;
+    size_t slot = 0;  // index in Impl::bodies
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderRec*> children;
+    std::vector<ColliderRec*> riders;  // standalone triggers whose logical body this is
     uint64_t version = ~0ull;
     int layer = 0;
     bool dirty = true;
+    const Rigidbody* key() const { return rb; }
 };
 
 struct JointRec {
     HingeJoint* j = nullptr;
+    size_t slot = 0;  // index in Impl::joints
     std::unique_ptr<btHingeConstraint> constraint;
     bool dirty = true;
+    const HingeJoint* key() const { return j; }
 };
 
-struct PairState {
-    long last_step = 0;
+// One side of a touching pair: the other collider and the last step they touched in.
+struct Partner {
+    const Collider* other;
+    long last_step;
+};
+
+// Appends `rec` to `list`, remembering where it went.
+template <class Rec>
+void push_slot(std::vector<std::unique_ptr<Rec>>& list, std::unique_ptr<Rec> rec) {
+    rec->slot = list.size();
+    list.push_back(std::move(rec));
+}
+
+// Takes `rec` out of `list` in O(1): the last record moves into its slot.
+template <class Rec>
+void swap_out(std::vector<std::unique_ptr<Rec>>& list, Rec* rec) {
+    size_t i = rec->slot;
+    if (i + 1 != list.size()) {
+        std::swap(list[i], list.back());
+        list[i]->slot = i;
+    }
+    list.pop_back();
+}
+
+// Drops the records that `gone` picks, keeping the order of the others.
+template <class Rec, class Index, class Pred>
+void drop_where(std::vector<std::unique_ptr<Rec>>& list, Index& index, Pred gone) {
+    size_t kept = 0;
+    for (auto& r : list) {
+        if (gone(*r)) {
+            index.erase(r->key());
+            continue;
+        }
+        r->slot = kept;
+        list[kept++] = std::move(r);
+    }
+    list.resize(kept);
+}
+
+struct Delivery {
+    size_t key;  // the receiver's order key in Impl::order_keys
+    SceneObject* receiver;
+    Contact contact;
+    bool trigger;
 };
 
 struct TouchEvent {
@@ -139,6 +188,7 @@ struct PhysicsSystem::Impl {
     std::vector<std::unique_ptr<JointRec>> joints;
     std::unordered_map<const Collider*, ColliderRec*> collider_index;
     std::unordered_map<const Rigidbody*, BodyRec*> body_index;
+    std::unordered_map<const HingeJoint*, JointRec*> joint_index;
     // Shapes that a compound may still point at until the next rebuild.
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;
     std::vector<std::unique_ptr<btCompoundShape>> compound_graveyard;
@@ -146,9 +196,14 @@ struct PhysicsSystem::Impl {
     uint64_t synced_at = ~0ull;  // Transform::any_change() at the last full transform sync
 
     uint32_t layer_matrix[32];
-    std::map<std::pair<const Collider*, const Collider*>, PairState> pairs;
+    // Touching pairs, listed under both colliders, so that a removal finds its own at once.
+    std::unordered_map<const Collider*, std::vector<Partner>> pairs;
     std::vector<TouchEvent> events;
     long step_index = 0;
+    // Scratch of deliver(), kept so that a step with contacts allocates nothing new.
+    std::vector<TouchEvent> delivering;
+    std::vector<Delivery> deliveries;
+    std::vector<uint32_t> order_keys;
 
     struct Side {
         bool trigger = false;
@@ -176,6 +231,10 @@ struct PhysicsSystem::Impl {
         auto it = body_index.find(&b);
         return it == body_index.end() ? nullptr : it->second;
     }
+    JointRec* rec_of(const HingeJoint& j) const {
+        auto it = joint_index.find(&j);
+        return it == joint_index.end() ? nullptr : it->second;
+    }
     Rigidbody* owner_body(const Collider& c) const;
     void detach(ColliderRec& r);
     void attach(ColliderRec& r, Rigidbody* body);
@@ -186,6 +245,8 @@ struct PhysicsSystem::Impl {
     void rebuild_joint(JointRec& j);
     void rebuild_structure();
     btTransform child_local(const BodyRec& b, const ColliderRec& r) const;
+    void clear_simulation();
+    void drop_scene();
 
     // Step
     void sync();
@@ -193,6 +254,9 @@ struct PhysicsSystem::Impl {
     void write_back();
     void gather_contacts();
     void touch(Collider* a, Collider* b, const glm::vec3& point, const glm::vec3& normal);
+    void expire_pairs();
+    void forget_pairs(const Collider* c);
+    size_t append_order_key(const SceneObject& o);
     void deliver();
 };
 
@@ -206,12 +270,7 @@ PhysicsSystem::Impl::Impl(World& w) : world(w) {
 }
 
 PhysicsSystem::Impl::~Impl() {
-    for (auto& j : joints)
-        if (j->constraint) dynamics.removeConstraint(j->constraint.get());
-    for (auto& b : bodies)
-        if (b->body) dynamics.removeRigidBody(b->body.get());
-    for (auto& c : colliders)
-        if (c->object) dynamics.removeCollisionObject(c->object.get());
+    clear_simulation();
 }
 
 PhysicsSystem::Impl::Side PhysicsSystem::Impl::side_of(const btCollisionObject* o) const {
@@ -334,8 +393,10 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 Rigidbody* PhysicsSystem::Impl::owner_body(const Collider& c) const {
     if (dynamic_cast<const CharacterController*>(&c)) return nullptr;
     for (const SceneObject* o = &c.object(); o; o = o->parent())
-        for (Rigidbody* rb : o->get_components<Rigidbody>())
-            if (body_index.count(rb)) return rb;
+        for (size_t i = 0; i < o->component_count(); ++i)
+            if (auto* rb = dynamic_cast<Rigidbody*>(o->component(i));
+                rb && !rb->is_destroyed() && body_index.count(rb))
+                return rb;
     return nullptr;
 }
 
@@ -350,6 +411,11 @@ void PhysicsSystem::Impl::detach(ColliderRec& r) {
         r.body->dirty = true;
         structure_dirty = true;
         r.body = nullptr;
+    }
+    if (r.carrier) {
+        auto& riders = r.carrier->riders;
+        riders.erase(std::remove(riders.begin(), riders.end(), &r), riders.end());
+        r.carrier = nullptr;
     }
     if (r.shape) graveyard.push_back(std::move(r.shape));
     r.kind = kNone;
@@ -383,6 +449,10 @@ void PhysicsSystem::Impl::attach(ColliderRec& r, Rigidbody* body) {
         return;
     }
     r.kind = character ? kCharacter : kStandalone;
+    if (body) {
+        r.carrier = body_index.at(body);
+        r.carrier->riders.push_back(&r);
+    }
     r.object = std::make_unique<btCollisionObject>();
     r.object->setCollisionShape(r.shape.get());
     bool moving = body || character || r.moved;
@@ -531,6 +601,61 @@ void PhysicsSystem::Impl::rebuild_structure() {
     compound_graveyard.clear();
 }
 
+void PhysicsSystem::Impl::clear_simulation() {
+    for (auto& j : joints)
+        if (j->constraint) {
+            dynamics.removeConstraint(j->constraint.get());
+            j->constraint.reset();
+        }
+    // Every pair in one pass first, so that no removal below searches the pair cache.
+    struct DropAll : btOverlapCallback {
+        bool processOverlap(btBroadphasePair&) override { return true; }
+    } all;
+    broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&all, &dispatcher);
+    // Bullet finds a moving body by a linear search of its list: take the first each time.
+    auto& moving = dynamics.getNonStaticRigidBodies();
+    while (moving.size() > 0) dynamics.removeRigidBody(moving[0]);
+    auto& objects = dynamics.getCollisionObjectArray();
+    while (objects.size() > 0) dynamics.removeCollisionObject(objects[objects.size() - 1]);
+}
+
+void PhysicsSystem::Impl::drop_scene() {
+    // The whole simulation goes in one pass; the records of kept objects stay and are built
+    // again at the next sync, the scene's are forgotten (their components' removals find none).
+    clear_simulation();
+    for (auto& b : bodies) {
+        if (b->body && !b->rb->is_kinematic()) {
+            b->rb->velocity_ = gl(b->body->getLinearVelocity());
+            b->rb->angular_velocity_ = gl(b->body->getAngularVelocity());
+        }
+        b->body.reset();
+        b->compound.reset();
+        b->children.clear();
+        b->riders.clear();
+        b->dirty = true;
+    }
+    for (auto& r : colliders) {
+        r->object.reset();
+        r->shape.reset();
+        r->body = r->carrier = nullptr;
+        r->logical_body = nullptr;
+        r->kind = kNone;
+        r->child_index = -1;
+        r->dirty = true;
+    }
+    graveyard.clear();
+    compound_graveyard.clear();
+    auto in_scene = [](const auto& rec) { return !rec.key()->object().root().kept_across_loads(); };
+    drop_where(colliders, collider_index, in_scene);
+    drop_where(bodies, body_index, in_scene);
+    drop_where(joints, joint_index, in_scene);
+    for (auto& j : joints) j->dirty = true;
+    pairs.clear();
+    events.clear();
+    structure_dirty = true;
+    synced_at = ~0ull;
+}
+
 // [SECTION] Impl: transforms, step, contacts ----------------------------------------------------
 
 void PhysicsSystem::Impl::sync() {
@@ -606,14 +731,38 @@ void PhysicsSystem::Impl::write_back() {
 void PhysicsSystem::Impl::touch(Collider* a, Collider* b, const glm::vec3& point,
                                 const glm::vec3& normal) {
     if (!a || !b || a == b) return;
-    std::pair<const Collider*, const Collider*> key = a < b ? std::pair(a, b) : std::pair(b, a);
-    auto it = pairs.find(key);
-    if (it != pairs.end() && it->second.last_step >= step_index - 1) {
-        it->second.last_step = step_index;
-        return;
+    auto& of_a = pairs[a];
+    auto& of_b = pairs[b];  // element references survive a rehash
+    auto with = [](std::vector<Partner>& list, const Collider* other) -> Partner* {
+        for (Partner& p : list)
+            if (p.other == other) return &p;
+        return nullptr;
+    };
+    Partner* ab = with(of_a, b);
+    bool touching = ab && ab->last_step >= step_index - 1;
+    if (ab) {
+        ab->last_step = step_index;
+        with(of_b, a)->last_step = step_index;
+    } else {
+        of_a.push_back({b, step_index});
+        of_b.push_back({a, step_index});
     }
-    pairs[key].last_step = step_index;
-    events.push_back({a, b, point, normal});
+    if (!touching) events.push_back({a, b, point, normal});
+}
+
+void PhysicsSystem::Impl::expire_pairs() {
+    // Lists stay (empty) while their collider lives, so a pair that comes back allocates nothing.
+    for (auto& [c, list] : pairs)
+        std::erase_if(list, [&](const Partner& p) { return p.last_step < step_index - 1; });
+}
+
+void PhysicsSystem::Impl::forget_pairs(const Collider* c) {
+    auto it = pairs.find(c);
+    if (it == pairs.end()) return;
+    for (const Partner& p : it->second)
+        if (auto other = pairs.find(p.other); other != pairs.end())
+            std::erase_if(other->second, [&](const Partner& q) { return q.other == c; });
+    pairs.erase(it);
 }
 
 void PhysicsSystem::Impl::gather_contacts() {
@@ -632,33 +781,46 @@ void PhysicsSystem::Impl::gather_contacts() {
         Collider* b = resolve(m->getBody1(), p.m_index1);
         touch(a, b, gl(p.getPositionWorldOnB()), gl(p.m_normalWorldOnB));
     }
-    for (auto it = pairs.begin(); it != pairs.end();)
-        it = it->second.last_step < step_index - 1 ? pairs.erase(it) : std::next(it);
+    expire_pairs();
 }
 
-namespace {
-
-struct Delivery {
-    size_t order;
-    SceneObject* receiver;
-    Contact contact;
-    bool trigger;
-};
-
-}  // namespace
+size_t PhysicsSystem::Impl::append_order_key(const SceneObject& o) {
+    // Scene order (kept roots first, then depth first) is the sibling indexes from the root down,
+    // compared in turn: found by walking up from the receiver, not by walking the whole tree.
+    size_t start = order_keys.size();
+    order_keys.push_back(0);  // the key's length, filled in below
+    const SceneObject* at = &o;
+    for (; at->parent(); at = at->parent()) {
+        const SceneObject& up = *at->parent();
+        uint32_t i = 0;
+        while (i < up.child_count() && up.child(i) != at) ++i;
+        order_keys.push_back(i);
+    }
+    uint32_t root = 0;
+    auto find_root = [&](const std::vector<std::unique_ptr<SceneObject>>& roots) {
+        for (auto& r : roots) {
+            if (r.get() == at) return true;
+            ++root;
+        }
+        return false;
+    };
+    if (!find_root(world.kept_roots())) find_root(world.scene_roots());
+    order_keys.push_back(root);
+    std::reverse(order_keys.begin() + long(start) + 1, order_keys.end());
+    order_keys[start] = uint32_t(order_keys.size() - start - 1);
+    return start;
+}
 
 void PhysicsSystem::Impl::deliver() {
     if (events.empty()) return;
-    auto batch = std::move(events);
-    events.clear();
-    std::unordered_map<const SceneObject*, size_t> order;
-    size_t next = 0;
-    world.for_each_object([&](SceneObject& o) { order[&o] = next++; });
+    std::swap(delivering, events);  // handlers may report more: they wait for the next step
+    order_keys.clear();
     auto body_velocity = [&](Collider* c) {
         Rigidbody* rb = c->attached_rigidbody();
         return rb ? rb->velocity() : glm::vec3(0);
     };
-    std::vector<Delivery> out;
+    std::vector<Delivery>& out = deliveries;
+    out.clear();
     auto add = [&](Collider* self, Collider* other, const glm::vec3& point, const glm::vec3& n) {
         Contact c;
         c.collider = other;
@@ -669,16 +831,24 @@ void PhysicsSystem::Impl::deliver() {
         c.relative_velocity = body_velocity(other) - body_velocity(self);
         bool trig = self->is_trigger || other->is_trigger;
         SceneObject* own = &self->object();
-        out.push_back({order[own], own, c, trig});
+        out.push_back({append_order_key(*own), own, c, trig});
         if (Rigidbody* rb = self->attached_rigidbody(); rb && &rb->object() != own)
-            out.push_back({order[&rb->object()], &rb->object(), c, trig});
+            out.push_back({append_order_key(rb->object()), &rb->object(), c, trig});
     };
-    for (auto& e : batch) {
+    for (auto& e : delivering) {
         add(e.a, e.b, e.point, e.normal);
         add(e.b, e.a, e.point, -e.normal);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Delivery& x, const Delivery& y) { return x.order < y.order; });
+    delivering.clear();
+    auto key = [&](size_t at) {
+        auto first = order_keys.begin() + long(at) + 1;
+        return std::pair(first, first + order_keys[at]);
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const Delivery& x, const Delivery& y) {
+        auto [xa, xb] = key(x.key);
+        auto [ya, yb] = key(y.key);
+        return std::lexicographical_compare(xa, xb, ya, yb);
+    });
     for (auto& d : out) {
         if (d.receiver->is_destroyed() || !d.receiver->active_in_hierarchy()) continue;
         if (d.contact.collider->is_destroyed() || d.contact.this_collider->is_destroyed()) continue;
@@ -720,8 +890,7 @@ void PhysicsSystem::physics_step(float dt) {
 }
 
 void PhysicsSystem::scene_unloading() {
-    impl_->pairs.clear();
-    impl_->events.clear();
+    impl_->drop_scene();
 }
 
 void PhysicsSystem::sync() {
@@ -772,12 +941,19 @@ std::vector<Collider*> PhysicsSystem::overlap_sphere(const glm::vec3& center, fl
     cb.mask = layer_mask;
     cb.triggers = hit_triggers;
     m.dynamics.contactTest(&probe, cb);
-    std::unordered_map<const SceneObject*, size_t> order;
-    size_t next = 0;
-    m.world.for_each_object([&](SceneObject& o) { order[&o] = next++; });
-    std::stable_sort(cb.found.begin(), cb.found.end(), [&](Collider* a, Collider* b) {
-        return order[&a->object()] < order[&b->object()];
+    m.order_keys.clear();
+    std::vector<std::pair<size_t, Collider*>> keyed;
+    for (Collider* c : cb.found) keyed.emplace_back(m.append_order_key(c->object()), c);
+    auto key = [&](size_t at) {
+        auto first = m.order_keys.begin() + long(at) + 1;
+        return std::pair(first, first + m.order_keys[at]);
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+        auto [xa, xb] = key(x.first);
+        auto [ya, yb] = key(y.first);
+        return std::lexicographical_compare(xa, xb, ya, yb);
     });
+    for (size_t i = 0; i < keyed.size(); ++i) cb.found[i] = keyed[i].second;
     return cb.found;
 }
 
@@ -824,21 +1000,19 @@ void PhysicsSystem::add(Collider& c) {
     auto r = std::make_unique<ColliderRec>();
     r->c = &c;
     m.collider_index[&c] = r.get();
-    m.colliders.push_back(std::move(r));
+    push_slot(m.colliders, std::move(r));
     m.structure_dirty = true;
 }
 
 void PhysicsSystem::remove(Collider& c) {
     Impl& m = *impl_;
+    m.forget_pairs(&c);  // a reported touch may have listed a collider never registered
+    std::erase_if(m.events, [&](const TouchEvent& e) { return e.a == &c || e.b == &c; });
     ColliderRec* r = m.rec_of(c);
     if (!r) return;
     m.detach(*r);
     m.collider_index.erase(&c);
-    m.colliders.erase(std::find_if(m.colliders.begin(), m.colliders.end(),
-                                   [&](auto& p) { return p.get() == r; }));
-    for (auto it = m.pairs.begin(); it != m.pairs.end();)
-        it = (it->first.first == &c || it->first.second == &c) ? m.pairs.erase(it) : std::next(it);
-    std::erase_if(m.events, [&](const TouchEvent& e) { return e.a == &c || e.b == &c; });
+    swap_out(m.colliders, r);
     m.structure_dirty = true;
 }
 
@@ -848,7 +1022,7 @@ void PhysicsSystem::add(Rigidbody& b) {
     auto r = std::make_unique<BodyRec>();
     r->rb = &b;
     m.body_index[&b] = r.get();
-    m.bodies.push_back(std::move(r));
+    push_slot(m.bodies, std::move(r));
     m.structure_dirty = true;
 }
 
@@ -863,32 +1037,32 @@ void PhysicsSystem::remove(Rigidbody& b) {
         c->logical_body = nullptr;
         m.graveyard.push_back(std::move(c->shape));
     }
-    for (auto& c : m.colliders)  // standalone triggers that rode on this body
-        if (c->logical_body == &b) c->dirty = true;
+    for (ColliderRec* c : r->riders) {  // standalone triggers that rode on this body
+        c->carrier = nullptr;
+        c->dirty = true;
+    }
     m.body_index.erase(&b);
-    m.bodies.erase(
-        std::find_if(m.bodies.begin(), m.bodies.end(), [&](auto& p) { return p.get() == r; }));
+    swap_out(m.bodies, r);
     m.structure_dirty = true;
 }
 
 void PhysicsSystem::add(HingeJoint& j) {
     Impl& m = *impl_;
-    for (auto& r : m.joints)
-        if (r->j == &j) return;
+    if (m.rec_of(j)) return;
     auto r = std::make_unique<JointRec>();
     r->j = &j;
-    m.joints.push_back(std::move(r));
+    m.joint_index[&j] = r.get();
+    push_slot(m.joints, std::move(r));
     m.structure_dirty = true;
 }
 
 void PhysicsSystem::remove(HingeJoint& j) {
     Impl& m = *impl_;
-    for (auto it = m.joints.begin(); it != m.joints.end(); ++it)
-        if ((*it)->j == &j) {
-            if ((*it)->constraint) m.dynamics.removeConstraint((*it)->constraint.get());
-            m.joints.erase(it);
-            return;
-        }
+    JointRec* r = m.rec_of(j);
+    if (!r) return;
+    if (r->constraint) m.dynamics.removeConstraint(r->constraint.get());
+    m.joint_index.erase(&j);
+    swap_out(m.joints, r);
 }
 
 void PhysicsSystem::changed(Collider& c) {
@@ -909,8 +1083,7 @@ void PhysicsSystem::changed(Rigidbody& b) {
     }
 }
 void PhysicsSystem::changed(HingeJoint& j) {
-    for (auto& r : impl_->joints)
-        if (r->j == &j) r->dirty = true;
+    if (JointRec* r = impl_->rec_of(j)) r->dirty = true;
     impl_->structure_dirty = true;
 }
 
@@ -953,9 +1126,8 @@ void PhysicsSystem::wake_up(Rigidbody& b) {
     if (r && r->body) r->body->activate(true);
 }
 float PhysicsSystem::hinge_angle(const HingeJoint& j) const {
-    for (auto& r : impl_->joints)
-        if (r->j == &j && r->constraint) return glm::degrees(float(r->constraint->getHingeAngle()));
-    return 0.0f;
+    JointRec* r = impl_->rec_of(j);
+    return r && r->constraint ? glm::degrees(float(r->constraint->getHingeAngle())) : 0.0f;
 }
 
 MoveFlags PhysicsSystem::move_character(CharacterController& c, const glm::vec3& delta,

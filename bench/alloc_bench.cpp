@@ -1,0 +1,213 @@
+// Heap allocations per frame in the steady state (target: 0), counted by replacing the global
+// operator new of this program: a mission of each mode left running headless with the player
+// idle, and a world of engine parts only (physics bodies and movers, sequences, scheduled calls).
+// Memory that libraries take with malloc directly (Bullet, Recast, SQLite) is not counted.
+//   build/bench/bench/bench_alloc
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "game_setup.h"
+#include "options.h"
+#include "platform/physics/physics.h"
+#include "platform/reflection.h"
+#include "platform/world.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+std::atomic<long> g_bytes{0};
+
+void* counted(std::size_t size, std::size_t align = 0) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    g_bytes.fetch_add(long(size), std::memory_order_relaxed);
+    if (size == 0) size = 1;
+    if (align <= alignof(std::max_align_t)) return std::malloc(size);
+    return std::aligned_alloc(align, (size + align - 1) / align * align);
+}
+
+void* counted_or_throw(std::size_t size, std::size_t align = 0) {
+    if (void* p = counted(size, align)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return counted_or_throw(n);
+}
+void* operator new[](std::size_t n) {
+    return counted_or_throw(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return counted(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return counted(n);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return counted_or_throw(n, std::size_t(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return counted_or_throw(n, std::size_t(a));
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace ls;
+
+constexpr int kGameplayScene = 5;
+constexpr int kWarmUpFrames = 300;  // 5 s: starts, first paths, the level's opening sequences
+constexpr int kFrames = 600;        // the frames counted, 10 s of play
+
+// Steps `world` once per iteration and reports the allocations made per frame.
+void count_frames(benchmark::State& state, World& world) {
+    int scene = world.scene_index();
+    long allocations = 0, bytes = 0, frames_with = 0;
+    for (auto _ : state) {
+        long a0 = g_allocations.load(), b0 = g_bytes.load();
+        world.step(1.0f / 60.0f);
+        long a = g_allocations.load() - a0;
+        allocations += a;
+        bytes += g_bytes.load() - b0;
+        frames_with += a > 0;
+    }
+    if (world.scene_index() != scene) state.SkipWithError("the scene changed while counting");
+    double frames = double(state.iterations());
+    state.counters["allocs_per_frame"] = double(allocations) / frames;
+    state.counters["bytes_per_frame"] = double(bytes) / frames;
+    state.counters["frames_with_allocs"] = double(frames_with) / frames;
+}
+
+Options headless_options() {
+    Options o;
+    o.data_dir = default_data_dir(nullptr);
+    o.prefs_path = ":memory:";
+    o.headless = true;
+    return o;
+}
+
+// The gameplay scene of level `level` (0-9) of mode `mode`, loaded as Next does, player idle.
+void BM_AllocationsPerMissionFrame(benchmark::State& state) {
+    auto world = make_world(headless_options());
+    for (auto [key, value] : {std::pair{"FirstPlay", 1}, {"Tutorial", 1}, {"Demo", 1}})
+        world->prefs().set_int(key, value);
+    world->prefs().set_int("SceneNumber", int(state.range(0)));
+    world->prefs().set_int("Level_Number", int(state.range(1)) + 1);
+    if (!world->load_scene_now(kGameplayScene)) {
+        state.SkipWithError("cannot load the gameplay scene");
+        return;
+    }
+    world->step_frames(kWarmUpFrames);
+    count_frames(state, *world);
+}
+BENCHMARK(BM_AllocationsPerMissionFrame)
+    ->ArgNames({"mode", "level"})
+    ->Args({0, 0})
+    ->Args({1, 4})
+    ->Args({2, 9})
+    ->Iterations(kFrames);
+
+// Walks its object around a circle through the transform, as an agent's mover does.
+struct Circler : Component {
+    float phase = 0;
+    void on_frame() override {
+        phase += 0.01f;
+        transform().set_position({4 * std::cos(phase), 0, 4 * std::sin(phase)});
+    }
+    static void reflect(TypeBuilder<Circler>& t) { t.field("phase", &Circler::phase); }
+};
+
+// Waits of mixed lengths, on both clocks, and a nested step.
+struct Pulser : Component {
+    int beats = 0;
+    Sequence Beat() {
+        co_await next_frame();
+        ++beats;
+    }
+    Sequence Loop() {
+        for (int i = 0;; ++i) {
+            co_await wait(0.05f + 0.01f * float(i % 5));
+            co_await wait_real(0.03f);
+            co_await Beat();
+        }
+    }
+    void on_start() override {
+        start_sequence(Loop());
+        repeat("Beat", 0.1f, 0.25f, [this] { ++beats; });
+    }
+};
+
+// A floor, bodies resting on it, kinematic movers and sequences: engine work only.
+std::string engine_scene() {
+    Json objects = Json::array();
+    objects.push_back(
+        {{"name", "Floor"},
+         {"position", {0, -0.5f, 0}},
+         {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {80, 1, 80}}}}}}}});
+    for (int i = 0; i < 30; ++i)
+        objects.push_back({{"name", "Body" + std::to_string(i)},
+                           {"position", {-10 + (i % 6) * 4, 0.5f, -10 + (i / 6) * 4}},
+                           {"components", {{{"type", "Rigidbody"}}, {{"type", "BoxCollider"}}}}});
+    for (int i = 0; i < 20; ++i)
+        objects.push_back({{"name", "Mover" + std::to_string(i)},
+                           {"children",
+                            {{{"name", "Body"},
+                              {"components",
+                               {{{"type", "AllocBenchCircler"}, {"fields", {{"phase", float(i)}}}},
+                                {{"type", "CapsuleCollider"}, {"fields", {{"center", {0, 1, 0}}}}},
+                                {{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}},
+                                {{"type", "AllocBenchPulser"}}}}}}}});
+    return Json{{"name", "engine"}, {"objects", objects}}.dump();
+}
+
+void BM_AllocationsPerEngineFrame(benchmark::State& state) {
+    register_game_types();
+    TypeRegistry& types = TypeRegistry::global();
+    if (!types.find("AllocBenchCircler")) {
+        types.add<Circler>("AllocBenchCircler");
+        types.add<Pulser>("AllocBenchPulser");
+    }
+    Options o;
+    o.prefs_path = ":memory:";
+    o.headless = true;
+    auto world = make_world(o);
+    if (!world->load_scene_json_now(engine_scene())) {
+        state.SkipWithError("cannot build the engine scene");
+        return;
+    }
+    world->step_frames(kWarmUpFrames);
+    count_frames(state, *world);
+}
+BENCHMARK(BM_AllocationsPerEngineFrame)->Iterations(kFrames);
+
+}  // namespace
+
+BENCHMARK_MAIN();
