@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -230,7 +231,13 @@ std::optional<std::string> PrefsStore::damage() {
         if (damaged(rc)) return error;
         throw OpenError(refused + error);
     }
-    if (verdict != "ok") return "integrity check: " + verdict;
+    if (verdict != "ok") {
+        // SQLite lists every fault, one a line: the first is enough to say why.
+        std::string first = verdict;
+        if (first.rfind("***", 0) == 0) first = first.substr(first.find('\n') + 1);  // a heading
+        first = first.substr(0, std::min<size_t>(first.find('\n'), 160));
+        return "integrity check: " + first;
+    }
     return std::nullopt;
 }
 
