@@ -1,4 +1,5 @@
 // longshot: plays in a window, or headless for tests, scenarios and the autoplay bot.
+#include <csignal>
 #include <iostream>
 
 #include "autoplay/autoplay.h"
@@ -6,6 +7,8 @@
 #include "game_setup.h"
 #include "options.h"
 #include "platform/backend/window.h"
+#include "platform/device.h"
+#include "platform/prefs_store.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "script_runner.h"
@@ -27,7 +30,8 @@ int run_headless(ls::World& world, const ls::Options& o) {
         ls::install_script_commands(runner);
         runner.load_file(o.script);
         int rc = runner.run();
-        if (rc != 0) std::cerr << "longshot: scenario failed: " << runner.error() << "\n";
+        if (rc != 0 && !ls::Device::stop_signal())
+            std::cerr << "longshot: scenario failed: " << runner.error() << "\n";
         return rc;
     }
     if (o.autoplay) return ls::run_autoplay(world, o);
@@ -57,9 +61,29 @@ int run_window(ls::World& world, const ls::Options& o) {
     return rc;
 }
 
+/// Builds the world and runs it; the world (its store and its log) is closed on return.
+int run(const ls::Options& options) {
+    auto world = ls::make_world(options);
+    if (world->build_list().scenes.empty()) {
+        std::cerr << "longshot: no scenes found in " << options.data_dir
+                  << " (scenes/build.json is missing or lists none); point --data at the "
+                     "game's data folder\n";
+        return 2;
+    }
+    int start = options.start_scene.value_or(0);
+    if (!world->load_scene_now(start)) {
+        std::cerr << "longshot: cannot load scene " << start << ":\n  "
+                  << (world->log().captured().empty() ? "" : world->log().captured().back())
+                  << "\n";
+        return 1;
+    }
+    return options.headless ? run_headless(*world, options) : run_window(*world, options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    ls::Device::catch_stop_signals();
     ls::Options options;
     if (auto rc = ls::parse_options(argc, argv, options)) return *rc;
     if (options.check_data) return ls::check_data(options);
@@ -71,22 +95,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    int rc = 0;
     try {
-        auto world = ls::make_world(options);
-        if (world->build_list().scenes.empty()) {
-            std::cerr << "longshot: no scenes found in " << options.data_dir
-                      << " (scenes/build.json is missing or lists none); point --data at the "
-                         "game's data folder\n";
-            return 2;
-        }
-        int start = options.start_scene.value_or(0);
-        if (!world->load_scene_now(start)) {
-            std::cerr << "longshot: cannot load scene " << start << ":\n  "
-                      << (world->log().captured().empty() ? "" : world->log().captured().back())
-                      << "\n";
-            return 1;
-        }
-        return options.headless ? run_headless(*world, options) : run_window(*world, options);
+        rc = run(options);
+    } catch (const ls::PrefsStore::OpenError& e) {
+        std::cerr << "longshot: " << e.what() << "\n";
+        return 2;
     } catch (const ls::gfx::DisplayError& e) {
         std::cerr << "longshot: " << e.what() << "; " << kHeadlessHint << "\n";
         return 2;
@@ -94,4 +108,9 @@ int main(int argc, char** argv) {
         std::cerr << "longshot: " << e.what() << "\n";
         return 1;
     }
+    if (int sig = ls::Device::stop_signal()) {
+        std::cerr << "longshot: stopped by " << (sig == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+        return ls::Device::stop_status();
+    }
+    return rc;
 }

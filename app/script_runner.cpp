@@ -272,9 +272,7 @@ void ScriptRunner::register_flow_commands() {
                         }});
     add_command("set-pref", {3, 3, false, [&w](ScriptRunner&, const ScriptLine& l) {
                                  if (l.args[1] == "int")
-                                     w.prefs().set_int(
-                                         l.args[0],
-                                         static_cast<int>(script::parse_long(l.args[2])));
+                                     w.prefs().set_int64(l.args[0], script::parse_long(l.args[2]));
                                  else if (l.args[1] == "float")
                                      w.prefs().set_float(l.args[0], script::parse_float(l.args[2]));
                                  else
@@ -329,8 +327,10 @@ void ScriptRunner::register_expectations() {
                      if (!type) ScriptRunner::fail("the key is absent");
                      if (*type == "int") {
                          long want = script::parse_long(l.args[1]);
-                         int got = w.prefs().get_int(key);
-                         if (got != want) ScriptRunner::fail("got " + std::to_string(got));
+                         auto got = w.prefs().get_int64(key);
+                         if (got != want)
+                             ScriptRunner::fail(got ? "got " + std::to_string(*got)
+                                                    : "the value is not a number");
                      } else {
                          float want = script::parse_float(l.args[1]);
                          float got = w.prefs().get_float(key).value_or(0);

@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <ostream>
+#include <set>
 #include <thread>
 
 #include "autoplay/game_view.h"
 #include "options.h"
+#include "platform/device.h"
 #include "platform/ui_button.h"
 #include "platform/world.h"
 
@@ -51,7 +54,7 @@ int Autoplay::run() {
             break;
         }
         if (world_.device().quit_requested() || closed_) {
-            fail(closed_ ? "the window was closed" : "the game quit");
+            fail(quit_reason());
             break;
         }
         note_screen();
@@ -104,13 +107,24 @@ bool Autoplay::wait_until(const std::function<bool()>& done, double limit,
                           const std::string& what) {
     double until = world_.time().real_time() + limit;
     while (!done()) {
-        if (world_.time().real_time() > until || world_.device().quit_requested() || closed_) {
+        if (world_.device().quit_requested() || closed_) {
+            fail(quit_reason());
+            return false;
+        }
+        if (world_.time().real_time() > until) {
             fail(fmt::format("waited {} s on {} for {}", limit, screen_name(screen_), what));
             return false;
         }
         step();
     }
     return true;
+}
+
+std::string Autoplay::quit_reason() const {
+    if (closed_) return "the window was closed";
+    if (int sig = Device::stop_signal())
+        return sig == SIGINT ? "interrupted by SIGINT" : "interrupted by SIGTERM";
+    return "the game quit";
 }
 
 void Autoplay::fail(const std::string& why) {
@@ -137,6 +151,13 @@ int Autoplay::levels_completed() const {
     for (auto& mode : done_)
         for (bool d : mode) n += d;
     return n;
+}
+
+int Autoplay::levels_won(int mode) const {
+    std::set<std::pair<int, int>> won;
+    for (const AttemptRecord& a : attempts_)
+        if (a.completed && (mode < 0 || a.mode == mode + 1)) won.insert({a.mode, a.level});
+    return int(won.size());
 }
 
 int Autoplay::current_mode() const {
@@ -276,10 +297,11 @@ std::string Autoplay::summary() const {
     int total = int(done_.size()) * levels_per_mode_;
     int shots = 0;
     for (auto& a : attempts_) shots += a.shots;
+    // What this run won, apart from what an earlier run had already completed.
     s += fmt::format(
-        "autoplay: summary: {} of {} levels completed in {} modes; {} attempts, {} retries, {} "
-        "rewarded videos, {} shots\n",
-        levels_completed(), total, done_.size(), attempts_.size(),
+        "autoplay: summary: {} of {} levels completed in this run ({} already complete before it) "
+        "in {} modes; {} attempts, {} retries, {} rewarded videos, {} shots\n",
+        levels_won(), total, levels_completed() - levels_won(), done_.size(), attempts_.size(),
         attempts_.size() - std::count_if(attempts_.begin(), attempts_.end(),
                                          [](auto& a) { return a.attempt == 1; }),
         rewards_, shots);
@@ -289,10 +311,11 @@ std::string Autoplay::summary() const {
         for (bool d : done_[m]) done += d;
         for (auto& a : attempts_)
             if (a.mode == int(m) + 1) ++tries, mode_shots += a.shots, secs += a.seconds;
+        int won = levels_won(int(m));
         s += fmt::format(
-            "autoplay: mode {}: {} of {} levels completed, {} attempts, {} shots, {:.1f} game s in "
-            "missions\n",
-            m + 1, done, done_[m].size(), tries, mode_shots, secs);
+            "autoplay: mode {}: {} of {} levels completed in this run ({} already complete), {} "
+            "attempts, {} shots, {:.1f} game s in missions\n",
+            m + 1, won, done_[m].size(), done - won, tries, mode_shots, secs);
     }
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();

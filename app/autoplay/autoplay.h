@@ -77,11 +77,15 @@ class Autoplay {
     /// Modes found on the mode selection (0 until seen) and levels per mode.
     int modes() const { return int(done_.size()); }
     int levels_per_mode() const { return levels_per_mode_; }
+    /// Levels complete now, won in this run or found complete (an earlier run's).
     int levels_completed() const;
+    /// Levels won in this run, of one mode (from 0) or of all (-1).
+    int levels_won(int mode = -1) const;
     int rewarded_videos() const { return rewards_; }
     /// Why the run stopped early; empty after a full campaign.
     const std::string& error() const { return error_; }
-    /// The closing lines: totals, per mode, and game seconds per wall second.
+    /// The closing lines: levels won in this run and those already complete, per mode, game
+    /// seconds per wall second, and why the run stopped early (an interruption included).
     std::string summary() const;
 
   private:
@@ -106,6 +110,8 @@ class Autoplay {
     /// Steps until `done` holds; false (and an error) after `limit` game seconds.
     bool wait_until(const std::function<bool()>& done, double limit, const std::string& what);
     void fail(const std::string& why);
+    /// Why the run cannot go on: the window closed, a stop signal, or the game quit.
+    std::string quit_reason() const;
     bool mode_done(int mode) const;
     /// Every level of every mode is complete, or as many as the run was asked for.
     bool finished() const;

@@ -73,7 +73,7 @@ void Autoplay::mission() {
     marksman_.reset();
     while (error_.empty() && !a.left) {
         if (closed_ || world_.device().quit_requested()) {
-            fail(closed_ ? "the window was closed" : "the game quit");
+            fail(quit_reason());
             return;
         }
         if (!a.mission || world_.scene_index() != kGameplay) {

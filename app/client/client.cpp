@@ -161,7 +161,8 @@ int Client::run_script(ScriptRunner& runner) {
     };
     int rc = runner.run();
     runner.after_frame = nullptr;
-    if (rc != 0) std::cerr << "longshot: scenario failed: " << runner.error() << "\n";
+    if (rc != 0 && !Device::stop_signal())
+        std::cerr << "longshot: scenario failed: " << runner.error() << "\n";
     if (!screenshot_.empty()) {
         present(true);
         if (int w = write_screenshot(); w != 0 && rc == 0) rc = w;
@@ -493,8 +494,30 @@ void Client::draw_settings_link(float scale) {
     l->AddText(font, size, {x + 14 * scale, y + 8 * scale}, IM_COL32(240, 240, 240, 255), label);
 }
 
+void Client::draw_notice(float scale) {
+    const std::string& notice = world_.prefs().notice();
+    double now = now_seconds();
+    if (notice != notice_seen_) {
+        notice_seen_ = notice;
+        notice_until_ = notice.empty() ? 0 : now + kNoticeSeconds;
+    }
+    notice_shown_ = now < notice_until_ ? notice : std::string();
+    if (notice_shown_.empty()) return;
+    float size = 20 * scale;
+    ImFont* font = imgui_->font(size);
+    ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, notice_shown_.c_str());
+    ImVec2 screen = ImGui::GetIO().DisplaySize;
+    ImVec2 a{(screen.x - t.x) * 0.5f - 14 * scale, 12 * scale};
+    ImVec2 b{(screen.x + t.x) * 0.5f + 14 * scale, a.y + t.y + 16 * scale};
+    ImDrawList* l = ImGui::GetForegroundDrawList();
+    l->AddRectFilled(a, b, IM_COL32(120, 30, 20, 235), 8 * scale);
+    l->AddText(font, size, {a.x + 14 * scale, a.y + 8 * scale}, IM_COL32(255, 255, 255, 255),
+               notice_shown_.c_str());
+}
+
 void Client::draw_overlays(float scale) {
     draw_settings_link(scale);
+    draw_notice(scale);
     ads_.draw(world_, scale, now_seconds());
     if (panel_.draw(settings_, *window_, *imgui_)) apply_settings(true);
 }

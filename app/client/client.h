@@ -66,6 +66,10 @@ class Client {
     /// Whether the player-settings panel is open.
     bool settings_open() const { return panel_.open; }
     const gfx::Window& window() const { return *window_; }
+    /// The notice on screen now (that progress is not being saved), or empty.
+    const std::string& notice() const { return notice_shown_; }
+    /// How long a notice stays on screen. [seconds of real time]
+    static constexpr double kNoticeSeconds = 10;
 
   private:
     void poll_events(bool feed_game);
@@ -84,6 +88,8 @@ class Client {
     void draw_overlays(float scale);
     void draw_captions(float scale);
     void draw_safe_area(float scale);
+    /// The store's notice, from when it first appears for kNoticeSeconds.
+    void draw_notice(float scale);
     /// A "Player settings" button beside the game's own settings panel while it is open.
     void draw_settings_link(float scale);
     /// ImGui units (window coordinates) per UI pixel: the player's UI scale times the fit of the
@@ -107,6 +113,9 @@ class Client {
     glm::vec3 viewer_{0}, viewer_forward_{0, 0, 1};
     glm::mat4 view_proj_{1};
     glm::vec2 link_min_{0}, link_max_{0};  // the settings link, window coordinates
+    std::string notice_seen_;              // the store's notice when last looked at
+    std::string notice_shown_;
+    double notice_until_ = 0;
     PlayerSettings settings_;
     FramePacer pacer_;
     ViewEffects effects_;

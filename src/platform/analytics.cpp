@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,8 +14,12 @@
 
 namespace ls {
 
-Analytics::Analytics(World& world, std::string file, bool initialize_on_startup)
-    : world_(world), file_(std::move(file)), initialize_on_startup_(initialize_on_startup) {}
+Analytics::Analytics(World& world, std::string file, bool initialize_on_startup,
+                     size_t max_file_bytes)
+    : world_(world),
+      file_(std::move(file)),
+      max_file_bytes_(std::max<size_t>(max_file_bytes, 1)),
+      initialize_on_startup_(initialize_on_startup) {}
 
 Analytics::~Analytics() {
     flush();
@@ -43,6 +48,10 @@ void Analytics::flush() {
     }
     auto size_before = std::filesystem::file_size(file_, ec);
     if (ec) size_before = 0;  // not there yet: this flush creates it
+    if (size_before > 0 && size_before + batch.size() > max_file_bytes_) {
+        roll_over();
+        size_before = 0;
+    }
     std::ofstream out(file_, std::ios::app | std::ios::binary);
     out.write(batch.data(), std::streamsize(batch.size()));
     out.flush();
@@ -58,6 +67,23 @@ void Analytics::flush() {
         log_line("Analytics: cannot write " + file_ + ": " + std::strerror(error) +
                  "; events are kept in memory");
     reported_failure_ = true;
+}
+
+std::string Analytics::rolled_name(size_t n) const {
+    if (n == 0) return file_;
+    std::filesystem::path p(file_);
+    std::filesystem::path name = p.stem();
+    name += "." + std::to_string(n);
+    name += p.extension();
+    return (p.parent_path() / name).string();
+}
+
+void Analytics::roll_over() {
+    std::error_code ec;
+    std::filesystem::remove(rolled_name(kKeptFiles), ec);
+    for (size_t n = kKeptFiles; n > 0; --n)
+        if (std::filesystem::exists(rolled_name(n - 1), ec))
+            std::filesystem::rename(rolled_name(n - 1), rolled_name(n), ec);
 }
 
 Analytics& analytics() {

@@ -24,8 +24,15 @@ struct AnalyticsEvent {
 
 class Analytics : public EngineSystem {
   public:
-    /// `file` empty: events stay in memory. The file's folder is created when missing.
-    Analytics(World& world, std::string file, bool initialize_on_startup);
+    static constexpr size_t kDefaultFileBytes = 8u << 20;
+    static constexpr size_t kKeptFiles = 2;
+
+    /// `file` empty: events stay in memory. The file's folder is created when missing. A flush
+    /// that would take the file past `max_file_bytes` first rolls it over as the log does:
+    /// events.jsonl becomes events.1.jsonl (events.1.jsonl becomes events.2.jsonl, up to
+    /// kKeptFiles) and a new file starts.
+    Analytics(World& world, std::string file, bool initialize_on_startup,
+              size_t max_file_bytes = kDefaultFileBytes);
     /// Flushes what is pending, so nothing sent is lost at exit.
     ~Analytics() override;
 
@@ -46,8 +53,13 @@ class Analytics : public EngineSystem {
     const std::string& file() const { return file_; }
 
   private:
+    /// The file's name with its roll-over number before the extension (n = 0: the file itself).
+    std::string rolled_name(size_t n) const;
+    void roll_over();
+
     World& world_;
     std::string file_;
+    size_t max_file_bytes_;
     bool initialize_on_startup_;
     std::vector<AnalyticsEvent> events_;
     size_t flushed_ = 0;

@@ -1,10 +1,13 @@
 #include "platform/device.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,34 @@
 extern char** environ;
 
 namespace ls {
+
+namespace {
+
+std::atomic<int> g_stop_signal{0};
+
+extern "C" void on_stop_signal(int sig) {
+    // A second signal means the first did not end the run: end it the default way.
+    if (g_stop_signal.exchange(sig) != 0) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+}
+
+}  // namespace
+
+void Device::catch_stop_signals() {
+    // SDL reads this when it starts: it then leaves the signals to us.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int Device::stop_signal() {
+    return g_stop_signal.load(std::memory_order_relaxed);
+}
 
 Device::~Device() {
     reap_children();
@@ -72,32 +103,41 @@ std::string Device::url_scheme(const std::string& url) {
     return "";
 }
 
+bool Device::allowed_scheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https" || scheme == kStoreScheme;
+}
+
 bool Device::open_url(const std::string& url) {
-    std::string scheme = url_scheme(url);
-    bool allowed = scheme == "http" || scheme == "https" ||
-                   (!store_scheme_.empty() && scheme == store_scheme_);
     bool printable = std::none_of(
         url.begin(), url.end(), [](unsigned char c) { return std::iscntrl(c) || std::isspace(c); });
-    if (!allowed || !printable) {
-        log_line("Device: refused to open URL \"" + url + "\": only http, https and " +
-                 store_scheme_ + " links are opened");
+    if (url.size() > kMaxUrlLength) {
+        log_line("Device: refused to open a URL of " + std::to_string(url.size()) +
+                 " characters (at most " + std::to_string(kMaxUrlLength) + "): \"" +
+                 url.substr(0, 80) + "...\"");
         return false;
     }
-    opened_urls_.push_back(url);
+    if (!allowed_scheme(url_scheme(url)) || !printable) {
+        log_line("Device: refused to open URL \"" + url + "\": only http, https and " +
+                 std::string(kStoreScheme) + " links are opened");
+        return false;
+    }
     if (!launch_urls_) {
+        opened_urls_.push_back(url);
         log_line("Device: open URL " + url);
         return true;
     }
     reap_children();
     log_line("Device: opening URL " + url);
-    std::string program = "xdg-open";
-    std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
+    std::vector<char*> argv{opener_.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0)
-        log_line("Device: cannot start xdg-open: " + std::string(std::strerror(rc)));
-    else
-        children_.push_back(pid);
+    int rc = posix_spawnp(&pid, opener_.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        log_line("Device: cannot open URL " + url + ": cannot start " + opener_ + ": " +
+                 std::strerror(rc));
+        return false;
+    }
+    children_.push_back(pid);
+    opened_urls_.push_back(url);
     return true;
 }
 

@@ -58,18 +58,28 @@ class Device {
     void set_sleep_timeout(int seconds);
     int sleep_timeout() const { return sleep_timeout_; }
 
-    /// Opens `url` in the system browser when its scheme is http, https or the store's scheme
-    /// (set_store_scheme); any other URL is refused with a log line. Returns whether it was
-    /// accepted. The browser is started with an argument vector (`xdg-open URL`, no shell) only
-    /// when launching is on; otherwise the URL is logged and recorded, not opened.
+    /// The scheme of store pages, accepted by open_url besides http and https; no setting can
+    /// add another.
+    static constexpr const char* kStoreScheme = "market";
+    /// Longest URL open_url hands to the browser. [characters]
+    static constexpr size_t kMaxUrlLength = 4096;
+    /// Whether open_url accepts links of `scheme` (lower case): http, https and kStoreScheme.
+    static bool allowed_scheme(const std::string& scheme);
+
+    /// Opens `url` in the system browser when its scheme is allowed (allowed_scheme), it has no
+    /// spaces or control characters and is at most kMaxUrlLength long; any other URL is refused
+    /// with a log line. The browser is started with an argument vector (`xdg-open URL`, no
+    /// shell) only when launching is on; otherwise the URL is logged and recorded, not opened.
+    /// Returns whether it was accepted and, when launching, whether the opener started.
     bool open_url(const std::string& url);
     /// Every URL accepted by open_url, oldest first.
     const std::vector<std::string>& opened_urls() const { return opened_urls_; }
-    /// The scheme of store pages ("market"), accepted by open_url besides http and https.
-    void set_store_scheme(std::string scheme) { store_scheme_ = std::move(scheme); }
-    const std::string& store_scheme() const { return store_scheme_; }  ///< see set_store_scheme
+    /// The scheme of store pages ("market").
+    static std::string store_scheme() { return kStoreScheme; }
     /// Whether open_url really starts the browser (the window client); off by default.
     void set_launch_urls(bool on) { launch_urls_ = on; }
+    /// The program open_url starts ("xdg-open"); for tests of a launch that fails.
+    void set_url_opener(std::string program) { opener_ = std::move(program); }
     /// The scheme of `url` in lower case ("https"), or "" when it has none.
     static std::string url_scheme(const std::string& url);
 
@@ -80,7 +90,17 @@ class Device {
 
     /// Asks the application to quit at the end of the frame.
     void quit() { quit_requested_ = true; }
-    bool quit_requested() const { return quit_requested_; }
+    /// quit() was called or a stop signal arrived: every loop ends at the next frame.
+    bool quit_requested() const { return quit_requested_ || stop_signal() != 0; }
+
+    /// Catches SIGINT and SIGTERM for the whole process (call before any SDL start-up, which
+    /// would otherwise turn them into a quit event that headless loops never read). A second
+    /// signal while the first is being handled ends the process at once.
+    static void catch_stop_signals();
+    /// The stop signal received (SIGINT or SIGTERM), or 0.
+    static int stop_signal();
+    /// The exit status of a run ended by a stop signal: 128 + its number (130, 143).
+    static int stop_status() { return 128 + stop_signal(); }
 
     /// Frames per second the client aims for; 0 or less: no cap. [Limit: <= 1000]
     int target_frame_rate() const { return target_frame_rate_; }
@@ -117,8 +137,8 @@ class Device {
     int vibrations_ = 0;
     int sleep_timeout_ = kSystemSetting;
     std::vector<std::string> opened_urls_;
-    std::string store_scheme_ = "market";
     bool launch_urls_ = false;
+    std::string opener_ = "xdg-open";
     std::string application_id_;
     std::vector<int> children_;  // browser launchers not yet reaped
 };

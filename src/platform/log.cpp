@@ -34,11 +34,33 @@ Log::Log(const std::string& file, bool to_stderr, size_t max_file_bytes) : to_st
     }
 }
 
-Log::~Log() = default;
+Log::~Log() {
+    end_repeats();
+}
 
 void Log::line(std::string_view text) {
     if (captured_.size() < capture_limit_) captured_.emplace_back(text);
-    if (file_) file_->info(fmt::runtime(std::string(text)));
+    if (!file_ && !to_stderr_) return;
+    // A line repeated every frame (a won mission) must not push every other line out of the file.
+    if (last_ && text == *last_) {
+        ++repeats_;
+        return;
+    }
+    end_repeats();
+    last_ = text;
+    emit(text);
+}
+
+void Log::end_repeats() {
+    if (repeats_ == 0) return;
+    std::string count = "last line repeated " + std::to_string(repeats_) + " times";
+    repeats_ = 0;
+    emit(count);
+}
+
+void Log::emit(std::string_view text) {
+    // The text is handed over as a message, never as a format string.
+    if (file_) file_->log(spdlog::level::info, spdlog::string_view_t(text.data(), text.size()));
     if (to_stderr_) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 

@@ -145,10 +145,12 @@ void Settings::read_typed() {
         fail("privacy_policy_url",
              "expected an http or https address, got \"" + privacy_policy_url + "\"");
     store_page_prefix = text("store_page_prefix");
-    if (Device::url_scheme(store_page_prefix).empty())
-        fail("store_page_prefix",
-             "expected a link prefix with a scheme such as \"market://details?id=\", got \"" +
-                 store_page_prefix + "\"");
+    // The browser only ever gets web and store links, whatever a settings file asks for.
+    if (!Device::allowed_scheme(Device::url_scheme(store_page_prefix)))
+        fail("store_page_prefix", "expected a link prefix of scheme http, https or " +
+                                      std::string(Device::kStoreScheme) +
+                                      " such as \"market://details?id=\", got \"" +
+                                      store_page_prefix + "\"");
 
     ads.banner_id = text("ads.banner_id");
     ads.rewarded_id = text("ads.rewarded_id");

@@ -65,7 +65,8 @@ class Settings : public EngineSystem {
     /// Opened by the privacy buttons ("privacy_policy_url", http or https).
     std::string privacy_policy_url = "https://longshot.example.org/privacy";
     /// The store page is this prefix followed by the application identifier
-    /// ("store_page_prefix"); its scheme is the store scheme that Device::open_url accepts.
+    /// ("store_page_prefix"); its scheme is http, https or Device::kStoreScheme (a file giving
+    /// any other is refused, naming the file and the key).
     std::string store_page_prefix = "market://details?id=";
     AdUnitSettings ads;
     SimulatedAdSettings simulated_ads;

@@ -268,11 +268,40 @@ TEST(AutoplayBinary, TheBotCompletesEveryLevelOfEveryModeFromAFreshStore) {
     EXPECT_EQ(rc, 0) << out;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
-        out, m, std::regex(R"(summary: (\d+) of (\d+) levels completed in (\d+) modes)")))
+        out, m,
+        std::regex(R"(summary: (\d+) of (\d+) levels completed in this run \((\d+) already )"
+                   R"(complete before it\) in (\d+) modes)")))
         << out;
     EXPECT_EQ(m[1], m[2]);
-    EXPECT_GE(std::stoi(m[3]), 3);
-    EXPECT_EQ(std::stoi(m[2]), 10 * std::stoi(m[3]));
+    EXPECT_EQ(m[3], "0");
+    EXPECT_GE(std::stoi(m[4]), 3);
+    EXPECT_EQ(std::stoi(m[2]), 10 * std::stoi(m[4]));
+}
+
+TEST(AutoplayBinary, ARunOnSavedProgressCountsOnlyWhatItWonAndSaysWhatWasAlreadyComplete) {
+    // Every level open in every mode: an earlier run completed all but the last ones.
+    test::TempDir dir;
+    std::string script = "set-pref Demo int 1\nset-pref FirstPlay int 1\nset-pref Tutorial int 1\n";
+    for (int mode = 0; mode < 3; ++mode)
+        for (int level = 0; level < 10; ++level)
+            script += fmt::format("set-pref levels_{}_{} int 1\n", mode, level);
+    std::string prefs = dir.file("prefs.db");
+    std::string out;
+    ASSERT_EQ(test::run_binary("--headless --prefs " + prefs + " --log /dev/null --script " +
+                                   dir.write("earlier.txt", script + "quit\n"),
+                               &out),
+              0)
+        << out;
+    EXPECT_EQ(test::run_binary("--headless --autoplay --log /dev/null --prefs " + prefs, &out), 0)
+        << out;
+    EXPECT_NE(out.find("autoplay: summary: 3 of 30 levels completed in this run (27 already "
+                       "complete before it) in 3 modes;"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("autoplay: mode 2: 1 of 10 levels completed in this run (9 already "
+                       "complete)"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -243,8 +244,8 @@ TEST_F(ClientTest, LosingFocusPausesTheMissionUnlessThePlayerTurnedThatOff) {
             world_->prefs().set_int(key, value);
         world_->prefs().set_int(player_keys::kPauseOnFocusLoss, pause_on_focus_loss ? 1 : 0);
         ASSERT_TRUE(world_->load_scene_now(5));
-        if (!world_->find_component_by_name("gameManager"))
-            GTEST_SKIP() << "the gameplay scene has no mission controller yet";
+        ASSERT_NE(world_->find_component_by_name("gameManager"), nullptr)
+            << "the gameplay scene has no mission controller";
         client_ = std::make_unique<Client>(*world_, o);
         frames(30);
         ASSERT_EQ(world_->time().scale(), 1);
@@ -256,6 +257,38 @@ TEST_F(ClientTest, LosingFocusPausesTheMissionUnlessThePlayerTurnedThatOff) {
         frames(2);
         EXPECT_EQ(world_->time().scale(), pause_on_focus_loss ? 0 : 1) << pause_on_focus_loss;
     }
+}
+
+TEST_F(ClientTest, AReadOnlyStoreShowsANoticeInTheWindow) {
+    client_.reset();
+    world_.reset();
+    test::TempDir dir;
+    std::string path = dir.file("prefs.db");
+    PrefsStore(path).set_int("Cash", 120);
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    Options o;
+    o.data_dir = test::Harness::shipped_data();
+    o.prefs_path = path;
+    o.width = kW;
+    o.height = kH;
+    o.frames = 1;
+    {
+        // Root writes read-only files too: open the store with an ordinary user's rights.
+        bool dropped = geteuid() == 0 && setegid(65534) == 0 && seteuid(65534) == 0;
+        world_ = make_world(o);
+        if (dropped) {
+            ASSERT_TRUE(seteuid(0) == 0 && setegid(0) == 0);
+        }
+    }
+    fs::permissions(dir.path, fs::perms::owner_all);
+    ASSERT_TRUE(world_->load_scene_json_now(kScene));
+    client_ = std::make_unique<Client>(*world_, o);
+    client_->step_and_present();
+    EXPECT_EQ(client_->notice(), "Progress is not being saved: " + path + " is read-only");
 }
 
 TEST_F(ClientTest, AVibrationShakesTheViewBriefly) {

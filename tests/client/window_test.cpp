@@ -8,9 +8,6 @@
 #include <sstream>
 
 #include "platform/backend/image.h"
-#include "platform/render/camera.h"
-#include "platform/render/renderer.h"
-#include "platform/ui_graphic.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -59,21 +56,6 @@ TEST(Window, WithNoDisplayItSaysSoInOneLineAndNamesTheHeadlessOptions) {
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }
 
-/// Whether a shipped scene has anything to draw yet after the frames of its shot: more than
-/// one visible model, camera or widget (a lone background is a placeholder still).
-bool has_content(int scene) {
-    test::Harness h(test::Harness::shipped_data());
-    h.load_scene(scene);
-    h.step(30);
-    int drawn = 0;
-    h.world().for_each_object([&](SceneObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        if (o.get_component<Renderer>() || o.get_component<Camera>() || o.get_component<Graphic>())
-            ++drawn;
-    });
-    return drawn > 1;
-}
-
 TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
     const std::string dir = screenshot_dir();
@@ -82,23 +64,17 @@ TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
         runs << LONGSHOT_BINARY << " --scene " << scene
              << " --frames 30 --prefs :memory: --log /dev/null --screenshot " << dir << "/scene"
              << scene << ".png || echo \"scene " << scene << " failed: $?\"; ";
-    // The scoped view of an enemy in the gameplay scene, the tutorial already seen; without the
-    // mission's aim command, the view as the level starts.
+    // The scoped view of an enemy in the gameplay scene, the tutorial already seen.
     const std::string scoped = dir + "/scene5-scoped.png";
     test::TempDir tmp;
-    const std::string setup = "set-pref FirstPlay int 1\nset-pref Tutorial int 1\nframes 30\n";
-    const std::string zoom = "scope on\nzoom 1\nframes 10\n";
-    std::string aimed = tmp.write("aimed.txt", setup + "aim enemy 0\n" + zoom);
-    std::string plain = tmp.write("plain.txt", setup + zoom);
-    std::string scoped_run = std::string(LONGSHOT_BINARY) +
-                             " --scene 5 --prefs :memory: --log /dev/null --screenshot " + scoped +
-                             " --script ";
-    runs << scoped_run << aimed << " || " << scoped_run << plain
-         << " || echo \"scoped view failed: $?\"; ";
+    std::string aimed = tmp.write("aimed.txt",
+                                  "set-pref FirstPlay int 1\nset-pref Tutorial int 1\nframes 30\n"
+                                  "aim enemy 0\nscope on\nzoom 1\nframes 10\n");
+    runs << LONGSHOT_BINARY << " --scene 5 --prefs :memory: --log /dev/null --screenshot " << scoped
+         << " --script " << aimed << " || echo \"scoped view failed: $?\"; ";
     std::string out;
     ASSERT_EQ(shell(xvfb(runs.str()), &out), 0) << out;
 
-    std::vector<int> placeholders;
     std::vector<std::pair<int, gfx::Image>> shots;
     for (int scene = 0; scene < 6; ++scene) {
         std::string file = dir + "/scene" + std::to_string(scene) + ".png";
@@ -107,10 +83,6 @@ TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
         ASSERT_FALSE(img.empty()) << file;
         EXPECT_EQ(img.width, 1280);
         EXPECT_EQ(img.height, 720);
-        if (!has_content(scene)) {
-            placeholders.push_back(scene);  // nothing to draw yet: the game has not filled it in
-            continue;
-        }
         EXPECT_GT(gfx::non_uniform_share(img), 0.003)
             << file << " is blank";  // a line of text is 1%
         shots.emplace_back(scene, std::move(img));
@@ -120,22 +92,12 @@ TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
             EXPECT_GT(gfx::difference_share(shots[a].second, shots[b].second), 0.01)
                 << "scenes " << shots[a].first << " and " << shots[b].first << " look the same";
 
-    bool scope_in_gameplay = out.find("no active Scope") == std::string::npos;
-    if (scope_in_gameplay) {
-        EXPECT_EQ(out.find("scoped view failed"), std::string::npos) << out;
-        gfx::Image img = gfx::read_png(scoped);
-        EXPECT_GT(gfx::non_uniform_share(img), 0.02) << scoped << " is blank";
-        if (!shots.empty() && shots.back().first == 5) {
-            EXPECT_GT(gfx::difference_share(img, shots.back().second), 0.05)
-                << "the scoped view looks like the unscoped one";
-        }
-    }
-    if (!placeholders.empty() || !scope_in_gameplay) {
-        std::string which;
-        for (int s : placeholders) which += " " + std::to_string(s);
-        GTEST_SKIP() << "not checked yet: scenes with nothing to draw:" << which
-                     << (scope_in_gameplay ? "" : "; no Scope in the gameplay scene");
-    }
+    EXPECT_EQ(out.find("scoped view failed"), std::string::npos) << out;
+    gfx::Image img = gfx::read_png(scoped);
+    EXPECT_GT(gfx::non_uniform_share(img), 0.02) << scoped << " is blank";
+    ASSERT_EQ(shots.back().first, 5);
+    EXPECT_GT(gfx::difference_share(img, shots.back().second), 0.05)
+        << "the scoped view looks like the unscoped one";
 }
 
 TEST(Window, SizeSetsTheWindowAndFullscreenFillsTheScreen) {

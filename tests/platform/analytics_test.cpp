@@ -87,5 +87,26 @@ TEST(Analytics, AFlushCutShortIsWrittenWholeAndOnceByTheNext) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "Batch"), 50);
 }
 
+TEST(Analytics, AFileThatKeepsGrowingRollsOverAsTheLogDoes) {
+    test::TempDir dir;
+    test::Harness h;
+    const size_t limit = 2048;
+    {
+        Analytics a(h.world(), dir.file("analytics.jsonl"), false, limit);
+        for (int i = 0; i < 300; ++i) {
+            a.custom_event("GamePlay", {{"LevelCompleted", "=" + std::to_string(i)}});
+            a.flush();
+        }
+    }
+    EXPECT_LE(std::filesystem::file_size(dir.file("analytics.jsonl")), limit);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("analytics.1.jsonl")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("analytics.2.jsonl")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("analytics.3.jsonl")));
+    std::ifstream in(dir.file("analytics.jsonl"));
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    EXPECT_EQ(Json::parse(last)["params"]["LevelCompleted"], "=299") << "the newest events stay";
+}
+
 }  // namespace
 }  // namespace ls

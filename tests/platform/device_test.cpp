@@ -9,7 +9,7 @@ TEST(Device, OnlyWebAndStoreLinksAreOpenedAndHeadlessTheyAreRecordedNotLaunched)
     test::Harness h;
     Device& d = h.world().device();
     struct Case {
-        const char* url;
+        std::string url;
         bool opened;
     };
     const Case cases[] = {
@@ -23,6 +23,8 @@ TEST(Device, OnlyWebAndStoreLinksAreOpenedAndHeadlessTheyAreRecordedNotLaunched)
         {"example.org/no-scheme", false},
         {"https://example.org/a b", false},
         {"", false},
+        {"ssh://host/", false},
+        {"https://example.org/" + std::string(Device::kMaxUrlLength, 'a'), false},
     };
     for (const Case& c : cases) EXPECT_EQ(d.open_url(c.url), c.opened) << c.url;
     EXPECT_EQ(d.opened_urls(), (std::vector<std::string>{"https://longshot.example.org/privacy",
@@ -32,6 +34,20 @@ TEST(Device, OnlyWebAndStoreLinksAreOpenedAndHeadlessTheyAreRecordedNotLaunched)
     EXPECT_TRUE(h.logged(
         "Device: refused to open URL \"file:///etc/passwd\": only http, https and market links "
         "are opened"));
+}
+
+TEST(Device, AnOpenerThatCannotBeStartedIsReportedAsAFailure) {
+    test::Harness h;
+    Device& d = h.world().device();
+    d.set_launch_urls(true);
+    d.set_url_opener("true");  // starts and exits at once: the URL went to the opener
+    EXPECT_TRUE(d.open_url("https://longshot.example.org/privacy"));
+    d.set_url_opener("/nonexistent/longshot-opener");
+    EXPECT_FALSE(d.open_url("https://longshot.example.org/terms"));
+    EXPECT_EQ(d.opened_urls(), std::vector<std::string>{"https://longshot.example.org/privacy"});
+    EXPECT_TRUE(
+        h.logged("Device: cannot open URL https://longshot.example.org/terms: cannot start "
+                 "/nonexistent/longshot-opener: No such file or directory"));
 }
 
 TEST(Device, VibrationAndSleepTimeOutAreLoggedAndCounted) {

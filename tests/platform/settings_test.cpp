@@ -68,6 +68,22 @@ TEST(Settings, BadValuesNameTheFileAndTheKey) {
     EXPECT_NE(load_error("", broken).find(broken), std::string::npos);
 }
 
+TEST(Settings, AStorePagePrefixMayNotWidenTheLinksTheBrowserGets) {
+    test::TempDir dir;
+    for (const char* prefix : {"file:///etc/passwd#", "javascript:alert(1)//", "ssh://host/"}) {
+        std::string user =
+            dir.write("user.json", std::string(R"({ "store_page_prefix": ")") + prefix + "\" }");
+        EXPECT_EQ(load_error("", user),
+                  user +
+                      ": store_page_prefix: expected a link prefix of scheme http, https or "
+                      "market such as \"market://details?id=\", got \"" +
+                      prefix + "\"");
+    }
+    std::string web =
+        dir.write("user.json", R"({ "store_page_prefix": "https://shop.example.org/?id=" })");
+    EXPECT_EQ(load_error("", web), "(no error)");
+}
+
 TEST(Settings, TheShippedFileLoadsWithTheSimulatedNetworksOwnIds) {
     auto s = Settings::load(test::Harness::shipped_data() + "/settings.json", "");
     EXPECT_EQ(s->application_id, "org.longshot.game");

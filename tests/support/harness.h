@@ -42,6 +42,17 @@ struct Harness {
 /// Runs the real binary with `args`; returns its exit status, with stdout+stderr in `output`.
 int run_binary(const std::string& args, std::string* output = nullptr);
 
+/// The real binary started with `args` (no shell), stdout and stderr to `output_file`, with
+/// `env` ("NAME=value") added to the environment; `as_nobody`: with the rights of an ordinary
+/// user when the tests run as root. Returns its process id.
+int start_binary(const std::vector<std::string>& args, const std::string& output_file,
+                 const std::vector<std::string>& env = {}, bool as_nobody = false);
+/// Waits up to `seconds` for a started binary: its exit status, 128 + N when a signal N ended
+/// it, or -1 after killing it when it did not end in time.
+int wait_binary(int pid, double seconds);
+/// The whole text of a file ("" when missing).
+std::string read_text(const std::string& path);
+
 /// A fresh temporary directory, removed when the object goes.
 struct TempDir {
     TempDir();
