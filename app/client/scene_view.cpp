@@ -133,6 +133,7 @@ void add_renderer(Renderer& r, const glm::mat4& at, glm::vec3 size,
                   std::vector<gfx::DrawItem>& out) {
     gfx::DrawItem d;
     d.shape = primitive_of(r.mesh);
+    d.mesh = r.model.mesh;
     if (!apply_material(r.shared_material(0), d)) return;
     d.model = mesh_matrix(at, r.offset, size);
     out.push_back(d);

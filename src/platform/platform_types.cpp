@@ -6,6 +6,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/canvas_group.h"
+#include "platform/model/model_variant.h"
 #include "platform/rect_transform.h"
 #include "platform/reflection.h"
 #include "platform/render/blob_shadow.h"
@@ -53,6 +54,7 @@ void register_platform_types(TypeRegistry& r) {
     r.add<Camera>("Camera");
     r.add<ParticleEffect>("ParticleEffect");
     r.add<SceneRenderSettings>("SceneRenderSettings");
+    r.add<ModelVariant>("ModelVariant");
     // Animation
     r.add_asset<AnimatorController>("AnimatorController");
     r.add<Animator>("Animator");

@@ -48,6 +48,8 @@ class TemplateLibrary {
   public:
     explicit TemplateLibrary(std::string data_dir) : data_dir_(std::move(data_dir)) {}
     bool has(const std::string& name) const;
+    /// The data folder the names are relative to ("" for none).
+    const std::string& data_dir() const { return data_dir_; }
     /// The template's JSON; throws LoadError when missing or malformed.
     const Json& get(const std::string& name) const;
     /// Adds a template from memory (tests).

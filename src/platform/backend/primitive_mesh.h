@@ -14,11 +14,12 @@ namespace ls::gfx {
 /// (towards a camera looking along +Z).
 enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Quad, Count };
 
-/// One vertex: position, unit normal, texture coordinate.
+/// One vertex: position, unit normal, texture coordinate, colour (white on primitives).
 struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;
     glm::vec2 uv;
+    glm::vec4 color{1, 1, 1, 1};
 };
 
 /// A mesh on the CPU, ready for upload.

@@ -13,13 +13,16 @@
 
 namespace ls {
 class Texture;
-}
+struct ModelMesh;
+}  // namespace ls
 
 namespace ls::gfx {
 
 /// One primitive to draw.
 struct DrawItem {
     Primitive shape = Primitive::Box;
+    const ModelMesh* mesh =
+        nullptr;  ///< a model's mesh drawn instead of `shape`; it must outlive the renderer
     glm::mat4 model{1};
     Color color = Color::white();      ///< main colour; alpha < 1 draws it blended after the opaque
     Color emission = Color::black();   ///< added after lighting (rgb only)

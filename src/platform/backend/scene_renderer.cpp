@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/model_mesh_data.h"
 #include "platform/texture.h"
 
 namespace ls::gfx {
@@ -26,6 +27,7 @@ const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
 uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_matrix;
@@ -38,7 +40,9 @@ uniform vec4 u_fog;  // start, end, enabled, unlit
 out vec3 v_light;
 out float v_fog;
 out vec2 v_uv;
+out vec4 v_color;
 void main() {
+    v_color = a_color;
     vec4 world = u_model * vec4(a_position, 1.0);
     if (u_fog.w > 0.5) {
         v_light = vec3(1.0);
@@ -62,13 +66,14 @@ const char* kLitFragment = R"(
 in vec3 v_light;
 in float v_fog;
 in vec2 v_uv;
+in vec4 v_color;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform vec3 u_fog_color;
 layout(location = 0) out vec4 frag;
 void main() {
-    vec4 base = u_color * texture(u_texture, v_uv);
+    vec4 base = u_color * v_color * texture(u_texture, v_uv);
     vec3 rgb = base.rgb * v_light + u_emission;
     frag = vec4(mix(u_fog_color, rgb, v_fog), base.a);
 }
@@ -198,6 +203,9 @@ SceneRenderer::Mesh SceneRenderer::upload(const MeshData& data) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
     m.index_count = GLsizei(data.indices.size());
     m.radius = data.bounding_radius;
@@ -212,6 +220,11 @@ void SceneRenderer::release(Mesh& m) {
 }
 
 const SceneRenderer::Mesh& SceneRenderer::mesh_for(const DrawItem& it) {
+    if (it.mesh) {
+        auto found = models_.find(it.mesh);
+        if (found != models_.end()) return found->second;
+        return models_[it.mesh] = upload(mesh_data_of(*it.mesh));
+    }
     if (it.shape != Primitive::Capsule) return meshes_[size_t(it.shape)];
     float wide = 0.5f * (glm::length(glm::vec3(it.model[0])) + glm::length(glm::vec3(it.model[2])));
     float tall = glm::length(glm::vec3(it.model[1]));
@@ -226,6 +239,7 @@ const SceneRenderer::Mesh& SceneRenderer::mesh_for(const DrawItem& it) {
 SceneRenderer::~SceneRenderer() {
     for (auto& m : meshes_) release(m);
     for (auto& [_, m] : capsules_) release(m);
+    for (auto& [_, m] : models_) release(m);
     release(sky_mesh_);
     glDeleteBuffers(1, &sky_colors_);
     glDeleteVertexArrays(1, &fullscreen_vao_);

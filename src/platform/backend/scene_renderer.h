@@ -69,7 +69,8 @@ class SceneRenderer {
 
     ShaderProgram lit_, sky_, fog_pass_, scope_mask_;
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
-    std::map<int, Mesh> capsules_;  // by stretch, in quarter steps
+    std::map<int, Mesh> capsules_;             // by stretch, in quarter steps
+    std::map<const ModelMesh*, Mesh> models_;  // uploaded on first draw
     Mesh sky_mesh_;
     std::vector<glm::vec2> sky_uv_;  // the dome's texture coordinates, by vertex
     GLuint sky_colors_ = 0;          // the dome's colours, by vertex

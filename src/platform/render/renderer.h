@@ -9,6 +9,7 @@
 
 #include "platform/component.h"
 #include "platform/enum_table.h"
+#include "platform/model/model_part.h"
 #include "platform/render/material.h"
 
 namespace ls {
@@ -27,6 +28,8 @@ class Renderer : public Component {
     glm::vec3 size{1, 1, 1};
     /// Mesh centre relative to the object. [world units]
     glm::vec3 offset{0, 0, 0};
+    /// A model's node drawn instead of `mesh`, scaled by `size`. [default: none]
+    ModelPart model;
 
     /// Number of material slots.
     size_t material_count() const { return materials_.size(); }
@@ -50,6 +53,7 @@ class Renderer : public Component {
         t.field("mesh", &Renderer::mesh)
             .field("size", &Renderer::size)
             .field("offset", &Renderer::offset)
+            .field("model", &Renderer::model)
             .field("materials", &Renderer::materials_);
     }
 

@@ -1,5 +1,6 @@
 #include "platform/render/skinned_mesh_renderer.h"
 
+#include "platform/model/model_part_codec.h"
 #include "platform/reflection.h"
 
 namespace ls {
