@@ -3,6 +3,7 @@
 #include "actors/CarBlast.h"
 #include "actors/CheckTriggers.h"
 #include "actors/shot_rules.h"
+#include "game_core/progress_keys.h"
 #include "game_setup.h"
 #include "kits/character_damage.h"
 #include "kits/enemy_ai.h"
@@ -12,7 +13,6 @@
 #include "mission/LevelFail.h"
 #include "mission/Levels.h"
 #include "mission/gameManager.h"
-#include "mission/progress_keys.h"
 #include "script_runner.h"
 #include "support/harness.h"
 
