@@ -46,9 +46,8 @@ void register_actors_types(TypeRegistry& r) {
     r.add<CustomInputForATV>("CustomInputForATV");
 }
 
-void install_actors_services(World&) {
-    // The kits' hooks are process-wide: every world plays by the same rules.
-    shot_rules::install();
+void install_actors_services(World& world) {
+    shot_rules::install(world);
 }
 
 }  // namespace ls
