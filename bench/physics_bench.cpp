@@ -10,6 +10,7 @@
 #include "game_setup.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/reflection.h"
 #include "platform/world.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "platform/scene_object.h"
+#include "platform/reflection.h"
 
 #include <algorithm>
 #include <stdexcept>

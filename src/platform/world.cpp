@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "platform/reflection.h"
 #include "platform/scene_loader.h"
 
 namespace ls {
@@ -50,6 +51,10 @@ World* World::current() {
 }
 void World::make_current() {
     g_current = this;
+}
+
+TypeRegistry& World::types() {
+    return TypeRegistry::global();
 }
 
 // [SECTION] Frame loop ------------------------------------------------------------------------

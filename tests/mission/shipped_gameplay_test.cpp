@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "audio/SoundsManager.h"
 #include "frontend/RateUs.h"
 #include "game_core/progress_keys.h"
