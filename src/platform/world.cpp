@@ -178,10 +178,6 @@ std::unique_ptr<SceneObject> World::take_root(SceneObject* o) {
     return nullptr;
 }
 
-void World::put_root(std::unique_ptr<SceneObject> o, bool kept) {
-    (kept ? kept_roots_ : scene_roots_).push_back(std::move(o));
-}
-
 void World::keep_across_loads(SceneObject& object) {
     SceneObject& root = object.root();
     if (root.kept_) return;

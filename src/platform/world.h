@@ -158,7 +158,6 @@ class World {
 
     void queue_start(Component& c);
     std::unique_ptr<SceneObject> take_root(SceneObject* o);
-    void put_root(std::unique_ptr<SceneObject> o, bool kept);
     void run_pending_starts();
     void run_physics();
     void dispatch(uint32_t hook);
