@@ -11,7 +11,7 @@
 //            .handler("Pause", &gameManager::Pause);
 //       }
 //   };
-//   registry.add<gameManager>("gameManager");
+//   registry.add<gameManager>();  // under its class name, "gameManager"
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -471,9 +471,39 @@ uint32_t hook_mask() {
     return m;
 }
 
+namespace detail {
+template <class T>
+constexpr std::string_view spelled_type() {
+    return __PRETTY_FUNCTION__;
+}
+/// The unqualified name of class T as the compiler spells it ("ls::DroneAI" gives "DroneAI").
+template <class T>
+std::string class_name() {
+    // g++: "... [with T = ls::DroneAI; ...]", clang: "... [T = ls::DroneAI]".
+    std::string_view spelled = spelled_type<T>();
+    size_t start = spelled.find("T = ") + 4;
+    std::string_view full = spelled.substr(start, spelled.find_first_of(";]", start) - start);
+    size_t scope = full.rfind("::");
+    return std::string(scope == std::string_view::npos ? full : full.substr(scope + 2));
+}
+}  // namespace detail
+
 /// The registry of component and asset types.
 class TypeRegistry {
   public:
+    /// Registers component or asset type T under its class name.
+    template <class T>
+    TypeInfo& add() {
+        if constexpr (std::is_base_of_v<Asset, T>)
+            return add_asset<T>(detail::class_name<T>());
+        else
+            return add<T>(detail::class_name<T>());
+    }
+    /// Registers each of the component and asset types under its class name, in this order.
+    template <class... Ts>
+    void add_all() {
+        (add<Ts>(), ...);
+    }
     /// Registers component type T under `name` (its class name), with T::reflect if it has one.
     template <class T>
     TypeInfo& add(const std::string& name) {
