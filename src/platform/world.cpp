@@ -263,18 +263,22 @@ void World::destroy(Component& c) {
     pending_destroy_components_.push_back(&c);
 }
 
+void World::retire(Component& c) {
+    if (c.enable_notified_) {
+        c.enable_notified_ = false;
+        c.on_disable();
+    }
+    if (c.created_) {
+        c.created_ = false;
+        c.on_destroy();
+    }
+}
+
 void World::teardown(SceneObject& root) {
     mark_destroyed(root);
     root.visit([](SceneObject& o) {
         for (auto& c : o.components_) {
-            if (c->enable_notified_) {
-                c->enable_notified_ = false;
-                c->on_disable();
-            }
-            if (c->created_) {
-                c->created_ = false;
-                c->on_destroy();
-            }
+            retire(*c);
             c->stop_all_sequences();
         }
         o.active_in_hierarchy_ = false;
@@ -287,14 +291,7 @@ void World::finish_destroy() {
         auto comps = std::move(pending_destroy_components_);
         pending_destroy_components_.clear();
         for (Component* c : comps) {
-            if (c->enable_notified_) {
-                c->enable_notified_ = false;
-                c->on_disable();
-            }
-            if (c->created_) {
-                c->created_ = false;
-                c->on_destroy();
-            }
+            retire(*c);
             auto& list = c->object_->components_;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {

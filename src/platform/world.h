@@ -165,6 +165,9 @@ class World {
     void rebuild_lists();
     void attach_roots(std::vector<std::unique_ptr<SceneObject>> roots);
     void unload_scene_objects();
+    /// A component's last hooks: on_disable if it was enabled, then on_destroy if it was
+    /// created; each at most once.
+    static void retire(Component& c);
     void teardown(SceneObject& root);
     void mark_destroyed(SceneObject& o);
     void finish_destroy();
