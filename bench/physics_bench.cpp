@@ -8,6 +8,7 @@
 #include <random>
 
 #include "game_setup.h"
+#include "platform/codecs.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/reflection.h"

@@ -48,8 +48,7 @@ BuildList BuildList::read(const std::string& path) {
         BuildEntry b;
         b.name = e["name"].get<std::string>();
         b.file = e["file"].get<std::string>();
-        if (e.contains("aliases"))
-            Codec<std::vector<std::string>>::load(b.aliases, e["aliases"], c);
+        if (e.contains("aliases")) read_value(b.aliases, e["aliases"], c);
         list.scenes.push_back(std::move(b));
     }
     return list;
@@ -190,12 +189,12 @@ Json SceneLoader::expand(const Json& obj, const LoadContext& ctx, int depth) con
 void SceneLoader::apply_transform(SceneObject& o, const Json& obj, const LoadContext& ctx) {
     if (obj.contains("position")) {
         glm::vec3 p;
-        Codec<glm::vec3>::load(p, obj["position"], ctx.with_field("position"));
+        read_value(p, obj["position"], ctx.with_field("position"));
         o.transform().set_local_position(p);
     }
     if (obj.contains("rotation")) {
         glm::vec3 e;
-        Codec<glm::vec3>::load(e, obj["rotation"], ctx.with_field("rotation"));
+        read_value(e, obj["rotation"], ctx.with_field("rotation"));
         o.transform().set_local_euler_angles(e);
     }
     if (obj.contains("scale")) {
@@ -203,7 +202,7 @@ void SceneLoader::apply_transform(SceneObject& o, const Json& obj, const LoadCon
         if (obj["scale"].is_number())
             s = glm::vec3(detail::as_float(obj["scale"], ctx.with_field("scale")));
         else
-            Codec<glm::vec3>::load(s, obj["scale"], ctx.with_field("scale"));
+            read_value(s, obj["scale"], ctx.with_field("scale"));
         o.transform().set_local_scale(s);
     }
 }
@@ -254,23 +253,23 @@ std::unique_ptr<SceneObject> SceneLoader::read_object_keys(const Json& obj, Scen
     ctx.self = o.get();
     if (obj.contains("tag")) {
         std::string tag;
-        Codec<std::string>::load(tag, obj["tag"], ctx.with_field("tag"));
+        read_value(tag, obj["tag"], ctx.with_field("tag"));
         o->set_tag(tag);
     }
     if (obj.contains("layer")) {
         int layer = 0;
-        Codec<int>::load(layer, obj["layer"], ctx.with_field("layer"));
+        read_value(layer, obj["layer"], ctx.with_field("layer"));
         if (layer < 0 || layer > 31) ctx.with_field("layer").fail("layers are 0-31");
         o->set_layer(layer);
     }
     if (obj.contains("active")) {
         bool a = true;
-        Codec<bool>::load(a, obj["active"], ctx.with_field("active"));
+        read_value(a, obj["active"], ctx.with_field("active"));
         o->active_self_ = a;
     }
     if (obj.contains("keep_across_loads")) {
         bool k = false;
-        Codec<bool>::load(k, obj["keep_across_loads"], ctx.with_field("keep_across_loads"));
+        read_value(k, obj["keep_across_loads"], ctx.with_field("keep_across_loads"));
         if (k && parent) ctx.with_field("keep_across_loads").fail("only root objects can be kept");
         o->kept_ = k;
     }
@@ -297,7 +296,7 @@ void SceneLoader::read_components(SceneObject& o, const Json& obj, const LoadCon
         comp->object_ = &o;
         if (cj.contains("enabled")) {
             bool e = true;
-            Codec<bool>::load(e, cj["enabled"], cc.with_field(type + ".enabled"));
+            read_value(e, cj["enabled"], cc.with_field(type + ".enabled"));
             comp->enabled_ = e;
         }
         if (cj.contains("fields")) read_fields(*comp, *info, cj["fields"], cc, ctx);

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflection.h"
+#include "platform/codecs.h"
 
 namespace ls {
 

@@ -15,6 +15,7 @@
 #include "mission/Levels.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
+#include "platform/codecs.h"
 #include "platform/ui_button.h"
 #include "script_runner.h"
 #include "support/harness.h"
