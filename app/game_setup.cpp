@@ -72,14 +72,7 @@ std::unique_ptr<World> make_world(const Options& o) {
     world->add_system(std::make_unique<AudioSystem>(*world));
     if (o.offline) world->device().force_reachability(NetworkReachability::NotReachable);
     install_services(*world, o);
-    install_mission_services(*world);
-    install_frontend_services(*world);
-    install_audio_services(*world);
-    install_ads_services(*world);
-    install_store_services(*world);
     install_actors_services(*world);
-    install_cameras_services(*world);
-    install_fx_services(*world);
     install_control_services(*world);
     return world;
 }

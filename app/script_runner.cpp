@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "script_runner.h"
 
 #include <cmath>

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "game_setup.h"
+#include "platform/codecs.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 

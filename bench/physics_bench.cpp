@@ -8,8 +8,10 @@
 #include <random>
 
 #include "game_setup.h"
+#include "platform/codecs.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/reflection.h"
 #include "platform/world.h"
 
 namespace {

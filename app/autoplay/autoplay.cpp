@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "autoplay/game_view.h"
+#include "game_core/scene_flow.h"
 #include "options.h"
 #include "platform/device.h"
 #include "platform/ui_button.h"
@@ -24,13 +25,11 @@ namespace {
 
 constexpr float kDelta = 1.0f / 60.0f;
 
-// Screens by build position.
-enum Screen { kFirst = 0, kMainMenu = 1, kModes = 2, kStore = 3, kLevels = 4, kGameplay = 5 };
-
 const char* screen_name(int s) {
+    // By build position.
     static const char* names[] = {"the first scene", "the main menu",       "the mode selection",
                                   "the store",       "the level selection", "the mission"};
-    return s >= 0 && s <= kGameplay ? names[s] : "an unknown scene";
+    return s >= 0 && s <= scene_flow::kGameplay ? names[s] : "an unknown scene";
 }
 
 ButtonAction with_arg(const std::string& ref_text, int arg) {
@@ -58,29 +57,29 @@ int Autoplay::run() {
             break;
         }
         note_screen();
-        if (screen_ != kGameplay &&
+        if (screen_ != scene_flow::kGameplay &&
             world_.time().real_time() - screen_since_ > config_.screen_limit) {
             fail(fmt::format("stuck on {} for {} s, waiting for {}", screen_name(screen_),
                              config_.screen_limit, waiting_for_));
             break;
         }
         switch (screen_) {
-            case kFirst:
+            case scene_flow::kFirstScene:
                 first_scene();
                 break;
-            case kMainMenu:
+            case scene_flow::kMainMenu:
                 main_menu();
                 break;
-            case kModes:
+            case scene_flow::kModeSelection:
                 mode_selection();
                 break;
-            case kStore:
+            case scene_flow::kCharacterStore:
                 character_store();
                 break;
-            case kLevels:
+            case scene_flow::kLevelSelection:
                 level_selection();
                 break;
-            case kGameplay:
+            case scene_flow::kGameplay:
                 mission();
                 break;
             default:
@@ -273,7 +272,8 @@ void Autoplay::level_selection() {
         return;
     }
     if (picked_ && ui_.click(action("levelManager.NextSceneBtn"))) {
-        wait_until([&] { return world_.scene_index() != kLevels; }, 30, "the mission to load");
+        wait_until([&] { return world_.scene_index() != scene_flow::kLevelSelection; }, 30,
+                   "the mission to load");
         return;
     }
     waiting_for_ = fmt::format("level {} and Next", highest);

@@ -3,6 +3,7 @@
 
 #include "autoplay/autoplay.h"
 #include "autoplay/game_view.h"
+#include "game_core/scene_flow.h"
 #include "kits/character_damage.h"
 #include "kits/weapon_behavior.h"
 #include "platform/ui_button.h"
@@ -16,7 +17,6 @@ using autoplay::shown;
 
 namespace {
 
-constexpr int kGameplay = 5;
 constexpr int kRevivesPerAttempt = 2;
 constexpr const char* kOutOfBullets = "out of bullets";
 
@@ -76,7 +76,7 @@ void Autoplay::mission() {
             fail(quit_reason());
             return;
         }
-        if (!a.mission || world_.scene_index() != kGameplay) {
+        if (!a.mission || world_.scene_index() != scene_flow::kGameplay) {
             if (!a.reported) finish(a, false, "left the mission");
             return;
         }

@@ -1,5 +1,6 @@
 #include "autoplay/game_view.h"
 
+#include "platform/codecs.h"
 #include "platform/component.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"

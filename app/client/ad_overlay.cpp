@@ -64,11 +64,6 @@ float badge(ImDrawList* l, ImVec2 at, float size) {
 
 }  // namespace
 
-bool AdOverlay::blocking() const {
-    SimulatedAdNetwork* ads = simulated_ads();
-    return ads && ads->showing();
-}
-
 void AdOverlay::close(World&, double now) {
     SimulatedAdNetwork* ads = simulated_ads();
     if (!ads || !ads->showing()) return;

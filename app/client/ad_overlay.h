@@ -28,8 +28,6 @@ class AdOverlay {
     /// Draws the banner and any full-screen ad on top of everything; `scale` is ImGui units
     /// (window coordinates) per UI pixel, `now` real time. [seconds]
     void draw(World& world, float scale, double now);
-    /// A full-screen ad covers the game.
-    bool blocking() const;
     /// Pointer and key events for the overlays (window coordinates): a press on the banner
     /// clicks it; over a full-screen ad, the close button or the back key closes it and a press
     /// on an interstitial clicks it through. Returns whether the event was used.

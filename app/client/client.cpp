@@ -25,6 +25,7 @@
 #include "platform/backend/scene_renderer.h"
 #include "platform/backend/ui_painter.h"
 #include "platform/backend/window.h"
+#include "platform/codecs.h"
 #include "platform/rect_transform.h"
 #include "platform/reflection.h"
 #include "platform/ui_button.h"

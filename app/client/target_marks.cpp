@@ -5,6 +5,7 @@
 
 #include "kits/enemy_ai.h"
 #include "kits/shooter_hooks.h"
+#include "platform/codecs.h"
 #include "platform/reflection.h"
 #include "platform/render/renderer.h"
 #include "platform/world.h"

@@ -9,10 +9,7 @@
 namespace ls {
 
 void register_control_types(TypeRegistry& r) {
-    r.add<Scope>("Scope");
-    r.add<SwipeAim>("SwipeAim");
-    r.add<Caption>("Caption");
-    r.add<AmmoCounter>("AmmoCounter");
+    r.add_all<Scope, SwipeAim, Caption, AmmoCounter>();
 }
 
 }  // namespace ls

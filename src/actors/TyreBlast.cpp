@@ -1,6 +1,6 @@
 #include "actors/TyreBlast.h"
 
-#include "mission/progress_keys.h"
+#include "game_core/progress_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/render/particle_effect.h"

@@ -25,30 +25,14 @@
 namespace ls {
 
 void register_actors_types(TypeRegistry& r) {
-    r.add<DroneAI>("DroneAI");
-    r.add<DroneCrash>("DroneCrash");
-    r.add<CharacterAI>("CharacterAI");
-    r.add<AIDestination>("AIDestination");
-    r.add<CharacterCollission>("CharacterCollission");
-    r.add<CheckTriggers>("CheckTriggers");
-    r.add<AILook>("AILook");
-    r.add<AILookUpdated>("AILookUpdated");
-    r.add<CarBlast>("CarBlast");
-    r.add<TyreBlast>("TyreBlast");
-    r.add<ragdollSwitch>("ragdollSwitch");
-    r.add<RayCast>("RayCast");
-    r.add<IKControl>("IKControl");
-    r.add<stateMachine>("stateMachine");
-    r.add<stateMachineBehavior>("stateMachineBehavior");
-    r.add<AnimationScript>("AnimationScript");
-    r.add<HingeJointConnection>("HingeJointConnection");
-    r.add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
-    r.add<CustomInputForATV>("CustomInputForATV");
+    r.add_all<DroneAI, DroneCrash, CharacterAI, AIDestination, CharacterCollission, CheckTriggers,
+              AILook, AILookUpdated, CarBlast, TyreBlast, ragdollSwitch, RayCast, IKControl,
+              stateMachine, stateMachineBehavior, AnimationScript, HingeJointConnection,
+              EdgeClimbTriggerActivate, CustomInputForATV>();
 }
 
-void install_actors_services(World&) {
-    // The kits' hooks are process-wide: every world plays by the same rules.
-    shot_rules::install();
+void install_actors_services(World& world) {
+    shot_rules::install(world);
 }
 
 }  // namespace ls

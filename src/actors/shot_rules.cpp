@@ -5,6 +5,7 @@
 #include "actors/actor_tags.h"
 #include "kits/character_damage.h"
 #include "kits/enemy_ai.h"
+#include "kits/kit_hooks.h"
 #include "kits/path_mover.h"
 #include "kits/shooter_hooks.h"
 #include "kits/weapon_behavior.h"
@@ -66,13 +67,14 @@ Sequence RemoveBody(Ref<SceneObject> body) {
 
 }  // namespace
 
-void install() {
-    ShooterHooks::after_hit = OnShotHit;
-    ShooterHooks::disable_buttons = disableButtons;
-    ShooterHooks::body_remove = delayforBodyRemove;
-    ShooterHooks::patrol_end = OnPatrolEnd;
-    WaypointHooks::may_move = MayMove;
-    WaypointHooks::path_end = OnPathEnd;
+void install(World& world) {
+    KitHooks& hooks = KitHooks::of(world);
+    hooks.shooter.after_hit = OnShotHit;
+    hooks.shooter.disable_buttons = disableButtons;
+    hooks.shooter.body_remove = delayforBodyRemove;
+    hooks.shooter.patrol_end = OnPatrolEnd;
+    hooks.waypoint.may_move = MayMove;
+    hooks.waypoint.path_end = OnPathEnd;
 }
 
 void OnShotHit(const ShotHit& hit) {

@@ -5,6 +5,7 @@
 
 namespace ls {
 
+class World;
 struct ShotHit;
 class WeaponBehavior;
 class CharacterDamage;
@@ -16,9 +17,9 @@ namespace shot_rules {
 /// Scaled seconds from a body removal call to the body's deactivation.
 inline constexpr float kBodyRemoveDelay = 2.0f;
 
-/// Sets ShooterHooks (after_hit, disable_buttons, body_remove, patrol_end) and WaypointHooks
-/// (may_move, path_end) to the rules below.
-void install();
+/// Sets the world's kit hooks, shooter (after_hit, disable_buttons, body_remove, patrol_end) and
+/// waypoint (may_move, path_end), to the rules below.
+void install(World& world);
 
 /// After the kit's damage: layer-13 hits hide the controls, mark a pending kill and blast a car or
 /// burst a tyre; a hit on a walking civilian marks the civilian flag.

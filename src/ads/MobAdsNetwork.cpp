@@ -1,5 +1,5 @@
 #include "ads/MobAdsNetwork.h"
-#include "mission/progress_keys.h"
+#include "game_core/progress_keys.h"
 
 #include "platform/log.h"
 #include "platform/reflection.h"

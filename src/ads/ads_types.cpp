@@ -11,6 +11,4 @@ void register_ads_types(TypeRegistry& registry) {
     registry.add<ReportEvents>("ReportEvents");
 }
 
-void install_ads_services(World&) {}
-
 }  // namespace ls

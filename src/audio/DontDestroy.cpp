@@ -1,7 +1,8 @@
 #include "audio/DontDestroy.h"
 
-#include "audio/settings_keys.h"
-#include "frontend/scene_flow.h"
+#include "game_core/progress_keys.h"
+#include "game_core/scene_flow.h"
+#include "game_core/settings_seed.h"
 #include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
@@ -26,7 +27,7 @@ void DontDestroy::on_scene_loaded() {
     AudioSource* source = audioSource.get();
     if (!source) return;
     // "Music" is read only here: a switch in the settings reaches this source at the next load.
-    int music = prefs().get_int(settings_keys::kMusic);
+    int music = prefs().get_int(progress_keys::Music);
     if (music == 1) {
         source->volume = 1;
         source->play();

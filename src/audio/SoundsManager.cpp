@@ -1,8 +1,9 @@
 #include "audio/SoundsManager.h"
 
-#include "audio/settings_keys.h"
 #include "frontend/MainMenuController.h"
-#include "frontend/scene_flow.h"
+#include "game_core/progress_keys.h"
+#include "game_core/scene_flow.h"
+#include "game_core/settings_seed.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -30,6 +31,10 @@ const EnumTable<SoundsLocation>& enum_table<SoundsLocation>() {
 }
 
 Instance<SoundsManager> SoundsManager::instance;
+
+void play_cue(SoundsLocation cue) {
+    if (SoundsManager* sounds = SoundsManager::instance.get()) sounds->Play_Sound(cue);
+}
 
 namespace {
 
@@ -65,7 +70,7 @@ void SoundsManager::on_start() {
     log_scene();
     choose_music_source(false);
     keep_music_out_of_the_listener();
-    settings_keys::seed_on_first_run();
+    seed_settings_on_first_run();
     MusicBehaviour();
     SoundBehaviour();
     VibrationBehaviour();
@@ -135,7 +140,7 @@ void SoundsManager::Play_Sound(SoundsLocation cue) {
 }
 
 void SoundsManager::OnMusicSource(bool IsPlay) {
-    int music = stored(settings_keys::kMusic);
+    int music = stored(progress_keys::Music);
     if (music == 1 && IsPlay)
         play(MusicSource);
     else if (!IsPlay)
@@ -145,7 +150,7 @@ void SoundsManager::OnMusicSource(bool IsPlay) {
 }
 
 void SoundsManager::PlayVibration() {
-    if (stored(settings_keys::kVibration) == 1) device().vibrate();
+    if (stored(progress_keys::Vibration) == 1) device().vibrate();
 }
 
 // -- Settings panel ---------------------------------------------------------------------------
@@ -162,10 +167,10 @@ void SoundsManager::SettingsPanelOk() {
 void SoundsManager::MusicController() {
     if (!MusicToggle) return;
     if (MusicToggle->is_on) {
-        prefs().set_int(settings_keys::kMusic, 1);
+        prefs().set_int(progress_keys::Music, 1);
         play(MusicSource);
     } else {
-        prefs().set_int(settings_keys::kMusic, 0);
+        prefs().set_int(progress_keys::Music, 0);
         pause(MusicSource);
     }
 }
@@ -174,34 +179,34 @@ void SoundsManager::SoundController() {
     if (!SoundToggle) return;
     bool on = SoundToggle->is_on;
     audio_listener().set_volume(on ? 1.0f : 0.0f);
-    prefs().set_int(settings_keys::kSound, on ? 1 : 0);
+    prefs().set_int(progress_keys::Sound, on ? 1 : 0);
 }
 
 void SoundsManager::VibrationController() {
     if (!VibrationToggle) return;
     if (VibrationToggle->is_on) {
         device().vibrate();
-        prefs().set_int(settings_keys::kVibration, 1);
+        prefs().set_int(progress_keys::Vibration, 1);
     } else {
-        prefs().set_int(settings_keys::kVibration, 0);
+        prefs().set_int(progress_keys::Vibration, 0);
     }
 }
 
 void SoundsManager::SetSoundsLevel(float SoundsLevel) {
     if (Audio_Mixer) Audio_Mixer->set_float("BG_Sound", SoundsLevel);
-    if (SoundsSlider) prefs().set_float(settings_keys::kSoundLevel, SoundsSlider->value);
+    if (SoundsSlider) prefs().set_float(progress_keys::G_Sound, SoundsSlider->value);
 }
 
 void SoundsManager::SetMusicLevel(float MusicLevel) {
     if (Audio_Mixer) Audio_Mixer->set_float("Music", MusicLevel);
-    if (MusicSlider) prefs().set_float(settings_keys::kMusicLevel, MusicSlider->value);
+    if (MusicSlider) prefs().set_float(progress_keys::G_Music, MusicSlider->value);
 }
 
 // -- Start-up: the stored switches ------------------------------------------------------------
 // Values other than 0 and 1 leave a switch alone (neither applied nor corrected).
 
 void SoundsManager::MusicBehaviour() {
-    int music = stored(settings_keys::kMusic);
+    int music = stored(progress_keys::Music);
     if (music == 1) {
         play(MusicSource);
         set_toggle(MusicToggle, true);
@@ -212,7 +217,7 @@ void SoundsManager::MusicBehaviour() {
 }
 
 void SoundsManager::SoundBehaviour() {
-    int sound = stored(settings_keys::kSound);
+    int sound = stored(progress_keys::Sound);
     if (sound == 1) {
         audio_listener().set_volume(1);
         set_toggle(SoundToggle, true);
@@ -223,7 +228,7 @@ void SoundsManager::SoundBehaviour() {
 }
 
 void SoundsManager::VibrationBehaviour() {
-    int vibration = stored(settings_keys::kVibration);
+    int vibration = stored(progress_keys::Vibration);
     if (vibration == 1)
         set_toggle(VibrationToggle, true);
     else if (vibration == 0)

@@ -4,27 +4,11 @@
 
 #include <memory>
 
+#include "game_core/cue.h"
 #include "platform/component.h"
-#include "platform/enum_table.h"
 #include "platform/ref.h"
 
 namespace ls {
-
-/// The sound cues played through `SoundsManager::Play_Sound`.
-enum class SoundsLocation {
-    MainMenu = 0,
-    GamePlayMusic = 1,
-    Pause = 2,
-    LevelComplete = 3,
-    LevelFail = 4,
-    pickup = 5,
-    ButtonSound = 6,
-    PlayBtnSoun = 7,
-    N_P_BtnSoun = 8,
-    Resume = 9,
-};
-template <>
-const EnumTable<SoundsLocation>& enum_table<SoundsLocation>();
 
 template <class T>
 struct TypeBuilder;

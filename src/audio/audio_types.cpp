@@ -7,10 +7,7 @@
 namespace ls {
 
 void register_audio_types(TypeRegistry& r) {
-    r.add<SoundsManager>("SoundsManager");
-    r.add<DontDestroy>("DontDestroy");
+    r.add_all<SoundsManager, DontDestroy>();
 }
-
-void install_audio_services(World&) {}
 
 }  // namespace ls

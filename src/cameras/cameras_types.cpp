@@ -14,6 +14,4 @@ void register_cameras_types(TypeRegistry& registry) {
     registry.add<SmoothFollowCamera>("SmoothFollowCamera");
     registry.add<SmoothLookAt>("SmoothLookAt");
 }
-void install_cameras_services(World&) {}
-
 }  // namespace ls

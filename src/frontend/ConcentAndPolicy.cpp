@@ -1,8 +1,8 @@
 #include "frontend/ConcentAndPolicy.h"
 
 #include "ads/MobAdsNetwork.h"
-#include "frontend/frontend_keys.h"
-#include "frontend/objects.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -15,7 +15,7 @@ void initialize_ads() {
 }  // namespace
 
 void ConcentAndPolicy::on_start() {
-    if (prefs().has_key(front_keys::kConsentSet)) {
+    if (prefs().has_key(progress_keys::ConsentSet)) {
         initialize_ads();
         set_active(consentPanel, false);
     } else {
@@ -24,7 +24,7 @@ void ConcentAndPolicy::on_start() {
 }
 
 void ConcentAndPolicy::answer(int consent) {
-    prefs().set_int(front_keys::kConsentSet, consent);
+    prefs().set_int(progress_keys::ConsentSet, consent);
     set_active(consentPanel, false);
     initialize_ads();
 }

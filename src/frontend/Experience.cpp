@@ -1,8 +1,8 @@
 #include "frontend/Experience.h"
 
-#include "frontend/frontend_keys.h"
 #include "frontend/links.h"
-#include "frontend/objects.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -11,11 +11,11 @@ namespace ls {
 bool Experience::IsOnce = false;
 
 void Experience::on_start() {
-    if (IsOnce || prefs().get_int(front_keys::kConsent) != 0) return;
+    if (IsOnce || prefs().get_int(progress_keys::Consent) != 0) return;
     set_active(panel, true);
     IsOnce = true;
     // Stored at once, so a kill while the notice is up does not show it again.
-    prefs().set_int(front_keys::kConsent, 1);
+    prefs().set_int(progress_keys::Consent, 1);
 }
 
 void Experience::I_Agree() {

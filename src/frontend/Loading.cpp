@@ -1,7 +1,7 @@
 #include "frontend/Loading.h"
 
 #include "ads/MobAdsNetwork.h"
-#include "frontend/objects.h"
+#include "game_core/objects.h"
 #include "platform/reflection.h"
 #include "platform/texture.h"
 #include "platform/ui_image.h"

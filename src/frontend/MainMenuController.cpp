@@ -4,11 +4,12 @@
 #include "ads/MobAdsNetwork.h"
 #include "audio/DontDestroy.h"
 #include "audio/SoundsManager.h"
-#include "audio/settings_keys.h"
-#include "frontend/frontend_keys.h"
 #include "frontend/links.h"
-#include "frontend/objects.h"
-#include "frontend/scene_flow.h"
+#include "game_core/cue.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
+#include "game_core/scene_flow.h"
+#include "game_core/settings_seed.h"
 #include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
@@ -47,8 +48,8 @@ void MainMenuController::on_create() {
 
 void MainMenuController::on_start() {
     set_all_active(MainMenu, true);
-    settings_keys::seed_on_first_run();
-    int privacy = prefs().get_int(front_keys::kPrivacy);
+    seed_settings_on_first_run();
+    int privacy = prefs().get_int(progress_keys::Privacy);
     if (privacy == 0) {
         set_active(PrivacyPanel, true);
         HideMenu();
@@ -107,7 +108,7 @@ void MainMenuController::mainToPrivacyNext() {
 }
 
 void MainMenuController::PolicyAccept() {
-    prefs().set_int(front_keys::kPrivacy, 1);
+    prefs().set_int(progress_keys::Privacy, 1);
     set_active(PrivacyPanel, false);
     Isprivacy = false;
     click();
@@ -117,7 +118,7 @@ void MainMenuController::PolicyAccept() {
 void MainMenuController::OpenPrivacyUrl() {
     click();
     links::open_privacy_page();
-    prefs().set_int(front_keys::kPrivacy, 1);
+    prefs().set_int(progress_keys::Privacy, 1);
     set_active(PrivacyPanel, false);
     ShowMenu();
     Isprivacy = false;

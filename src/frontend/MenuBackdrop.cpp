@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "frontend/frontend_keys.h"
+#include "game_core/progress_keys.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
@@ -29,7 +29,7 @@ void MenuBackdrop::on_create() {
 }
 
 void MenuBackdrop::on_start() {
-    Show(follow_mode ? prefs().get_int(front_keys::kSceneNumber) : 0);
+    Show(follow_mode ? prefs().get_int(progress_keys::SceneNumber) : 0);
 }
 
 void MenuBackdrop::Show(int mode) {

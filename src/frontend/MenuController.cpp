@@ -1,10 +1,10 @@
 #include "frontend/MenuController.h"
 
 #include "ads/MobAdsNetwork.h"
-#include "frontend/frontend_keys.h"
 #include "frontend/links.h"
-#include "frontend/objects.h"
-#include "frontend/scene_flow.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
+#include "game_core/scene_flow.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -13,7 +13,7 @@ namespace ls {
 void MenuController::on_start() {
     isMainMenu = true;
     set_all_active(MainMenu, true);
-    int privacy = prefs().get_int(front_keys::kPrivacy);
+    int privacy = prefs().get_int(progress_keys::Privacy);
     if (privacy == 0)
         set_active(Policy_Panel, true);
     else if (privacy == 1)
@@ -49,7 +49,7 @@ void MenuController::PolicyBtn() {
 }
 
 void MenuController::PolicyAcceptBtn() {
-    prefs().set_int(front_keys::kPrivacy, 1);
+    prefs().set_int(progress_keys::Privacy, 1);
     set_active(Policy_Panel, false);
     isMainMenu = true;
     set_all_active(MainMenu, true);
@@ -57,7 +57,7 @@ void MenuController::PolicyAcceptBtn() {
 
 void MenuController::OpenPrivacyBtn() {
     links::open_privacy_page();
-    prefs().set_int(front_keys::kPrivacy, 1);
+    prefs().set_int(progress_keys::Privacy, 1);
     set_active(Policy_Panel, false);
     set_all_active(MainMenu, true);
     isMainMenu = true;

@@ -1,9 +1,9 @@
 #include "frontend/ModeSelection.h"
 
-#include "audio/SoundsManager.h"
-#include "frontend/frontend_keys.h"
-#include "frontend/objects.h"
-#include "frontend/scene_flow.h"
+#include "game_core/cue.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
+#include "game_core/scene_flow.h"
 #include "platform/reflection.h"
 #include "platform/ui_button.h"
 #include "platform/world.h"
@@ -15,7 +15,7 @@ void ModeSelection::on_frame() {
 }
 
 void ModeSelection::SelectMode(int SelectNum) {
-    prefs().set_int(front_keys::kSceneNumber, SelectNum);
+    prefs().set_int(progress_keys::SceneNumber, SelectNum);
     for (auto& mode : ModeBtns)
         if (mode && mode->child(0)) mode->child(0)->set_active(false);
     if (SelectNum >= 0 && SelectNum < static_cast<int>(ModeBtns.size())) {

@@ -1,8 +1,8 @@
 #include "frontend/RateUs.h"
 
-#include "frontend/frontend_keys.h"
 #include "frontend/links.h"
-#include "frontend/objects.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -13,14 +13,14 @@ int RateUs::RateUsCount = 0;
 
 void RateUs::CheckForRateUs() {
     instance = this;
-    if (prefs().get_int(front_keys::kRateUsDone) != 0) return;
+    if (prefs().get_int(progress_keys::RateUsDone) != 0) return;
     ++RateUsCount;
     if (RateUsCount > 2) set_active(RateUsPopup, true);
 }
 
 void RateUs::GoToStoreLink() {
     links::open_store_page();
-    prefs().set_int(front_keys::kRateUsDone, 1);
+    prefs().set_int(progress_keys::RateUsDone, 1);
     set_active(RateUsPopup, false);
 }
 

@@ -5,9 +5,9 @@
 #include "ads/AnalyticsReporter.h"
 #include "ads/MobAdsNetwork.h"
 #include "frontend/Loading.h"
-#include "frontend/frontend_keys.h"
-#include "frontend/objects.h"
-#include "frontend/scene_flow.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
+#include "game_core/scene_flow.h"
 #include "platform/reflection.h"
 #include "platform/ui_button.h"
 #include "platform/world.h"
@@ -61,7 +61,7 @@ void SelectionController::showStory(int i) {
 void SelectionController::NextSceneBtn() {
     // The last mission's level index; its controller went with the gameplay scene, and the
     // saved level it played is "Level_Number" - 1 (0 before any mission).
-    int level = std::max(0, prefs().get_int(front_keys::kLevelNumber) - 1);
+    int level = std::max(0, prefs().get_int(progress_keys::Level_Number) - 1);
     AnalyticsReporter::EventReport(analyticsScenes::LevelsSelection,
                                    analyticsGameEvents::LevelsSelected,
                                    "Selected Level = " + std::to_string(level));

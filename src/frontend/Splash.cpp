@@ -1,6 +1,6 @@
 #include "frontend/Splash.h"
 
-#include "frontend/scene_flow.h"
+#include "game_core/scene_flow.h"
 #include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/ui_text.h"

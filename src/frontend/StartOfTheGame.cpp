@@ -1,7 +1,7 @@
 #include "frontend/StartOfTheGame.h"
 
-#include "frontend/frontend_keys.h"
-#include "frontend/objects.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -9,7 +9,7 @@ namespace ls {
 
 void StartOfTheGame::on_start() {
     // Any value other than 0 or 1 shows neither.
-    int demo = prefs().get_int(front_keys::kDemo);
+    int demo = prefs().get_int(progress_keys::Demo);
     if (demo == 1) {
         set_active(ActualGame, true);
     } else if (demo == 0) {

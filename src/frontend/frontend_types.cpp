@@ -20,23 +20,9 @@
 namespace ls {
 
 void register_frontend_types(TypeRegistry& r) {
-    r.add<Splash>("Splash");
-    r.add<StartOfTheGame>("StartOfTheGame");
-    r.add<MainMenuController>("MainMenuController");
-    r.add<MenuController>("MenuController");
-    r.add<MenuBackdrop>("MenuBackdrop");
-    r.add<ModeSelection>("ModeSelection");
-    r.add<Experience>("Experience");
-    r.add<ConcentAndPolicy>("ConcentAndPolicy");
-    r.add<levelManager>("levelManager");
-    r.add<SelectionController>("SelectionController");
-    r.add<RateUs>("RateUs");
-    r.add<Loading>("Loading");
-    r.add<SafeAreaDetection>("SafeAreaDetection");
-    r.add<SafeAreaPanel>("SafeAreaPanel");
-    r.add<UI_SlideIn>("UI_SlideIn");
+    r.add_all<Splash, StartOfTheGame, MainMenuController, MenuController, MenuBackdrop,
+              ModeSelection, Experience, ConcentAndPolicy, levelManager, SelectionController,
+              RateUs, Loading, SafeAreaDetection, SafeAreaPanel, UI_SlideIn>();
 }
-
-void install_frontend_services(World&) {}
 
 }  // namespace ls

@@ -2,9 +2,10 @@
 
 #include "ads/MobAdsNetwork.h"
 #include "frontend/Loading.h"
-#include "frontend/frontend_keys.h"
-#include "frontend/objects.h"
-#include "frontend/scene_flow.h"
+#include "game_core/cue.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
+#include "game_core/scene_flow.h"
 #include "platform/reflection.h"
 #include "platform/ui_button.h"
 #include "platform/world.h"
@@ -29,16 +30,16 @@ void levelManager::choose_container() {
     if (gamePlayScenes == GamePlayScenes::Single)
         mode = 0;
     else if (gamePlayScenes == GamePlayScenes::Multiple)
-        mode = prefs().get_int(front_keys::kSceneNumber);
+        mode = prefs().get_int(progress_keys::SceneNumber);
     if (mode < 0) return;  // any other layout keeps the scene-set container
     set_active(element(ModeContainer, mode), true);
     LevelContainer = element(LevelBtnsContainer, mode);
 }
 
 void levelManager::unlock(int mode) {
-    prefs().set_int(front_keys::level_unlock(mode, 0), 1);
+    prefs().set_int(progress_keys::levels_key(mode, 0), 1);
     for (size_t i = 0; i < levelButton.size(); ++i) {
-        std::string key = front_keys::level_unlock(mode, static_cast<int>(i));
+        std::string key = progress_keys::levels_key(mode, static_cast<int>(i));
         bool open = prefs().get_int(key) == 1;
         log_line((open ? "levels_____" : "levels__False___") + key);
         Button* button = levelButton[i].get();
@@ -55,7 +56,7 @@ void levelManager::on_start() {
             levelButton[i] = LevelContainer->child(i)->get_component<Button>();
         LevelContainer->set_active(true);
     }
-    unlock(prefs().get_int(front_keys::kSceneNumber));
+    unlock(prefs().get_int(progress_keys::SceneNumber));
     set_active(Panel, true);
     if (auto* ads = MobAdsNetwork::instance.get()) ads->showBanner();
 }
@@ -65,7 +66,7 @@ void levelManager::on_frame() {
 }
 
 void levelManager::levelSetting(int levelNum) {
-    prefs().set_int(front_keys::kLevelNumber, levelNum);
+    prefs().set_int(progress_keys::Level_Number, levelNum);
     for (auto& button : levelButton)
         if (button && button->object().child(1)) button->object().child(1)->set_active(false);
     int index = levelNum - 1;
@@ -96,7 +97,7 @@ void levelManager::OnBtnClick() {
 
 void levelManager::ok_cashpopup() {
     set_active(CashPopUp, false);
-    prefs().set_int(front_keys::kGameplayToLevelSelection, 0);
+    prefs().set_int(progress_keys::gameplaytolevelselection, 0);
 }
 
 void levelManager::reflect(TypeBuilder<levelManager>& t) {

@@ -1,5 +1,5 @@
 #include "fx/FogController.h"
-#include "mission/progress_keys.h"
+#include "game_core/progress_keys.h"
 
 #include "platform/reflection.h"
 #include "platform/render/render_settings.h"

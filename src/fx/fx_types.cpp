@@ -48,6 +48,4 @@ void register_fx_types(TypeRegistry& registry) {
     registry.add<RandomTexture>("RandomTexture");
     registry.add<EffectsContainer>("EffectsContainer");
 }
-void install_fx_services(World&) {}
-
 }  // namespace ls

@@ -2,6 +2,7 @@
 
 #include "kits/character_damage.h"
 #include "kits/enemy_ai.h"
+#include "kits/kit_hooks.h"
 #include "kits/shooter_hooks.h"
 #include "platform/navigation/navigation.h"
 #include "platform/world.h"
@@ -32,7 +33,7 @@ void CharacterDamage::die() {
 }
 
 void CharacterDamage::delay_for_body_remove() {
-    if (ShooterHooks::body_remove) ShooterHooks::body_remove(*this);
+    if (auto& hook = KitHooks::of(world()).shooter.body_remove) hook(*this);
 }
 
 void CharacterDamage::reflect(TypeBuilder<CharacterDamage>& t) {

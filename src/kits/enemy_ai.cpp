@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "kits/enemy_ai.h"
+#include "kits/kit_hooks.h"
 #include "kits/shooter_hooks.h"
 #include "platform/navigation/navigation.h"
 #include "platform/world.h"
@@ -36,7 +37,7 @@ void EnemyAI::on_frame() {
         } else if (patrol_once) {
             finished_ = true;
             a->reset_path();
-            if (ShooterHooks::patrol_end) ShooterHooks::patrol_end(*this);
+            if (auto& hook = KitHooks::of(world()).shooter.patrol_end) hook(*this);
             return;
         } else {
             index_ = 0;

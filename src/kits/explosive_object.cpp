@@ -21,7 +21,6 @@ void ExplosiveObject::explode() {
     exploded_ = true;
     glm::vec3 centre = transform().position();
     world().loader().instantiate_if_set(explosion_template, centre, glm::quat(1, 0, 0, 0));
-    if (ShooterHooks::effects) ShooterHooks::effects->explosion(*this);
     invoke_all(onExplode);
     std::vector<Component*> done;
     auto first_time = [&](Component* c) {

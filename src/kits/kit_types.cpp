@@ -13,15 +13,8 @@
 namespace ls {
 
 void register_kit_types(TypeRegistry& r) {
-    r.add<WaypointPath>("WaypointPath");
-    r.add<WaypointMover>("WaypointMover");
-    r.add<SplineMover>("SplineMover");
-    r.add<WeaponBehavior>("WeaponBehavior");
-    r.add<BulletProjectile>("BulletProjectile");
-    r.add<CharacterDamage>("CharacterDamage");
-    r.add<BreakableObject>("BreakableObject");
-    r.add<ExplosiveObject>("ExplosiveObject");
-    r.add<EnemyAI>("EnemyAI");
+    r.add_all<WaypointPath, WaypointMover, SplineMover, WeaponBehavior, BulletProjectile,
+              CharacterDamage, BreakableObject, ExplosiveObject, EnemyAI>();
 }
 
 }  // namespace ls

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "kits/kit_hooks.h"
 #include "kits/path_mover.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/world.h"
@@ -8,7 +9,8 @@ namespace ls {
 
 void PathMover::on_frame() {
     if (stopped_ || finished_ || !path || path->count() == 0) return;
-    if (WaypointHooks::may_move && !WaypointHooks::may_move(*this)) return;
+    if (auto& may_move = KitHooks::of(world()).waypoint.may_move; may_move && !may_move(*this))
+        return;
     float d = speed * time().delta();
     if (d <= 0) return;
     carry_body();
@@ -38,7 +40,7 @@ void PathMover::finish() {
     if (finished_) return;
     finished_ = true;
     release_body();
-    if (WaypointHooks::path_end) WaypointHooks::path_end(*this);
+    if (auto& hook = KitHooks::of(world()).waypoint.path_end) hook(*this);
 }
 
 void PathMover::face(const glm::vec3& direction) {

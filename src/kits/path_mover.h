@@ -15,17 +15,13 @@ template <class T>
 struct TypeBuilder;
 class PathMover;
 
-/// Hooks the game sets; empty ones do nothing (every mover moves, an end is just an end).
+/// Hooks the game sets; empty ones do nothing (every mover moves, an end is just an end). Each
+/// world holds its own (KitHooks::of(world).waypoint).
 struct WaypointHooks {
     /// Asked every frame before a mover moves; false keeps it still this frame.
-    static inline std::function<bool(PathMover&)> may_move;
+    std::function<bool(PathMover&)> may_move;
     /// Called once when a mover reaches the end of a path it does not loop.
-    static inline std::function<void(PathMover&)> path_end;
-    /// Clears both hooks.
-    static void reset() {
-        may_move = nullptr;
-        path_end = nullptr;
-    }
+    std::function<void(PathMover&)> path_end;
 };
 
 /// Base of the waypoint movers: moves its object every frame by speed x scaled frame time.

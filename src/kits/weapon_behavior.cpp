@@ -5,6 +5,7 @@
 #include "kits/character_damage.h"
 #include "kits/enemy_ai.h"
 #include "kits/explosive_object.h"
+#include "kits/kit_hooks.h"
 #include "kits/weapon_behavior.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
@@ -27,7 +28,6 @@ bool WeaponBehavior::fire() {
             if (muzzle_flash) muzzle_flash->set_active(false);
         });
     }
-    if (ShooterHooks::effects) ShooterHooks::effects->muzzle_flash(*this);
     invoke_all(onFire);
 
     RayHit hit;
@@ -40,9 +40,9 @@ bool WeaponBehavior::fire() {
 
     last_hit_ = hit;
     apply_damage(hit);
-    if (ShooterHooks::after_hit) {
+    if (auto& after_hit = KitHooks::of(world()).shooter.after_hit) {
         SceneObject& o = *hit.object();
-        ShooterHooks::after_hit(ShotHit{*this, hit, o, o.tag(), o.layer(), o.name()});
+        after_hit(ShotHit{*this, hit, o, o.tag(), o.layer(), o.name()});
     }
     play_impact(hit);
     return true;
@@ -66,7 +66,6 @@ void WeaponBehavior::play_impact(const RayHit& hit) {
             if (ref) ref->world().destroy(*ref);
         });
     }
-    if (ShooterHooks::effects) ShooterHooks::effects->impact(*this, hit);
 }
 
 void WeaponBehavior::send_bullet(const glm::vec3& origin, const glm::vec3& dir, float distance) {
@@ -85,7 +84,7 @@ void WeaponBehavior::send_bullet(const glm::vec3& origin, const glm::vec3& dir, 
 }
 
 void WeaponBehavior::disable_buttons() {
-    if (ShooterHooks::disable_buttons) ShooterHooks::disable_buttons(*this);
+    if (auto& hook = KitHooks::of(world()).shooter.disable_buttons) hook(*this);
 }
 
 void WeaponBehavior::reflect(TypeBuilder<WeaponBehavior>& t) {

@@ -1,6 +1,6 @@
 #include "mission/Demo.h"
 
-#include "mission/progress_keys.h"
+#include "game_core/progress_keys.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 

@@ -1,10 +1,10 @@
 #include "mission/Levels.h"
 
+#include "game_core/progress_keys.h"
 #include "kits/weapon_behavior.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
 #include "mission/mission_util.h"
-#include "mission/progress_keys.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/reflection.h"
 #include "platform/world.h"

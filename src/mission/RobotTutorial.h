@@ -1,8 +1,8 @@
 // The robot (drone) help panel, shown for 10 s on the first drone level played.
 #pragma once
 
+#include "game_core/progress_keys.h"
 #include "mission/OneTimeTutorial.h"
-#include "mission/progress_keys.h"
 
 namespace ls {
 

@@ -7,10 +7,9 @@
 
 #include "ads/AnalyticsReporter.h"
 #include "ads/MobAdsNetwork.h"
-#include "audio/SoundsManager.h"
+#include "game_core/progress_keys.h"
 #include "mission/level_rules.h"
 #include "mission/mission_util.h"
-#include "mission/progress_keys.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input.h"

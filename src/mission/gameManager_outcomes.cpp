@@ -4,10 +4,10 @@
 #include "ads/MobAdsNetwork.h"
 #include "audio/SoundsManager.h"
 #include "frontend/RateUs.h"
+#include "game_core/progress_keys.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
 #include "mission/mission_util.h"
-#include "mission/progress_keys.h"
 #include "platform/ui_image.h"
 #include "platform/world.h"
 

@@ -1,6 +1,5 @@
 // gameManager: the in-mission rewarded video that gives two more bullets, and its pop-ups.
 #include "ads/MobAdsNetwork.h"
-#include "audio/SoundsManager.h"
 #include "mission/LevelFail.h"
 #include "mission/Levels.h"
 #include "mission/gameManager.h"

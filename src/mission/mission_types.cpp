@@ -16,19 +16,8 @@
 namespace ls {
 
 void register_mission_types(TypeRegistry& r) {
-    r.add<gameManager>("gameManager");
-    r.add<Levels>("Levels");
-    r.add<LevelWin>("LevelWin");
-    r.add<LevelFail>("LevelFail");
-    r.add<ReviveTimer>("ReviveTimer");
-    r.add<TextTyper>("TextTyper");
-    r.add<gamePlay_Handler>("gamePlay_Handler");
-    r.add<RobotTutorial>("RobotTutorial");
-    r.add<CarTutorial>("CarTutorial");
-    r.add<Demo>("Demo");
-    r.add<DemoController>("DemoController");
+    r.add_all<gameManager, Levels, LevelWin, LevelFail, ReviveTimer, TextTyper, gamePlay_Handler,
+              RobotTutorial, CarTutorial, Demo, DemoController>();
 }
-
-void install_mission_services(World&) {}
 
 }  // namespace ls

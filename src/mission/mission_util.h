@@ -1,11 +1,13 @@
-// Small helpers the mission components share: widget text, counters, cues, event values.
+// Small helpers the mission components share: widget text, counters, event values (and the
+// shared object helpers and cue call).
 #pragma once
 
 #include <climits>
 #include <cstdint>
 #include <string>
 
-#include "audio/SoundsManager.h"
+#include "game_core/cue.h"
+#include "game_core/objects.h"
 #include "platform/ref.h"
 #include "platform/scene_object.h"
 #include "platform/ui_text.h"
@@ -24,16 +26,6 @@ inline int saturating_add(int a, int b) {
     if (sum > INT_MAX) return INT_MAX;
     if (sum < INT_MIN) return INT_MIN;
     return static_cast<int>(sum);
-}
-
-/// Activates or deactivates an object that may be missing.
-inline void set_active(const Ref<SceneObject>& o, bool on) {
-    if (o) o->set_active(on);
-}
-
-/// Plays a sound cue when the sound manager exists.
-inline void play_cue(SoundsLocation cue) {
-    if (SoundsManager* sm = SoundsManager::instance.get()) sm->Play_Sound(cue);
 }
 
 /// The level value "=N" that the mission's analytics events carry.

@@ -1,5 +1,7 @@
 #include "platform/binding.h"
 
+#include <fmt/format.h>
+
 #include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/scene_object.h"

@@ -17,7 +17,6 @@ class Input {
     bool back_released() const { return back_released_; }
     /// The camera key C went down in this frame.
     bool key_c_pressed() const { return c_pressed_; }
-    bool key_c_held() const { return c_held_; }
     /// Pointer position in screen pixels (origin top-left).
     glm::vec2 pointer() const { return pointer_; }
     /// Pointer button `b` (0 primary, 1 secondary) is held.

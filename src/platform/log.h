@@ -2,8 +2,6 @@
 // capture that tests and the scenario runner read.
 #pragma once
 
-#include <fmt/format.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,10 +61,5 @@ class Log {
 
 /// Writes a line to the current world's log (or stderr when there is no world).
 void log_line(std::string_view text);
-
-template <class... Args>
-void log_format(fmt::format_string<Args...> f, Args&&... args) {
-    log_line(fmt::format(f, std::forward<Args>(args)...));
-}
 
 }  // namespace ls

@@ -29,35 +29,16 @@
 namespace ls {
 
 void register_platform_types(TypeRegistry& r) {
-    r.add<SceneEvent>("SceneEvent");
-    r.add_asset<Texture>("Texture");
-    r.add_asset<Sprite>("Sprite");
+    r.add_all<SceneEvent, Texture, Sprite>();
     // UI widgets
-    r.add<AnchoredRect>("AnchoredRect");
-    r.add<Canvas>("Canvas");
-    r.add<OpacityGroup>("OpacityGroup");
-    r.add<Text>("Text");
-    r.add<Image>("Image");
-    r.add<Button>("Button");
-    r.add<Toggle>("Toggle");
-    r.add<Slider>("Slider");
+    r.add_all<AnchoredRect, Canvas, OpacityGroup, Text, Image, Button, Toggle, Slider>();
     // Audio
-    r.add_asset<AudioClip>("AudioClip");
-    r.add_asset<AudioMixer>("AudioMixer");
-    r.add<AudioSource>("AudioSource");
+    r.add_all<AudioClip, AudioMixer, AudioSource>();
     // Rendering data
-    r.add_asset<Material>("Material");
-    r.add<MeshRenderer>("MeshRenderer");
-    r.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
-    r.add<Light>("Light");
-    r.add<BlobShadow>("BlobShadow");
-    r.add<Camera>("Camera");
-    r.add<ParticleEffect>("ParticleEffect");
-    r.add<SceneRenderSettings>("SceneRenderSettings");
-    r.add<ModelVariant>("ModelVariant");
+    r.add_all<Material, MeshRenderer, SkinnedMeshRenderer, Light, BlobShadow, Camera,
+              ParticleEffect, SceneRenderSettings, ModelVariant>();
     // Animation
-    r.add_asset<AnimatorController>("AnimatorController");
-    r.add<Animator>("Animator");
+    r.add_all<AnimatorController, Animator>();
 }
 
 }  // namespace ls

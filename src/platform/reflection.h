@@ -1,5 +1,6 @@
 // One registry of component and asset types: their fields by name and their bindable handlers.
-// The scene loader, the UI bindings, the scenario runner and the validator all use it.
+// The scene loader, the UI bindings, the scenario runner and the validator all use it. A
+// component's reflect() needs only this header; reading and writing JSON is in platform/codecs.h.
 //
 //   struct gameManager : Component {
 //       float speedMultiplier = 0;
@@ -11,10 +12,10 @@
 //            .handler("Pause", &gameManager::Pause);
 //       }
 //   };
-//   registry.add<gameManager>("gameManager");
+//   registry.add<gameManager>();  // under its class name, "gameManager"
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <map>
@@ -22,8 +23,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/asset.h"
@@ -76,7 +79,9 @@ struct FieldInfo {
     std::string type_name;  // for messages: "int", "array of object reference", ...
     bool scalar = false;    // bool, int, float, string or enum: settable from text
     std::function<void(void* self, const Json&, const LoadContext&)> load;
-    std::function<Json(const void* self)> save;
+    std::function<void(const void* self, Json& out)> write;
+    /// The field's value in scene-data form (needs platform/codecs.h).
+    Json save(const void* self) const;
     /// For object-reference fields: the referenced object, or null.
     std::function<SceneObject*(const void* self)> object;
 };
@@ -105,10 +110,20 @@ struct TypeInfo {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Codecs: how one C++ member type is read from and written to JSON.
+// Codecs: how one C++ member type is read from and written to scene data. A component source sees
+// only the table of a member type's codec; the JSON work behind it is in platform/codecs.cpp.
+
+/// The codec of one member type: its name for messages ("int", "array", ...), whether text can set
+/// it (bool, int, float, string or enum), and how a member of it is read and written.
+struct CodecOps {
+    const char* name = "";
+    bool scalar = false;
+    std::function<void(void* member, const Json&, const LoadContext&)> load;
+    std::function<void(const void* member, Json& out)> save;
+};
 
 template <class M, class = void>
-struct Codec;  // no codec for this member type: add one, or make it a record with reflect()
+struct CodecFor;  // no codec for this member type: add one, or make it a record with reflect()
 
 template <class T>
 struct FieldBuilder;
@@ -117,252 +132,193 @@ struct FieldBuilder;
 template <class T>
 const std::vector<FieldInfo>& record_fields();
 
-namespace detail {
-[[noreturn]] void bad_type(const LoadContext& c, const char* expected, const Json& j);
-float as_float(const Json& j, const LoadContext& c);
-int as_int(const Json& j, const LoadContext& c);
-Color parse_color(const Json& j, const LoadContext& c);
-Json color_json(const Color& c);
-SceneObject* resolve_object(const std::string& path, const LoadContext& c);
-/// Splits "path#Type" and resolves the path; `type` gets the type name (may be empty).
-SceneObject* resolve_component_object(const std::string& ref_text, const LoadContext& c,
-                                      std::string& type);
-[[noreturn]] void no_component(const std::string& ref_text, const LoadContext& c);
-void load_bindings(Bindings& out, const Json& j, const LoadContext& c);
-Json bindings_json(const Bindings& b);
-std::string object_path_or_null(const SceneObject* o);
-void check_template(const std::string& name, const LoadContext& c);
-}  // namespace detail
-
-template <>
-struct Codec<bool> {
-    static constexpr const char* name = "bool";
-    static constexpr bool scalar = true;
-    static void load(bool& m, const Json& j, const LoadContext& c) {
-        if (!j.is_boolean()) detail::bad_type(c, "a bool", j);
-        m = j.get<bool>();
-    }
-    static Json save(const bool& m) { return m; }
-};
-template <>
-struct Codec<int> {
-    static constexpr const char* name = "int";
-    static constexpr bool scalar = true;
-    static void load(int& m, const Json& j, const LoadContext& c) { m = detail::as_int(j, c); }
-    static Json save(const int& m) { return m; }
-};
-template <>
-struct Codec<float> {
-    static constexpr const char* name = "float";
-    static constexpr bool scalar = true;
-    static void load(float& m, const Json& j, const LoadContext& c) { m = detail::as_float(j, c); }
-    static Json save(const float& m) { return m; }
-};
-template <>
-struct Codec<std::string> {
-    static constexpr const char* name = "string";
-    static constexpr bool scalar = true;
-    static void load(std::string& m, const Json& j, const LoadContext& c) {
-        if (!j.is_string()) detail::bad_type(c, "a string", j);
-        m = j.get<std::string>();
-    }
-    static Json save(const std::string& m) { return m; }
-};
-template <class E>
-struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static constexpr const char* name = "enum";
-    static constexpr bool scalar = true;
-    static void load(E& m, const Json& j, const LoadContext& c) {
-        if (j.is_number_integer()) {
-            m = static_cast<E>(j.get<int>());
-        } else if (j.is_string()) {
-            auto v = enum_table<E>().parse(j.get<std::string>());
-            if (!v) {
-                std::string names;
-                for (auto& [n, _] : enum_table<E>().values)
-                    names += (names.empty() ? "" : ", ") + std::string(n);
-                c.fail("unknown value \"" + j.get<std::string>() + "\" (expected one of " + names +
-                       ")");
-            }
-            m = *v;
-        } else {
-            detail::bad_type(c, "an enumeration value name", j);
-        }
-    }
-    static Json save(const E& m) { return enum_table<E>().name_of(m); }
-};
-template <int N>
-struct VecCodec {
-    using V = glm::vec<N, float, glm::defaultp>;
-    static void load(V& m, const Json& j, const LoadContext& c) {
-        if (!j.is_array() || j.size() != N)
-            c.fail("expected an array of " + std::to_string(N) + " numbers, got " + j.dump());
-        for (int i = 0; i < N; ++i) m[i] = detail::as_float(j[i], c);
-    }
-    static Json save(const V& m) {
-        Json a = Json::array();
-        for (int i = 0; i < N; ++i) a.push_back(m[i]);
-        return a;
-    }
-};
-template <>
-struct Codec<glm::vec2> : VecCodec<2> {
-    static constexpr const char* name = "vector2";
-    static constexpr bool scalar = false;
-};
-template <>
-struct Codec<glm::vec3> : VecCodec<3> {
-    static constexpr const char* name = "vector3";
-    static constexpr bool scalar = false;
-};
-template <>
-struct Codec<glm::vec4> : VecCodec<4> {
-    static constexpr const char* name = "vector4";
-    static constexpr bool scalar = false;
-};
-template <>
-struct Codec<Color> {
-    static constexpr const char* name = "colour";
-    static constexpr bool scalar = false;
-    static void load(Color& m, const Json& j, const LoadContext& c) {
-        m = detail::parse_color(j, c);
-    }
-    static Json save(const Color& m) { return detail::color_json(m); }
-};
-template <>
-struct Codec<Ref<SceneObject>> {
-    static constexpr const char* name = "object reference";
-    static constexpr bool scalar = false;
-    static void load(Ref<SceneObject>& m, const Json& j, const LoadContext& c) {
-        if (j.is_null()) {
-            m.reset();
-            return;
-        }
-        if (!j.is_string()) detail::bad_type(c, "an object path", j);
-        std::string path = j.get<std::string>();
-        c.defer([&m, path, c] { m = detail::resolve_object(path, c); });
-    }
-    static Json save(const Ref<SceneObject>& m) { return detail::object_path_or_null(m.get()); }
-};
-template <class T>
-struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static constexpr const char* name = "component reference";
-    static constexpr bool scalar = false;
-    static void load(Ref<T>& m, const Json& j, const LoadContext& c) {
-        if (j.is_null()) {
-            m.reset();
-            return;
-        }
-        if (!j.is_string()) detail::bad_type(c, "a component reference \"path#Type\"", j);
-        std::string ref_text = j.get<std::string>();
-        c.defer([&m, ref_text, c] {
-            std::string type;
-            SceneObject* o = detail::resolve_component_object(ref_text, c, type);
-            for (size_t i = 0; i < o->component_count(); ++i) {
-                Component* comp = o->component(i);
-                if (!type.empty() && comp->type_name() != type) continue;
-                if (T* t = dynamic_cast<T*>(comp)) {
-                    m = t;
-                    return;
-                }
-            }
-            detail::no_component(ref_text, c);
-        });
-    }
-    static Json save(const Ref<T>& m) {
-        return m ? Json(detail::object_path_or_null(&m->object()) + "#" + m->type_name())
-                 : Json(nullptr);
-    }
-};
-template <class T>
-struct Codec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
-    static constexpr const char* name = "asset reference";
-    static constexpr bool scalar = false;
-    static void load(std::shared_ptr<T>& m, const Json& j, const LoadContext& c) {
-        if (j.is_null()) {
-            m.reset();
-            return;
-        }
-        if (!j.is_string()) detail::bad_type(c, "an asset name", j);
-        std::string n = j.get<std::string>();
-        auto a = c.assets ? c.assets->find(n) : nullptr;
-        if (!a) c.fail("no asset named \"" + n + "\"");
-        m = std::dynamic_pointer_cast<T>(a);
-        if (!m) c.fail("asset \"" + n + "\" is of the wrong type");
-    }
-    static Json save(const std::shared_ptr<T>& m) { return m ? Json(m->name()) : Json(nullptr); }
-};
-template <>
-struct Codec<Bindings> {
-    static constexpr const char* name = "bindings";
-    static constexpr bool scalar = false;
-    static void load(Bindings& m, const Json& j, const LoadContext& c) {
-        detail::load_bindings(m, j, c);
-    }
-    static Json save(const Bindings& m) { return detail::bindings_json(m); }
-};
 /// The name of a template (a reusable subtree under data/), checked to exist at load.
 struct TemplateRef {
     std::string name;
     bool empty() const { return name.empty(); }
 };
+
+namespace detail {
+// Codecs of fixed types.
+const CodecOps& bool_codec();
+const CodecOps& int_codec();
+const CodecOps& float_codec();
+const CodecOps& string_codec();
+const CodecOps& vec_codec(int n);
+const CodecOps& color_codec();
+const CodecOps& object_ref_codec();
+const CodecOps& bindings_codec();
+const CodecOps& template_codec();
+
+// Codecs of type families, built from the few type-specific steps they need.
+struct EnumSteps {
+    std::vector<std::pair<std::string_view, int>> names;
+    std::function<int(const void*)> get;
+    std::function<void(void*, int)> set;
+};
+CodecOps enum_codec(EnumSteps steps);
+struct ComponentRefSteps {
+    /// Sets the reference when the component is of the field's type.
+    std::function<bool(void*, Component*)> assign;
+    std::function<const Component*(const void*)> get;
+    std::function<void(void*)> reset;
+};
+CodecOps component_ref_codec(ComponentRefSteps steps);
+struct AssetRefSteps {
+    /// Sets the reference when the asset is of the field's type.
+    std::function<bool(void*, const std::shared_ptr<Asset>&)> assign;
+    std::function<const Asset*(const void*)> get;
+    std::function<void(void*)> reset;
+};
+CodecOps asset_ref_codec(AssetRefSteps steps);
+// Element codecs and record fields are looked up on use: a record may hold an array of itself.
+struct ArraySteps {
+    const CodecOps& (*element)() = nullptr;
+    std::function<size_t(const void*)> size;
+    /// Clears, then makes `n` default elements.
+    std::function<void(void*, size_t)> reset_to;
+    std::function<void*(void*, size_t)> at;
+    std::function<const void*(const void*, size_t)> at_const;
+};
+CodecOps array_codec(ArraySteps steps);
+struct MapSteps {
+    const CodecOps& (*element)() = nullptr;
+    std::function<void(void*)> clear;
+    std::function<void*(void*, const std::string&)> slot;
+    std::function<void(const void*, const std::function<void(const std::string&, const void*)>&)>
+        each;
+};
+CodecOps map_codec(MapSteps steps);
+CodecOps record_codec(const std::vector<FieldInfo>& (*fields)());
+}  // namespace detail
+
 template <>
-struct Codec<TemplateRef> {
-    static constexpr const char* name = "template";
-    static constexpr bool scalar = false;
-    static void load(TemplateRef& m, const Json& j, const LoadContext& c) {
-        if (j.is_null()) {
-            m.name.clear();
-            return;
-        }
-        if (!j.is_string()) detail::bad_type(c, "a template name", j);
-        m.name = j.get<std::string>();
-        detail::check_template(m.name, c);
+struct CodecFor<bool> {
+    static const CodecOps& ops() { return detail::bool_codec(); }
+};
+template <>
+struct CodecFor<int> {
+    static const CodecOps& ops() { return detail::int_codec(); }
+};
+template <>
+struct CodecFor<float> {
+    static const CodecOps& ops() { return detail::float_codec(); }
+};
+template <>
+struct CodecFor<std::string> {
+    static const CodecOps& ops() { return detail::string_codec(); }
+};
+template <int N>
+struct CodecFor<glm::vec<N, float, glm::defaultp>> {
+    static const CodecOps& ops() { return detail::vec_codec(N); }
+};
+template <>
+struct CodecFor<Color> {
+    static const CodecOps& ops() { return detail::color_codec(); }
+};
+template <>
+struct CodecFor<Ref<SceneObject>> {
+    static const CodecOps& ops() { return detail::object_ref_codec(); }
+};
+template <>
+struct CodecFor<Bindings> {
+    static const CodecOps& ops() { return detail::bindings_codec(); }
+};
+template <>
+struct CodecFor<TemplateRef> {
+    static const CodecOps& ops() { return detail::template_codec(); }
+};
+/// Enumerations by value name (enum_table) or number.
+template <class E>
+struct CodecFor<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static const CodecOps& ops() {
+        static const CodecOps ops = [] {
+            detail::EnumSteps steps;
+            for (auto& [n, v] : enum_table<E>().values) steps.names.emplace_back(n, int(v));
+            steps.get = [](const void* m) { return int(*static_cast<const E*>(m)); };
+            steps.set = [](void* m, int v) { *static_cast<E*>(m) = static_cast<E>(v); };
+            return detail::enum_codec(std::move(steps));
+        }();
+        return ops;
     }
-    static Json save(const TemplateRef& m) { return m.name; }
+};
+/// Component references "path#Type".
+template <class T>
+struct CodecFor<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static const CodecOps& ops() {
+        static const CodecOps ops = detail::component_ref_codec({
+            [](void* m, Component* c) {
+                T* t = dynamic_cast<T*>(c);
+                if (t) *static_cast<Ref<T>*>(m) = t;
+                return t != nullptr;
+            },
+            [](const void* m) -> const Component* { return static_cast<const Ref<T>*>(m)->get(); },
+            [](void* m) { static_cast<Ref<T>*>(m)->reset(); },
+        });
+        return ops;
+    }
+};
+/// Asset references by name.
+template <class T>
+struct CodecFor<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static const CodecOps& ops() {
+        static const CodecOps ops = detail::asset_ref_codec({
+            [](void* m, const std::shared_ptr<Asset>& a) {
+                auto t = std::dynamic_pointer_cast<T>(a);
+                *static_cast<std::shared_ptr<T>*>(m) = t;
+                return t != nullptr;
+            },
+            [](const void* m) -> const Asset* {
+                return static_cast<const std::shared_ptr<T>*>(m)->get();
+            },
+            [](void* m) { static_cast<std::shared_ptr<T>*>(m)->reset(); },
+        });
+        return ops;
+    }
 };
 template <class E>
-struct Codec<std::vector<E>> {
-    static constexpr bool scalar = false;
-    static inline const std::string name_str = std::string("array of ") + Codec<E>::name;
-    static constexpr const char* name = "array";
-    static void load(std::vector<E>& m, const Json& j, const LoadContext& c) {
-        if (!j.is_array()) detail::bad_type(c, "an array", j);
-        m.clear();
-        m.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i)
-            Codec<E>::load(m[i], j[i], c.with_field(c.field + "[" + std::to_string(i) + "]"));
+struct CodecFor<std::vector<E>> {
+    static const CodecOps& ops() {
+        using V = std::vector<E>;
+        static const CodecOps ops = detail::array_codec({
+            &CodecFor<E>::ops,
+            [](const void* m) { return static_cast<const V*>(m)->size(); },
+            [](void* m, size_t n) {
+                static_cast<V*>(m)->clear();
+                static_cast<V*>(m)->resize(n);
+            },
+            [](void* m, size_t i) -> void* { return &(*static_cast<V*>(m))[i]; },
+            [](const void* m, size_t i) -> const void* { return &(*static_cast<const V*>(m))[i]; },
+        });
+        return ops;
     }
-    static Json save(const std::vector<E>& m) {
-        Json a = Json::array();
-        for (auto& e : m) a.push_back(Codec<E>::save(e));
-        return a;
+};
+/// Maps of named values in data: { "_Rotation": 0, "_Glow": 1.5 }.
+template <class V>
+struct CodecFor<std::map<std::string, V>> {
+    static const CodecOps& ops() {
+        using M = std::map<std::string, V>;
+        static const CodecOps ops = detail::map_codec({
+            &CodecFor<V>::ops,
+            [](void* m) { static_cast<M*>(m)->clear(); },
+            [](void* m, const std::string& k) -> void* { return &(*static_cast<M*>(m))[k]; },
+            [](const void* m, const std::function<void(const std::string&, const void*)>& fn) {
+                for (auto& [k, v] : *static_cast<const M*>(m)) fn(k, &v);
+            },
+        });
+        return ops;
     }
 };
 template <class T>
 concept Record = requires(FieldBuilder<T>& b) {
     T::reflect(b);
 };
-
 template <class T>
 requires Record<T>
-struct Codec<T> {
-    static constexpr const char* name = "record";
-    static constexpr bool scalar = false;
-    static void load(T& m, const Json& j, const LoadContext& c) {
-        if (!j.is_object()) detail::bad_type(c, "an object", j);
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const FieldInfo* f = nullptr;
-            for (auto& fi : record_fields<T>())
-                if (fi.name == it.key()) f = &fi;
-            if (!f) c.fail("unknown field \"" + it.key() + "\"");
-            f->load(&m, it.value(), c.with_field(c.field + "." + it.key()));
-        }
-    }
-    static Json save(const T& m) {
-        Json o = Json::object();
-        for (auto& fi : record_fields<T>()) o[fi.name] = fi.save(&m);
-        return o;
+struct CodecFor<T> {
+    static const CodecOps& ops() {
+        static const CodecOps ops = detail::record_codec(&record_fields<T>);
+        return ops;
     }
 };
 
@@ -375,15 +331,16 @@ struct FieldBuilder {
 
     template <class M, class C>
     requires std::is_base_of_v<C, T> FieldBuilder& field(const std::string& name, M C::*member) {
+        const CodecOps& codec = CodecFor<M>::ops();
         FieldInfo f;
         f.name = name;
-        f.type_name = Codec<M>::name;
-        f.scalar = Codec<M>::scalar;
-        f.load = [member](void* self, const Json& j, const LoadContext& c) {
-            Codec<M>::load(static_cast<T*>(self)->*member, j, c);
+        f.type_name = codec.name;
+        f.scalar = codec.scalar;
+        f.load = [member, &codec](void* self, const Json& j, const LoadContext& c) {
+            codec.load(&(static_cast<T*>(self)->*member), j, c);
         };
-        f.save = [member](const void* self) {
-            return Codec<M>::save(static_cast<const T*>(self)->*member);
+        f.write = [member, &codec](const void* self, Json& out) {
+            codec.save(&(static_cast<const T*>(self)->*member), out);
         };
         if constexpr (std::is_same_v<M, Ref<SceneObject>>)
             f.object = [member](const void* self) {
@@ -471,9 +428,39 @@ uint32_t hook_mask() {
     return m;
 }
 
+namespace detail {
+template <class T>
+constexpr std::string_view spelled_type() {
+    return __PRETTY_FUNCTION__;
+}
+/// The unqualified name of class T as the compiler spells it ("ls::DroneAI" gives "DroneAI").
+template <class T>
+std::string class_name() {
+    // g++: "... [with T = ls::DroneAI; ...]", clang: "... [T = ls::DroneAI]".
+    std::string_view spelled = spelled_type<T>();
+    size_t start = spelled.find("T = ") + 4;
+    std::string_view full = spelled.substr(start, spelled.find_first_of(";]", start) - start);
+    size_t scope = full.rfind("::");
+    return std::string(scope == std::string_view::npos ? full : full.substr(scope + 2));
+}
+}  // namespace detail
+
 /// The registry of component and asset types.
 class TypeRegistry {
   public:
+    /// Registers component or asset type T under its class name.
+    template <class T>
+    TypeInfo& add() {
+        if constexpr (std::is_base_of_v<Asset, T>)
+            return add_asset<T>(detail::class_name<T>());
+        else
+            return add<T>(detail::class_name<T>());
+    }
+    /// Registers each of the component and asset types under its class name, in this order.
+    template <class... Ts>
+    void add_all() {
+        (add<Ts>(), ...);
+    }
     /// Registers component type T under `name` (its class name), with T::reflect if it has one.
     template <class T>
     TypeInfo& add(const std::string& name) {

@@ -48,8 +48,7 @@ BuildList BuildList::read(const std::string& path) {
         BuildEntry b;
         b.name = e["name"].get<std::string>();
         b.file = e["file"].get<std::string>();
-        if (e.contains("aliases"))
-            Codec<std::vector<std::string>>::load(b.aliases, e["aliases"], c);
+        if (e.contains("aliases")) read_value(b.aliases, e["aliases"], c);
         list.scenes.push_back(std::move(b));
     }
     return list;
@@ -190,12 +189,12 @@ Json SceneLoader::expand(const Json& obj, const LoadContext& ctx, int depth) con
 void SceneLoader::apply_transform(SceneObject& o, const Json& obj, const LoadContext& ctx) {
     if (obj.contains("position")) {
         glm::vec3 p;
-        Codec<glm::vec3>::load(p, obj["position"], ctx.with_field("position"));
+        read_value(p, obj["position"], ctx.with_field("position"));
         o.transform().set_local_position(p);
     }
     if (obj.contains("rotation")) {
         glm::vec3 e;
-        Codec<glm::vec3>::load(e, obj["rotation"], ctx.with_field("rotation"));
+        read_value(e, obj["rotation"], ctx.with_field("rotation"));
         o.transform().set_local_euler_angles(e);
     }
     if (obj.contains("scale")) {
@@ -203,7 +202,7 @@ void SceneLoader::apply_transform(SceneObject& o, const Json& obj, const LoadCon
         if (obj["scale"].is_number())
             s = glm::vec3(detail::as_float(obj["scale"], ctx.with_field("scale")));
         else
-            Codec<glm::vec3>::load(s, obj["scale"], ctx.with_field("scale"));
+            read_value(s, obj["scale"], ctx.with_field("scale"));
         o.transform().set_local_scale(s);
     }
 }
@@ -220,6 +219,25 @@ std::unique_ptr<SceneObject> SceneLoader::create(const Json& raw, SceneObject* p
     if (templated) expanded = expand(raw, ctx, 0);
     if (!templated && !raw.is_object()) detail::bad_type(ctx, "an object", raw);
     const Json& obj = templated ? expanded : raw;
+
+    std::unique_ptr<SceneObject> o = read_object_keys(obj, parent, parent_path, ctx);
+    read_components(*o, obj, ctx);
+    read_children(*o, obj, ctx, base);
+    return o;
+}
+
+void SceneLoader::read_children(SceneObject& o, const Json& obj, const LoadContext& ctx,
+                                const LoadContext& base) {
+    if (!obj.contains("children")) return;
+    if (!obj["children"].is_array())
+        detail::bad_type(ctx.with_field("children"), "an array", obj["children"]);
+    for (const Json& ch : obj["children"])
+        o.children_.push_back(create(ch, &o, ctx.object_path, base));
+}
+
+std::unique_ptr<SceneObject> SceneLoader::read_object_keys(const Json& obj, SceneObject* parent,
+                                                           const std::string& parent_path,
+                                                           LoadContext& ctx) {
     for (auto it = obj.begin(); it != obj.end(); ++it)
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
             ctx.with_field(it.key()).fail("unknown object key \"" + it.key() + "\"");
@@ -235,70 +253,66 @@ std::unique_ptr<SceneObject> SceneLoader::create(const Json& raw, SceneObject* p
     ctx.self = o.get();
     if (obj.contains("tag")) {
         std::string tag;
-        Codec<std::string>::load(tag, obj["tag"], ctx.with_field("tag"));
+        read_value(tag, obj["tag"], ctx.with_field("tag"));
         o->set_tag(tag);
     }
     if (obj.contains("layer")) {
         int layer = 0;
-        Codec<int>::load(layer, obj["layer"], ctx.with_field("layer"));
+        read_value(layer, obj["layer"], ctx.with_field("layer"));
         if (layer < 0 || layer > 31) ctx.with_field("layer").fail("layers are 0-31");
         o->set_layer(layer);
     }
     if (obj.contains("active")) {
         bool a = true;
-        Codec<bool>::load(a, obj["active"], ctx.with_field("active"));
+        read_value(a, obj["active"], ctx.with_field("active"));
         o->active_self_ = a;
     }
     if (obj.contains("keep_across_loads")) {
         bool k = false;
-        Codec<bool>::load(k, obj["keep_across_loads"], ctx.with_field("keep_across_loads"));
+        read_value(k, obj["keep_across_loads"], ctx.with_field("keep_across_loads"));
         if (k && parent) ctx.with_field("keep_across_loads").fail("only root objects can be kept");
         o->kept_ = k;
     }
     apply_transform(*o, obj, ctx);
-
-    if (obj.contains("components")) {
-        if (!obj["components"].is_array())
-            detail::bad_type(ctx.with_field("components"), "an array", obj["components"]);
-        for (const Json& cj : obj["components"]) {
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                ctx.with_field("components").fail("each component needs a \"type\"");
-            std::string type = cj["type"].get<std::string>();
-            LoadContext cc = ctx.with_field(type);
-            for (auto it = cj.begin(); it != cj.end(); ++it)
-                if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
-                    cc.fail("unknown component key \"" + it.key() + "\"");
-            const TypeInfo* info = world_.types().find(type);
-            if (!info || !info->is_component()) cc.fail("unknown component type \"" + type + "\"");
-            std::unique_ptr<Component> comp = info->create_component();
-            comp->type_ = info;
-            comp->object_ = o.get();
-            if (cj.contains("enabled")) {
-                bool e = true;
-                Codec<bool>::load(e, cj["enabled"], cc.with_field(type + ".enabled"));
-                comp->enabled_ = e;
-            }
-            if (cj.contains("fields")) {
-                const Json& fields = cj["fields"];
-                if (!fields.is_object()) detail::bad_type(cc, "an object of fields", fields);
-                for (auto it = fields.begin(); it != fields.end(); ++it) {
-                    LoadContext fc = ctx.with_field(type + "." + it.key());
-                    const FieldInfo* f = info->field(it.key());
-                    if (!f)
-                        fc.fail("unknown field (" + type + " has no field \"" + it.key() + "\")");
-                    f->load(comp.get(), it.value(), fc);
-                }
-            }
-            o->components_.push_back(std::move(comp));
-        }
-    }
-    if (obj.contains("children")) {
-        if (!obj["children"].is_array())
-            detail::bad_type(ctx.with_field("children"), "an array", obj["children"]);
-        for (const Json& ch : obj["children"])
-            o->children_.push_back(create(ch, o.get(), ctx.object_path, base));
-    }
     return o;
+}
+
+void SceneLoader::read_components(SceneObject& o, const Json& obj, const LoadContext& ctx) {
+    if (!obj.contains("components")) return;
+    if (!obj["components"].is_array())
+        detail::bad_type(ctx.with_field("components"), "an array", obj["components"]);
+    for (const Json& cj : obj["components"]) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            ctx.with_field("components").fail("each component needs a \"type\"");
+        std::string type = cj["type"].get<std::string>();
+        LoadContext cc = ctx.with_field(type);
+        for (auto it = cj.begin(); it != cj.end(); ++it)
+            if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
+                cc.fail("unknown component key \"" + it.key() + "\"");
+        const TypeInfo* info = world_.types().find(type);
+        if (!info || !info->is_component()) cc.fail("unknown component type \"" + type + "\"");
+        std::unique_ptr<Component> comp = info->create_component();
+        comp->type_ = info;
+        comp->object_ = &o;
+        if (cj.contains("enabled")) {
+            bool e = true;
+            read_value(e, cj["enabled"], cc.with_field(type + ".enabled"));
+            comp->enabled_ = e;
+        }
+        if (cj.contains("fields")) read_fields(*comp, *info, cj["fields"], cc, ctx);
+        o.components_.push_back(std::move(comp));
+    }
+}
+
+void SceneLoader::read_fields(Component& comp, const TypeInfo& info, const Json& fields,
+                              const LoadContext& cc, const LoadContext& ctx) {
+    if (!fields.is_object()) detail::bad_type(cc, "an object of fields", fields);
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        LoadContext fc = ctx.with_field(info.name + "." + it.key());
+        const FieldInfo* f = info.field(it.key());
+        if (!f) fc.fail("unknown field (" + info.name + " has no field \"" + it.key() + "\")");
+        f->load(&comp, it.value(), fc);
+    }
 }
 
 // [SECTION] Scenes, instances and assets ------------------------------------------------------

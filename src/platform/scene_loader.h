@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflection.h"
+#include "platform/codecs.h"
 
 namespace ls {
 
@@ -88,6 +88,14 @@ class SceneLoader {
     std::unique_ptr<SceneObject> create(const Json& obj, SceneObject* parent,
                                         const std::string& parent_path, const LoadContext& base);
     void apply_transform(SceneObject& o, const Json& obj, const LoadContext& ctx);
+    /// An object's own keys (name, tag, layer, active, kept, transform); sets ctx's path and self.
+    std::unique_ptr<SceneObject> read_object_keys(const Json& obj, SceneObject* parent,
+                                                  const std::string& parent_path, LoadContext& ctx);
+    void read_components(SceneObject& o, const Json& obj, const LoadContext& ctx);
+    void read_fields(Component& comp, const TypeInfo& info, const Json& fields,
+                     const LoadContext& cc, const LoadContext& ctx);
+    void read_children(SceneObject& o, const Json& obj, const LoadContext& ctx,
+                       const LoadContext& base);
     void resolve(std::vector<std::function<void()>>& fixups);
     std::vector<std::unique_ptr<SceneObject>> build_roots(
         const Json& objects, LoadContext& ctx, std::vector<std::function<void()>>& fixups);

@@ -1,4 +1,5 @@
 #include "platform/scene_object.h"
+#include "platform/reflection.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -177,40 +178,6 @@ std::unique_ptr<SceneObject> SceneObject::release_child(SceneObject* child) {
             return out;
         }
     return nullptr;
-}
-
-void SceneObject::set_parent(SceneObject* new_parent, bool keep_world_pose) {
-    if (new_parent == parent_ || destroyed_) return;
-    if (new_parent && new_parent->is_child_of(*this)) {
-        log_line("SceneObject " + path() + ": cannot move under its own descendant");
-        return;
-    }
-    glm::vec3 pos = transform_.position();
-    glm::quat rot = transform_.rotation();
-    std::unique_ptr<SceneObject> self;
-    if (parent_) {
-        self = parent_->release_child(this);
-    } else {
-        self = world_->take_root(this);
-    }
-    if (!self) return;
-    bool was = active_in_hierarchy_;
-    parent_ = new_parent;
-    if (new_parent) {
-        new_parent->children_.push_back(std::move(self));
-    } else {
-        world_->put_root(std::move(self), kept_);
-    }
-    if (keep_world_pose) {
-        transform_.set_position(pos);
-        transform_.set_rotation(rot);
-    }
-    world_->hierarchy_changed();
-    refresh_hierarchy_flags(parent_ ? parent_->active_in_hierarchy_ : true);
-    if (active_in_hierarchy_ && !was)
-        run_enable_hooks();
-    else if (!active_in_hierarchy_ && was)
-        run_disable_hooks();
 }
 
 }  // namespace ls

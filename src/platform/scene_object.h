@@ -53,8 +53,6 @@ class SceneObject {
     /// The path from the scene root, as "/Canvas/HUD/Pause".
     std::string path() const;
     SceneObject& root();
-    /// Moves this object under `parent` (null: scene root), keeping its world pose if asked.
-    void set_parent(SceneObject* parent, bool keep_world_pose = true);
     /// Whether `other` is this object or one of its ancestors.
     bool is_child_of(const SceneObject& other) const;
 

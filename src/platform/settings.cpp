@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "platform/settings.h"
 
 #include <filesystem>

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codecs.h"
 #include "platform/engine_system.h"
 #include "platform/reflection.h"
 

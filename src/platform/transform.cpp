@@ -123,10 +123,6 @@ glm::vec3 Transform::transform_point(const glm::vec3& local) const {
 glm::vec3 Transform::inverse_transform_point(const glm::vec3& world) const {
     return glm::vec3(world_to_local() * glm::vec4(world, 1));
 }
-glm::vec3 Transform::transform_direction(const glm::vec3& local) const {
-    return rotation() * local;
-}
-
 void Transform::look_at(const glm::vec3& target, const glm::vec3& up) {
     glm::vec3 dir = target - position();
     if (glm::length(dir) < 1e-6f) return;

@@ -37,7 +37,6 @@ class Transform {
     glm::mat4 world_to_local() const { return glm::inverse(local_to_world()); }
     glm::vec3 transform_point(const glm::vec3& local) const;
     glm::vec3 inverse_transform_point(const glm::vec3& world) const;
-    glm::vec3 transform_direction(const glm::vec3& local) const;
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }

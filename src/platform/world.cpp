@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "platform/reflection.h"
 #include "platform/scene_loader.h"
 
 namespace ls {
@@ -50,6 +51,10 @@ World* World::current() {
 }
 void World::make_current() {
     g_current = this;
+}
+
+TypeRegistry& World::types() {
+    return TypeRegistry::global();
 }
 
 // [SECTION] Frame loop ------------------------------------------------------------------------
@@ -175,10 +180,6 @@ std::unique_ptr<SceneObject> World::take_root(SceneObject* o) {
     return nullptr;
 }
 
-void World::put_root(std::unique_ptr<SceneObject> o, bool kept) {
-    (kept ? kept_roots_ : scene_roots_).push_back(std::move(o));
-}
-
 void World::keep_across_loads(SceneObject& object) {
     SceneObject& root = object.root();
     if (root.kept_) return;
@@ -264,18 +265,22 @@ void World::destroy(Component& c) {
     pending_destroy_components_.push_back(&c);
 }
 
+void World::retire(Component& c) {
+    if (c.enable_notified_) {
+        c.enable_notified_ = false;
+        c.on_disable();
+    }
+    if (c.created_) {
+        c.created_ = false;
+        c.on_destroy();
+    }
+}
+
 void World::teardown(SceneObject& root) {
     mark_destroyed(root);
     root.visit([](SceneObject& o) {
         for (auto& c : o.components_) {
-            if (c->enable_notified_) {
-                c->enable_notified_ = false;
-                c->on_disable();
-            }
-            if (c->created_) {
-                c->created_ = false;
-                c->on_destroy();
-            }
+            retire(*c);
             c->stop_all_sequences();
         }
         o.active_in_hierarchy_ = false;
@@ -288,14 +293,7 @@ void World::finish_destroy() {
         auto comps = std::move(pending_destroy_components_);
         pending_destroy_components_.clear();
         for (Component* c : comps) {
-            if (c->enable_notified_) {
-                c->enable_notified_ = false;
-                c->on_disable();
-            }
-            if (c->created_) {
-                c->created_ = false;
-                c->on_destroy();
-            }
+            retire(*c);
             auto& list = c->object_->components_;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {

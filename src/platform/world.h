@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "platform/asset.h"
@@ -15,7 +14,6 @@
 #include "platform/log.h"
 #include "platform/prefs_store.h"
 #include "platform/random.h"
-#include "platform/reflection.h"
 #include "platform/scene_object.h"
 #include "platform/sequence.h"
 #include "platform/time.h"
@@ -24,6 +22,7 @@ namespace ls {
 
 class SceneLoader;
 class TemplateLibrary;
+class TypeRegistry;
 struct BuildList;
 
 struct WorldConfig {
@@ -58,7 +57,8 @@ class World {
     Device& device() { return device_; }
     AssetLibrary& assets() { return assets_; }
     TemplateLibrary& templates() { return *templates_; }
-    TypeRegistry& types() { return TypeRegistry::global(); }
+    /// The type registry (process-wide: every world shares it).
+    TypeRegistry& types();
     Scheduler& scheduler() { return scheduler_; }
     const WorldConfig& config() const { return config_; }
     const BuildList& build_list() const { return *build_; }
@@ -158,7 +158,6 @@ class World {
 
     void queue_start(Component& c);
     std::unique_ptr<SceneObject> take_root(SceneObject* o);
-    void put_root(std::unique_ptr<SceneObject> o, bool kept);
     void run_pending_starts();
     void run_physics();
     void dispatch(uint32_t hook);
@@ -166,6 +165,9 @@ class World {
     void rebuild_lists();
     void attach_roots(std::vector<std::unique_ptr<SceneObject>> roots);
     void unload_scene_objects();
+    /// A component's last hooks: on_disable if it was enabled, then on_destroy if it was
+    /// created; each at most once.
+    static void retire(Component& c);
     void teardown(SceneObject& root);
     void mark_destroyed(SceneObject& o);
     void finish_destroy();

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "mission/progress_keys.h"
+#include "game_core/progress_keys.h"
 #include "platform/reflection.h"
 #include "platform/render/material.h"
 #include "platform/world.h"

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "ads/MobAdsNetwork.h"
-#include "audio/SoundsManager.h"
 #include "frontend/Loading.h"
-#include "mission/progress_keys.h"
+#include "game_core/cue.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
 #include "platform/reflection.h"
 #include "platform/render/material.h"
 #include "platform/texture.h"
@@ -79,17 +80,17 @@ void VehicleSelection::on_frame() {
 }
 
 void VehicleSelection::ShowOwned() {
-    store::show(priceBG, false);
-    store::show(buyButton, false);
-    store::show(selectButton, true);
+    set_active(priceBG, false);
+    set_active(buyButton, false);
+    set_active(selectButton, true);
 }
 
 void VehicleSelection::ShowPriceAndBuy() {
     if (const SelectedModelCharacteristics* model = current())
         set_text(PriceText, std::to_string(model->Price));
-    store::show(buyButton, true);
-    store::show(priceBG, true);
-    store::show(selectButton, false);
+    set_active(buyButton, true);
+    set_active(priceBG, true);
+    set_active(selectButton, false);
 }
 
 void VehicleSelection::ShowModel(bool hidePlay) {
@@ -109,17 +110,13 @@ void VehicleSelection::SetStepButtons() {
     set_interactable(previousButton, arrayIndex != 0);
 }
 
-void VehicleSelection::Cue(SoundsLocation cue) {
-    if (SoundsManager* s = SoundsManager::instance.get()) s->Play_Sound(cue);
-}
-
 void VehicleSelection::Next() {
     if (arrayIndex < Items - 1) {
         ++arrayIndex;
         ShowModel(false);
     }
     SetStepButtons();
-    Cue(SoundsLocation::N_P_BtnSoun);
+    play_cue(SoundsLocation::N_P_BtnSoun);
 }
 
 void VehicleSelection::Previous() {
@@ -128,16 +125,16 @@ void VehicleSelection::Previous() {
         ShowModel(true);
     }
     SetStepButtons();
-    Cue(SoundsLocation::N_P_BtnSoun);
+    play_cue(SoundsLocation::N_P_BtnSoun);
 }
 
 void VehicleSelection::Buy() {
     const SelectedModelCharacteristics* model = current();
     bool affordable = model && store::cash() >= model->Price;
-    store::show(affordable ? ConfirmBuy : NECMessage, true);
-    Cue(SoundsLocation::ButtonSound);
-    store::show(hud, false);
-    store::show(gun, false);
+    set_active(affordable ? ConfirmBuy : NECMessage, true);
+    play_cue(SoundsLocation::ButtonSound);
+    set_active(hud, false);
+    set_active(gun, false);
 }
 
 void VehicleSelection::Yes() {
@@ -149,36 +146,36 @@ void VehicleSelection::Yes() {
     set_text(totalCashText, store::dollar_cash(balance));
     store::mark_owned(arrayIndex);
     prefs().set_int(progress_keys::purchase_mark_key(arrayIndex), 1);
-    store::show(buyButton, false);
-    store::show(selectButton, true);
-    store::show(ConfirmBuy, false);
-    store::show(priceBG, false);
+    set_active(buyButton, false);
+    set_active(selectButton, true);
+    set_active(ConfirmBuy, false);
+    set_active(priceBG, false);
     ShowControls();
-    Cue(SoundsLocation::ButtonSound);
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void VehicleSelection::No() {
     ShowControls();
-    store::show(ConfirmBuy, false);
-    Cue(SoundsLocation::ButtonSound);
+    set_active(ConfirmBuy, false);
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void VehicleSelection::OKButton() {
-    store::show(NECMessage, false);
+    set_active(NECMessage, false);
     ShowControls();
-    Cue(SoundsLocation::ButtonSound);
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void VehicleSelection::ShowControls() {
-    store::show(hud, true);
-    store::show(gun, true);
+    set_active(hud, true);
+    set_active(gun, true);
 }
 
 void VehicleSelection::Select() {
     if (store::item_owned(arrayIndex)) prefs().set_int(progress_keys::EquipedItem, arrayIndex);
     if (const SelectedModelCharacteristics* model = current())
         prefs().set_float(progress_keys::Speed, model->Speed);
-    store::show(gun, false);
+    set_active(gun, false);
     int next = world().scene_index() + 1;
     Loading* loading = Loading::instance.get();
     if (UseLoading == SetLoading::yes && loading) {
@@ -188,13 +185,13 @@ void VehicleSelection::Select() {
             log_line("VehicleSelection: no Loading in this scene; the next scene loads at once");
         world().load_scene(next);
     }
-    Cue(SoundsLocation::PlayBtnSoun);
+    play_cue(SoundsLocation::PlayBtnSoun);
     log_line("Array Index is " + std::to_string(prefs().get_int(progress_keys::EquipedItem)));
 }
 
 void VehicleSelection::Back_Scene() {
     world().load_scene(world().scene_index() - 1);
-    Cue(SoundsLocation::ButtonSound);
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void VehicleSelection::WatchVideo() {
@@ -210,53 +207,53 @@ void VehicleSelection::WatchVideo() {
             },
             CheckInternet, PermissionForAd);
     }
-    store::show(PermissionForAd, true);
-    store::show(gun, false);
-    Cue(SoundsLocation::ButtonSound);
+    set_active(PermissionForAd, true);
+    set_active(gun, false);
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void VehicleSelection::WatchVideo_yes() {
     if (device().online()) {
         if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->ShowRewardedVideoSelection();
     } else {
-        store::show(CheckInternet, true);
-        store::show(PermissionForAd, false);
+        set_active(CheckInternet, true);
+        set_active(PermissionForAd, false);
     }
-    Cue(SoundsLocation::ButtonSound);
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void VehicleSelection::WatchVideo_No() {
-    store::show(PermissionForAd, false);
-    store::show(CheckInternet, false);
-    store::show(gun, true);
-    Cue(SoundsLocation::ButtonSound);
+    set_active(PermissionForAd, false);
+    set_active(CheckInternet, false);
+    set_active(gun, true);
+    play_cue(SoundsLocation::ButtonSound);
 }
 
 void VehicleSelection::RewardSuccessfull() {
-    store::show(PermissionForAd, false);
-    Cue(SoundsLocation::ButtonSound);
+    set_active(PermissionForAd, false);
+    play_cue(SoundsLocation::ButtonSound);
     int balance = store::cash() + RewardedCoins;
     store::set_cash(balance);
     set_text(totalCashText, store::dollar_cash(balance));
-    store::show(youAreRewarded, true);
+    set_active(youAreRewarded, true);
 }
 
 void VehicleSelection::RewardFailed() {
-    Cue(SoundsLocation::ButtonSound);
-    store::show(CheckInternet, true);
-    store::show(gun, false);
+    play_cue(SoundsLocation::ButtonSound);
+    set_active(CheckInternet, true);
+    set_active(gun, false);
 }
 
 void VehicleSelection::Ok_CheckInternet() {
-    Cue(SoundsLocation::ButtonSound);
-    store::show(CheckInternet, false);
+    play_cue(SoundsLocation::ButtonSound);
+    set_active(CheckInternet, false);
     ShowControls();
 }
 
 void VehicleSelection::Ok_Rewardadd() {
-    Cue(SoundsLocation::ButtonSound);
-    store::show(youAreRewarded, false);
-    store::show(CheckInternet, false);
+    play_cue(SoundsLocation::ButtonSound);
+    set_active(youAreRewarded, false);
+    set_active(CheckInternet, false);
     ShowControls();
 }
 

@@ -21,7 +21,6 @@ class Image;
 class Material;
 class Text;
 class Texture;
-enum class SoundsLocation;
 
 /// How Select leaves the screen: through the loading screen, or straight to the next scene.
 enum class SetLoading { yes = 0, no = 1 };
@@ -94,9 +93,7 @@ class VehicleSelection : public Component {
     void ShowOwned();
     void ShowPriceAndBuy();
     void SetStepButtons();
-    void ShowPopupHidingModel(const Ref<SceneObject>& popup);
     void ShowControls();
-    void Cue(SoundsLocation cue);
 };
 
 }  // namespace ls

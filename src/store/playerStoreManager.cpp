@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "mission/progress_keys.h"
+#include "game_core/objects.h"
+#include "game_core/progress_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/ui_slider.h"
@@ -28,15 +29,15 @@ void set_slider(const Ref<Slider>& slider, const std::vector<float>& values, int
 }  // namespace
 
 void playerStoreManager::on_start() {
-    store::show(VideoButton, false);
+    set_active(VideoButton, false);
     confirmation = false;
     time().set_scale(1);
     if (Text* t = totalCashText.get()) t->text = store::bare_cash(store::cash());
     store::mark_owned(0);
     for (int i = 0; i < item_count(); ++i) {
         bool current = i == arrayIndex;
-        store::show(entry(itemSwipe, i), current);
-        store::show(entry(ModelSwipe, i), current);
+        set_active(entry(itemSwipe, i), current);
+        set_active(entry(ModelSwipe, i), current);
     }
     SetProperties(arrayIndex);
     if (store::item_owned(arrayIndex))
@@ -53,10 +54,10 @@ void playerStoreManager::SetProperties(int i) {
 }
 
 void playerStoreManager::ShowOwnedButtons() {
-    store::show(buy_button, false);
+    set_active(buy_button, false);
     bool equipped = prefs().get_int(progress_keys::EquipeItem) == arrayIndex;
-    store::show(select_button, !equipped);
-    store::show(selected_button, equipped);
+    set_active(select_button, !equipped);
+    set_active(selected_button, equipped);
 }
 
 void playerStoreManager::ShowPriceAndBuy(int i) {
@@ -72,24 +73,24 @@ void playerStoreManager::ShowPriceAndBuy(int i) {
             i, panel ? panel->name() : "no panel", label ? label->text : "(no label)"));
     }
     if (label) label->set_enabled(true);
-    store::show(entry(ItemPricesImages, i), true);
-    store::show(buy_button, true);
-    store::show(select_button, false);
-    store::show(selected_button, false);
+    set_active(entry(ItemPricesImages, i), true);
+    set_active(buy_button, true);
+    set_active(select_button, false);
+    set_active(selected_button, false);
 }
 
 void playerStoreManager::ShowCurrentItem() {
     SetProperties(arrayIndex);
     for (int i = 0; i < item_count(); ++i) {
         if (i == arrayIndex) continue;
-        store::show(entry(itemSwipe, i), false);
-        store::show(entry(ModelSwipe, i), false);
+        set_active(entry(itemSwipe, i), false);
+        set_active(entry(ModelSwipe, i), false);
     }
-    store::show(entry(itemSwipe, arrayIndex), true);
-    store::show(entry(ModelSwipe, arrayIndex), true);
+    set_active(entry(itemSwipe, arrayIndex), true);
+    set_active(entry(ModelSwipe, arrayIndex), true);
     if (store::item_owned(arrayIndex)) {
         if (Text* label = entry(ItemPrices, arrayIndex).get()) label->set_enabled(false);
-        store::show(entry(ItemPricesImages, arrayIndex), false);
+        set_active(entry(ItemPricesImages, arrayIndex), false);
         ShowOwnedButtons();
     } else {
         ShowPriceAndBuy(arrayIndex);
@@ -97,8 +98,8 @@ void playerStoreManager::ShowCurrentItem() {
 }
 
 void playerStoreManager::RefreshStepButtons() {
-    store::show(next_button, arrayIndex != item_count() - 1);
-    store::show(prev_button, arrayIndex != 0);
+    set_active(next_button, arrayIndex != item_count() - 1);
+    set_active(prev_button, arrayIndex != 0);
 }
 
 void playerStoreManager::BtnController(std::string name) {
@@ -131,7 +132,7 @@ void playerStoreManager::BtnController(std::string name) {
 void playerStoreManager::Buy() {
     BtnSoundControl();
     confirmation = priceReadable_ && store::cash() >= ItemPrice;
-    store::show(confirmation ? ConfirmBuy : NECMessage, true);
+    set_active(confirmation ? ConfirmBuy : NECMessage, true);
 }
 
 void playerStoreManager::Equipe() {
@@ -140,36 +141,36 @@ void playerStoreManager::Equipe() {
         prefs().set_int(progress_keys::EquipeItem, arrayIndex);
         prefs().set_int(progress_keys::CurrentItem, arrayIndex);
     }
-    store::show(buy_button, false);
-    store::show(select_button, false);
-    store::show(selected_button, true);
+    set_active(buy_button, false);
+    set_active(select_button, false);
+    set_active(selected_button, true);
 }
 
 void playerStoreManager::YNButton(std::string btnName) {
     BtnSoundControl();
     if (btnName == "Yes") {
         if (confirmation) Purchase();
-        store::show(ConfirmBuy, false);
+        set_active(ConfirmBuy, false);
     } else if (btnName == "No") {
-        store::show(ConfirmBuy, false);
+        set_active(ConfirmBuy, false);
     }
 }
 
 void playerStoreManager::Purchase() {
     if (Text* label = entry(ItemPrices, arrayIndex).get()) label->set_enabled(false);
-    store::show(entry(ItemPricesImages, arrayIndex), false);
+    set_active(entry(ItemPricesImages, arrayIndex), false);
     store::mark_owned(arrayIndex);
     int balance = store::cash() - ItemPrice;
     store::set_cash(balance);
     if (Text* t = totalCashText.get()) t->text = store::dollar_cash(balance);
-    store::show(buy_button, false);
-    store::show(select_button, true);
-    store::show(selected_button, false);
+    set_active(buy_button, false);
+    set_active(select_button, true);
+    set_active(selected_button, false);
 }
 
 void playerStoreManager::OKButton() {
     BtnSoundControl();
-    store::show(NECMessage, false);
+    set_active(NECMessage, false);
 }
 
 void playerStoreManager::BtnSoundControl() {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "mission/progress_keys.h"
+#include "game_core/progress_keys.h"
 #include "platform/world.h"
 
 namespace ls::store {
@@ -40,10 +40,6 @@ std::optional<int> parse_price(std::string_view text) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-void show(const Ref<SceneObject>& object, bool on) {
-    if (SceneObject* o = object.get()) o->set_active(on);
 }
 
 }  // namespace ls::store

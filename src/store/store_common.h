@@ -1,5 +1,5 @@
 // What the two store screens share: the saved ownership family, the cash label's two forms, price
-// labels read as numbers, and null-safe showing of scene-set objects.
+// labels read as numbers.
 #pragma once
 
 #include <optional>
@@ -28,8 +28,6 @@ std::string bare_cash(int value);
 std::string dollar_cash(int value);
 /// A price label's text as a decimal integer (blanks around it allowed), or nothing.
 std::optional<int> parse_price(std::string_view text);
-/// Shows or hides a scene-set object; an unset one is skipped.
-void show(const Ref<SceneObject>& object, bool on);
 
 }  // namespace store
 }  // namespace ls

@@ -8,11 +8,7 @@
 namespace ls {
 
 void register_store_types(TypeRegistry& r) {
-    r.add<playerStoreManager>("playerStoreManager");
-    r.add<VehicleSelection>("VehicleSelection");
-    r.add<UpgradePlayerStat>("UpgradePlayerStat");
+    r.add_all<playerStoreManager, VehicleSelection, UpgradePlayerStat>();
 }
-
-void install_store_services(World&) {}
 
 }  // namespace ls

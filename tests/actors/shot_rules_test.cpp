@@ -3,16 +3,16 @@
 #include "actors/CarBlast.h"
 #include "actors/CheckTriggers.h"
 #include "actors/shot_rules.h"
+#include "game_core/progress_keys.h"
 #include "game_setup.h"
 #include "kits/character_damage.h"
 #include "kits/enemy_ai.h"
+#include "kits/kit_hooks.h"
 #include "kits/path_mover.h"
-#include "kits/shooter_hooks.h"
 #include "kits/weapon_behavior.h"
 #include "mission/LevelFail.h"
 #include "mission/Levels.h"
 #include "mission/gameManager.h"
-#include "mission/progress_keys.h"
 #include "script_runner.h"
 #include "support/harness.h"
 
@@ -49,10 +49,11 @@ struct ShotRules : ::testing::Test {
                     ".txt");
         return r.run() == 0 ? "" : r.error();
     }
+    KitHooks& hooks() { return KitHooks::of(h.world()); }
     // A shot's hit on `o`, as the weapon hands it to the rules.
     void hit(SceneObject& o) {
         RayHit ray;
-        ShooterHooks::after_hit(ShotHit{weapon(), ray, o, o.tag(), o.layer(), o.name()});
+        hooks().shooter.after_hit(ShotHit{weapon(), ray, o, o.tag(), o.layer(), o.name()});
     }
 };
 
@@ -114,27 +115,27 @@ TEST_F(ShotRules, AnEndedOneWayPatrolIsAnEscapeUnlessThePatrollerIsPolice) {
     play(3);
     EnemyAI& enemy = h.get<EnemyAI>(level(3) + "/Enemies/Enemy0");
     enemy.object().set_tag("police");
-    ShooterHooks::patrol_end(enemy);
+    hooks().shooter.patrol_end(enemy);
     EXPECT_FALSE(fail().IsLastWayPoint);
     enemy.object().set_tag("");
-    ShooterHooks::patrol_end(enemy);
+    hooks().shooter.patrol_end(enemy);
     EXPECT_TRUE(fail().IsLastWayPoint);
 }
 
 TEST_F(ShotRules, OnlyTheVehicleLevelsStopMoversOnTheirFlagAndCountAPathEndAsAnEscape) {
     play(4);
     PathMover& car = h.get<PathMover>(level(4) + "/Enemies/TargetCar");
-    EXPECT_TRUE(WaypointHooks::may_move(car));
+    EXPECT_TRUE(hooks().waypoint.may_move(car));
     CarBlast::Instance->bulletHitToCar = true;
-    EXPECT_FALSE(WaypointHooks::may_move(car));
+    EXPECT_FALSE(hooks().waypoint.may_move(car));
     EXPECT_TRUE(car.is_stopped());
-    WaypointHooks::path_end(car);
+    hooks().waypoint.path_end(car);
     EXPECT_TRUE(fail().IsLastWayPoint);
 
     play(3);  // elsewhere movers keep going and a path end is just an end
     PathMover& traffic = h.get<PathMover>(level(3) + "/Traffic/Car0");
-    EXPECT_TRUE(WaypointHooks::may_move(traffic));
-    WaypointHooks::path_end(traffic);
+    EXPECT_TRUE(hooks().waypoint.may_move(traffic));
+    hooks().waypoint.path_end(traffic);
     EXPECT_FALSE(fail().IsLastWayPoint);
 }
 

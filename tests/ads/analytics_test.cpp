@@ -5,6 +5,7 @@
 #include "ads/AnalyticsReporter.h"
 #include "ads/ReportEvents.h"
 #include "platform/analytics.h"
+#include "platform/reflection.h"
 #include "support/harness.h"
 
 namespace ls {

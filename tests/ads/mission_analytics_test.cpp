@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/codecs.h"
 #include "platform/reflection.h"
 #include "support/harness.h"
 

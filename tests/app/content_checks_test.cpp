@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/codecs.h"
 #include "platform/reflection.h"
 #include "support/harness.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "script_runner.h"
 #include "support/harness.h"
 

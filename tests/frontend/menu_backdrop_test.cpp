@@ -2,8 +2,8 @@
 // navigation mesh the levels need.
 #include <gtest/gtest.h>
 
+#include "game_core/progress_keys.h"
 #include "game_setup.h"
-#include "mission/progress_keys.h"
 #include "platform/navigation/navigation.h"
 #include "script_runner.h"
 #include "support/harness.h"

@@ -4,6 +4,7 @@
 #include "kits/character_damage.h"
 #include "kits/enemy_ai.h"
 #include "kits/explosive_object.h"
+#include "kits/kit_hooks.h"
 #include "kits/weapon_behavior.h"
 #include "platform/navigation/navigation.h"
 #include "support/harness.h"
@@ -23,10 +24,11 @@ struct ShooterKit : ::testing::Test {
     ShooterKit() {
         TypeRegistry::global().add<TouchLog>("TouchLog");
         heard.clear();
-        ShooterHooks::reset();
+        hooks().shooter = {};  // the kit alone, without the game's rules
     }
-    ~ShooterKit() override { ShooterHooks::reset(); }
     test::Harness h;
+    ShooterHooks& shooter() { return hooks().shooter; }
+    KitHooks& hooks() { return KitHooks::of(h.world()); }
 };
 
 // A player aiming down +Z, an enemy on layer 13 at z = 10 and a crate off that layer at x = 5.
@@ -42,12 +44,12 @@ const char* kRange = R"({ "objects": [
 TEST_F(ShooterKit, AWeaponWithOneBulletFiresOnceHitsTheCharacterAndReportsTheHit) {
     h.load(kRange);
     std::vector<std::string> hits;
-    ShooterHooks::after_hit = [&](const ShotHit& s) {
+    shooter().after_hit = [&](const ShotHit& s) {
         hits.push_back(s.name + "/" + s.tag + "/" + std::to_string(s.layer));
         EXPECT_TRUE(s.object.get_component<CharacterDamage>()->is_dead());  // damage came first
     };
     int removed = 0;
-    ShooterHooks::body_remove = [&](CharacterDamage& d) {
+    shooter().body_remove = [&](CharacterDamage& d) {
         EXPECT_EQ(d.object().name(), "Enemy");
         ++removed;
     };
@@ -70,7 +72,7 @@ TEST_F(ShooterKit, AWeaponWithOneBulletFiresOnceHitsTheCharacterAndReportsTheHit
 TEST_F(ShooterKit, ShotsDamageByLayerAndMissesReportNothing) {
     h.load(kRange);
     int reported = 0;
-    ShooterHooks::after_hit = [&](const ShotHit&) { ++reported; };
+    shooter().after_hit = [&](const ShotHit&) { ++reported; };
     h.step();
     auto& gun = h.get<WeaponBehavior>("/Player");
     gun.bullets_left = 3;
@@ -98,7 +100,7 @@ TEST_F(ShooterKit, DisableButtonsCallsTheGamesHookWithTheWeaponAndItsCount) {
     auto& gun = h.get<WeaponBehavior>("/Player");
     EXPECT_EQ(gun.count, 0);
     gun.disable_buttons();  // no hook: nothing
-    ShooterHooks::disable_buttons = [](WeaponBehavior& w) { ++w.count; };
+    shooter().disable_buttons = [](WeaponBehavior& w) { ++w.count; };
     gun.disable_buttons();
     gun.disable_buttons();
     EXPECT_EQ(gun.count, 2);
@@ -146,7 +148,7 @@ const char* kPatrol = R"({ "objects": [
 TEST_F(ShooterKit, AOneWayPatrolEndsAtItsLastWaypointAndCallsItsEndHookOnce) {
     h.load(kPatrol);
     int ended = 0;
-    ShooterHooks::patrol_end = [&](EnemyAI& e) {
+    shooter().patrol_end = [&](EnemyAI& e) {
         EXPECT_EQ(e.object().name(), "Scout");
         ++ended;
     };

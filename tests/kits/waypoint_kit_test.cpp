@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kits/kit_hooks.h"
 #include "kits/spline_mover.h"
 #include "kits/waypoint_mover.h"
 #include "platform/physics/rigidbody.h"
@@ -9,9 +10,9 @@ namespace ls {
 namespace {
 
 struct WaypointKit : ::testing::Test {
-    WaypointKit() { WaypointHooks::reset(); }
-    ~WaypointKit() override { WaypointHooks::reset(); }
+    WaypointKit() { waypoint() = {}; }  // the kit alone, without the game's rules
     test::Harness h;
+    WaypointHooks& waypoint() { return KitHooks::of(h.world()).waypoint; }
     // A square route of side 10 as positions, and one mover of `type` on it.
     void load(const std::string& type, bool loop, float speed = 10) {
         h.load(R"({ "objects": [
@@ -28,7 +29,7 @@ struct WaypointKit : ::testing::Test {
 TEST_F(WaypointKit, AOneWayWaypointMoverStopsAtTheLastPointAndSaysSoOnce) {
     load("WaypointMover", false);
     int ends = 0;
-    WaypointHooks::path_end = [&](PathMover& m) {
+    waypoint().path_end = [&](PathMover& m) {
         EXPECT_EQ(m.object().name(), "Car");
         ++ends;
     };
@@ -45,7 +46,7 @@ TEST_F(WaypointKit, AOneWayWaypointMoverStopsAtTheLastPointAndSaysSoOnce) {
 TEST_F(WaypointKit, ALoopingMoverGoesRoundAndNeverEnds) {
     load("WaypointMover", true);
     int ends = 0;
-    WaypointHooks::path_end = [&](PathMover&) { ++ends; };
+    waypoint().path_end = [&](PathMover&) { ++ends; };
     h.seconds(4.5f);  // 45 units: once round (40) and 5 more toward the second point
     EXPECT_NEAR(car().x, 5.0f, 0.2f);
     EXPECT_NEAR(car().z, 0.0f, 1e-3f);
@@ -55,7 +56,7 @@ TEST_F(WaypointKit, ALoopingMoverGoesRoundAndNeverEnds) {
 TEST_F(WaypointKit, AMoverStandsStillWhileTheGameSaysNoOrWhileStopped) {
     load("WaypointMover", false);
     bool allowed = false;
-    WaypointHooks::may_move = [&](PathMover&) { return allowed; };
+    waypoint().may_move = [&](PathMover&) { return allowed; };
     h.seconds(1);
     EXPECT_EQ(car(), glm::vec3(0));
     allowed = true;
@@ -72,7 +73,7 @@ TEST_F(WaypointKit, AMoverStandsStillWhileTheGameSaysNoOrWhileStopped) {
 TEST_F(WaypointKit, ALoopingSplineNeverReachesAnEnd) {
     load("SplineMover", true);
     int ends = 0;
-    WaypointHooks::path_end = [&](PathMover&) { ++ends; };
+    waypoint().path_end = [&](PathMover&) { ++ends; };
     auto& m = h.get<SplineMover>("/Car");
     h.step();
     float len = m.length();
@@ -93,7 +94,7 @@ TEST_F(WaypointKit, ALoopingSplineNeverReachesAnEnd) {
 TEST_F(WaypointKit, AOneWaySplineEndsAtTheLastPointAtAnEvenSpeed) {
     load("SplineMover", false, 5);
     int ends = 0;
-    WaypointHooks::path_end = [&](PathMover&) { ++ends; };
+    waypoint().path_end = [&](PathMover&) { ++ends; };
     auto& m = h.get<SplineMover>("/Car");
     h.step();
     EXPECT_NEAR(glm::length(car()), 5.0f / 60, 1e-3f);  // it starts on the first point

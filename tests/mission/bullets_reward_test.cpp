@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/MobAdsNetwork.h"
+#include "game_core/progress_keys.h"
 #include "kits/enemy_ai.h"
-#include "mission/progress_keys.h"
 #include "mission_fixture.h"
 #include "platform/navigation/nav_mesh_agent.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game_core/progress_keys.h"
 #include "mission/level_rules.h"
-#include "mission/progress_keys.h"
 
 namespace ls {
 namespace {

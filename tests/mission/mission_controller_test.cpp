@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mission/progress_keys.h"
+#include "game_core/progress_keys.h"
 #include "mission_fixture.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"

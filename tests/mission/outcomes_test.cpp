@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game_core/progress_keys.h"
 #include "mission/ReviveTimer.h"
-#include "mission/progress_keys.h"
 #include "mission_fixture.h"
 #include "platform/analytics.h"
 #include "platform/rect_transform.h"

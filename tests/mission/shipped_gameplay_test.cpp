@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "audio/SoundsManager.h"
 #include "frontend/RateUs.h"
+#include "game_core/progress_keys.h"
 #include "game_setup.h"
 #include "kits/weapon_behavior.h"
 #include "mission/LevelFail.h"
@@ -12,7 +15,7 @@
 #include "mission/Levels.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
-#include "mission/progress_keys.h"
+#include "platform/codecs.h"
 #include "platform/ui_button.h"
 #include "script_runner.h"
 #include "support/harness.h"

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "game_core/progress_keys.h"
 #include "mission/Demo.h"
 #include "mission/DemoController.h"
 #include "mission/gamePlay_Handler.h"
-#include "mission/progress_keys.h"
 #include "platform/ui_button.h"
 #include "support/harness.h"
 

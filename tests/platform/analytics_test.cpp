@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "platform/analytics.h"
+#include "platform/codecs.h"
+#include "platform/reflection.h"
 #include "support/harness.h"
 
 namespace ls {

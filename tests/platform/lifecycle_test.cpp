@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/reflection.h"
 #include "platform/scene_event.h"
 #include "support/harness.h"

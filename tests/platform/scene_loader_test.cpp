@@ -61,7 +61,8 @@ const EnumTable<Mood>& enum_table<Mood>() {
 namespace {
 
 struct Loader : ::testing::Test {
-    Loader() { TypeRegistry::global().add<Holder>("Holder"); }
+    // Registered under its class name as the compiler spells it, from an anonymous namespace.
+    Loader() { TypeRegistry::global().add<Holder>(); }
     test::Harness h;
     std::string error_of(const std::string& json) {
         try {

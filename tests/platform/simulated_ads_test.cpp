@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "platform/simulated_ads.h"
 #include "support/harness.h"
 

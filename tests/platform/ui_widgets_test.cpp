@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "platform/canvas_group.h"
 #include "platform/rect_transform.h"
 #include "platform/reflection.h"

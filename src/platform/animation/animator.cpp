@@ -51,10 +51,6 @@ int Animator::parameter(const std::string& name, AnimatorParamType want, const c
     return i;
 }
 
-bool Animator::has_parameter(const std::string& name) const {
-    return controller && controller->find_parameter(name) >= 0;
-}
-
 void Animator::set_bool(const std::string& name, bool value) {
     if (int i = parameter(name, AnimatorParamType::Bool, "Bool"); i >= 0)
         values_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
@@ -88,11 +84,6 @@ float Animator::get_float(const std::string& name) const {
 void Animator::set_trigger(const std::string& name) {
     if (int i = parameter(name, AnimatorParamType::Trigger, "Trigger"); i >= 0)
         values_[static_cast<size_t>(i)] = 1;
-}
-
-void Animator::reset_trigger(const std::string& name) {
-    if (int i = parameter(name, AnimatorParamType::Trigger, "Trigger"); i >= 0)
-        values_[static_cast<size_t>(i)] = 0;
 }
 
 bool Animator::conditions_hold(const AnimatorController::CompiledTransition& t) const {

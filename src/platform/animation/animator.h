@@ -94,8 +94,6 @@ class Animator : public Component {
     Ref<SceneObject> head;
 
     // -- Parameters (a name the controller lacks, or a wrong type, logs once and is ignored) -
-    /// Whether the controller declares a parameter of that name.
-    bool has_parameter(const std::string& name) const;
     /// Typed access; reading a missing parameter gives false / 0.
     void set_bool(const std::string& name, bool value);
     bool get_bool(const std::string& name) const;
@@ -105,7 +103,6 @@ class Animator : public Component {
     float get_float(const std::string& name) const;
     /// Sets a trigger; it stays set until a transition that tests it fires.
     void set_trigger(const std::string& name);
-    void reset_trigger(const std::string& name);
 
     // -- States ---------------------------------------------------------------------------
     /// Switches to a state (or a sub-graph's entry state) at once, at `normalized_time`, with

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_mixer.h"
 
+#include "platform/codecs.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -86,7 +88,9 @@ float AudioMixer::gain(int index) const {
     return g;
 }
 
-void Codec<MixerOutput>::load(MixerOutput& m, const Json& j, const LoadContext& c) {
+namespace {
+
+void load_output(MixerOutput& m, const Json& j, const LoadContext& c) {
     if (j.is_null()) {
         m = {};
         return;
@@ -104,9 +108,21 @@ void Codec<MixerOutput>::load(MixerOutput& m, const Json& j, const LoadContext& 
     if (m.group < 0) c.fail("mixer \"" + mixer + "\" has no group \"" + group + "\"");
 }
 
-Json Codec<MixerOutput>::save(const MixerOutput& m) {
+Json output_json(const MixerOutput& m) {
     if (!m) return nullptr;
     return m.mixer->name() + "/" + m.mixer->groups[static_cast<size_t>(m.group)].name;
+}
+
+}  // namespace
+
+const CodecOps& CodecFor<MixerOutput>::ops() {
+    static const CodecOps ops{
+        "mixer group", false,
+        [](void* m, const Json& j, const LoadContext& c) {
+            load_output(*static_cast<MixerOutput*>(m), j, c);
+        },
+        [](const void* m, Json& out) { out = output_json(*static_cast<const MixerOutput*>(m)); }};
+    return ops;
 }
 
 }  // namespace ls

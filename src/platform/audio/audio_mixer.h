@@ -76,11 +76,8 @@ struct MixerOutput {
 
 /// Scene data spells an output as "MixerName/GroupName" (or null).
 template <>
-struct Codec<MixerOutput> {
-    static constexpr const char* name = "mixer group";
-    static constexpr bool scalar = false;
-    static void load(MixerOutput& m, const Json& j, const LoadContext& c);
-    static Json save(const MixerOutput& m);
+struct CodecFor<MixerOutput> {
+    static const CodecOps& ops();
 };
 
 }  // namespace ls

@@ -34,11 +34,6 @@ void AudioSource::stop() {
     position_ = 0;
 }
 
-void AudioSource::set_time(float seconds) {
-    float len = clip ? clip->length() : 0;
-    position_ = std::clamp(seconds, 0.0f, len);
-}
-
 void AudioSource::set_clip(std::shared_ptr<AudioClip> c) {
     if (c == clip) return;
     stop();

@@ -61,8 +61,6 @@ class AudioSource : public Component {
     bool is_paused() const { return state_ == State::Paused; }
     /// Playback position. [s, Limit: 0-clip length]
     float time() const { return position_; }
-    /// Moves the playback position. [s, clamped to the clip]
-    void set_time(float seconds);
     /// Changes the clip; a playing source stops (as a clip change does).
     void set_clip(std::shared_ptr<AudioClip> c);
     /// set_clip() by asset name, for data (each environment sets the shot that rings in its

@@ -286,9 +286,4 @@ void InputMapper::rumble(float strength, float seconds) {
         if (c) SDL_GameControllerRumble(c, level, level, ms);
 }
 
-int InputMapper::controller_count() const {
-    return int(std::count_if(controllers_.begin(), controllers_.end(),
-                             [](auto* c) { return c != nullptr; }));
-}
-
 }  // namespace ls::gfx

@@ -96,8 +96,6 @@ class InputMapper {
 
     /// Rumble on every open controller, for `seconds`. [strength 0-1]
     void rumble(float strength, float seconds);
-    /// The controllers that are open now.
-    int controller_count() const;
 
   private:
     void key(SDL_Scancode k, bool down, bool repeat, ClientAction& out);

@@ -89,11 +89,9 @@ class PhysicsSystem : public EngineSystem {
 
     /// World gravity, world units per second squared. Default (0, -9.81, 0).
     glm::vec3 gravity() const;
-    void set_gravity(const glm::vec3& g);
     /// Layer collision matrix: whether bodies on layers `a` and `b` collide and report. Rays are
     /// filtered by their own mask only. Default: every pair collides. [Layers 0-31]
     void set_layers_collide(int a, int b, bool collide);
-    bool layers_collide(int a, int b) const;
 
     /// Queues a touch between two colliders (a mover or projectile that found it by sweeping);
     /// it is reported like a simulated contact after the next step.

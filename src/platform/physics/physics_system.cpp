@@ -960,12 +960,6 @@ std::vector<Collider*> PhysicsSystem::overlap_sphere(const glm::vec3& center, fl
 glm::vec3 PhysicsSystem::gravity() const {
     return gl(impl_->dynamics.getGravity());
 }
-void PhysicsSystem::set_gravity(const glm::vec3& g) {
-    impl_->dynamics.setGravity(bt(g));
-    for (auto& b : impl_->bodies)
-        if (b->body && !b->rb->use_gravity()) b->body->setGravity(btVector3(0, 0, 0));
-}
-
 void PhysicsSystem::set_layers_collide(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
     auto set = [&](int x, int y) {
@@ -982,11 +976,6 @@ void PhysicsSystem::set_layers_collide(int a, int b, bool collide) {
         }
     for (auto& body : impl_->bodies) body->dirty = true;
     impl_->structure_dirty = true;
-}
-
-bool PhysicsSystem::layers_collide(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return (impl_->layer_matrix[a] >> b) & 1u;
 }
 
 void PhysicsSystem::report_touch(Collider& a, Collider& b, const glm::vec3& point,

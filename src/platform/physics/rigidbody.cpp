@@ -15,11 +15,6 @@ void Rigidbody::set_kinematic(bool on) {
     kinematic_ = on;
     if (auto* p = system_of(*this)) p->changed(*this);
 }
-void Rigidbody::set_use_gravity(bool on) {
-    if (use_gravity_ == on) return;
-    use_gravity_ = on;
-    if (auto* p = system_of(*this)) p->changed(*this);
-}
 glm::vec3 Rigidbody::velocity() const {
     auto* p = system_of(*this);
     return p ? p->velocity(*this) : velocity_;

@@ -28,7 +28,6 @@ class Rigidbody : public Component {
     bool is_kinematic() const { return kinematic_; }
     void set_kinematic(bool on);
     bool use_gravity() const { return use_gravity_; }
-    void set_use_gravity(bool on);
 
     /// Linear velocity in world units per second.
     glm::vec3 velocity() const;

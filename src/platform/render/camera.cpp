@@ -42,16 +42,6 @@ glm::mat4 Camera::projection(float aspect) const {
     return glm::perspective(glm::radians(fov), std::max(aspect, 1e-4f), n, f);
 }
 
-Ray Camera::viewport_point_to_ray(glm::vec2 uv, float aspect) const {
-    const Transform& t = transform();
-    float h = std::tan(glm::radians(std::clamp(field_of_view, 1.0f, 179.0f)) * 0.5f);
-    float x = (uv.x * 2 - 1) * h * aspect, y = (uv.y * 2 - 1) * h;
-    Ray r;
-    r.origin = t.position();
-    r.direction = glm::normalize(t.forward() + t.right() * x + t.up() * y);
-    return r;
-}
-
 void Camera::reflect(TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::field_of_view)
         .field("near", &Camera::near_clip)

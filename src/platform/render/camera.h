@@ -63,8 +63,6 @@ class Camera : public Component {
     glm::mat4 view() const;
     /// Perspective projection for an image of `aspect` = width / height.
     glm::mat4 projection(float aspect) const;
-    /// The ray through viewport point `uv` ((0, 0) bottom left, (1, 1) top right).
-    Ray viewport_point_to_ray(glm::vec2 uv, float aspect) const;
 
     static void reflect(TypeBuilder<Camera>& t);
 };

@@ -66,22 +66,4 @@ class Material : public Asset {
     uint64_t revision_ = 0;
 };
 
-/// Maps of named values in data: { "_Rotation": 0, "_Glow": 1.5 }.
-template <class V>
-struct Codec<std::map<std::string, V>> {
-    static constexpr const char* name = "map";
-    static constexpr bool scalar = false;
-    static void load(std::map<std::string, V>& m, const Json& j, const LoadContext& c) {
-        if (!j.is_object()) detail::bad_type(c, "an object of named values", j);
-        m.clear();
-        for (auto it = j.begin(); it != j.end(); ++it)
-            Codec<V>::load(m[it.key()], it.value(), c.with_field(c.field + "." + it.key()));
-    }
-    static Json save(const std::map<std::string, V>& m) {
-        Json o = Json::object();
-        for (auto& [k, v] : m) o[k] = Codec<V>::save(v);
-        return o;
-    }
-};
-
 }  // namespace ls

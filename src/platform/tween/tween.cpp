@@ -190,11 +190,6 @@ TweenHandle Tweens::move_local(SceneObject& target, glm::vec3 to, float duration
                             &Transform::set_local_position));
 }
 
-TweenHandle Tweens::scale_to(SceneObject& target, glm::vec3 to, float duration) {
-    return add(vector_tween(target, target.transform().local_scale(), to, duration,
-                            &Transform::set_local_scale));
-}
-
 TweenHandle Tweens::punch_scale(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
                                 float elasticity) {
     auto s = new_state(target, duration);

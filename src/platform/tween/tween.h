@@ -97,8 +97,6 @@ class Tweens {
                             float elasticity = 1);
     /// Moves the local position to `to` over `duration` seconds.
     TweenHandle move_local(SceneObject& target, glm::vec3 to, float duration);
-    /// Scales the local scale to `to` over `duration` seconds.
-    TweenHandle scale_to(SceneObject& target, glm::vec3 to, float duration);
 
     /// Pauses (resumes, kills) every tween of the object; returns how many.
     int pause_all(const SceneObject& target);

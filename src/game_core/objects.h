@@ -1,10 +1,8 @@
-// Small helpers of the front-end screens: scene-set references that may be left empty in scene
-// data, sound cues and attention animations.
+// Null-safe helpers over scene-set references that scene data may leave empty.
 #pragma once
 
 #include <vector>
 
-#include "audio/SoundsManager.h"
 #include "platform/ref.h"
 #include "platform/scene_object.h"
 
@@ -19,9 +17,6 @@ inline void set_active(const Ref<SceneObject>& o, bool on) {
 inline void set_all_active(const std::vector<Ref<SceneObject>>& objects, bool on) {
     for (auto& o : objects) set_active(o, on);
 }
-
-/// Plays a cue through the sound manager when there is one.
-void play_cue(SoundsLocation cue);
 
 /// Enables or disables the animator on `o` (a Play or Next button's attention animation).
 void set_animator_enabled(SceneObject& o, bool on);

@@ -1,4 +1,4 @@
-#include "mission/progress_keys.h"
+#include "game_core/progress_keys.h"
 
 namespace ls::progress_keys {
 

@@ -1,4 +1,4 @@
-// The scene chain of the front end: build-order steps and the scene names screens load or test.
+// The scene chain: build positions of the six scenes and the names the screens load or test.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "frontend/scene_flow.h"
+#include "game_core/scene_flow.h"
 
 #include "platform/world.h"
 

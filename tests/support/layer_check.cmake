@@ -1,0 +1,106 @@
+# Fails on an include that points up the layers: engine (src/platform) < kits (src/kits) < game
+# (the other src/ folders, src/game_core below every other one) < app (app/). Between game
+# subsystems the includes form no cycle, except through the edges listed below.
+#   cmake -DSOURCE_DIR=<project> -P tests/support/layer_check.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# Game subsystems that call each other through registered instances both ways; each entry is
+# "from>to" and is left out of the cycle search.
+set(allowed_cycle_edges
+  # The settings panel's OK shows the main menu again (MainMenuController::instance).
+  "audio>frontend")
+
+# The layer of a project file (engine 0, kits 1, game 2, app 3) and its game subsystem.
+function(layer_of path out_rank out_folder)
+  file(RELATIVE_PATH rel "${SOURCE_DIR}" "${path}")
+  set(folder "")
+  if(rel MATCHES "^src/platform/")
+    set(rank 0)
+  elseif(rel MATCHES "^src/kits/")
+    set(rank 1)
+  elseif(rel MATCHES "^src/([^/]+)/")
+    set(rank 2)
+    set(folder "${CMAKE_MATCH_1}")
+  elseif(rel MATCHES "^app/")
+    set(rank 3)
+  else()
+    set(rank -1)
+  endif()
+  set(${out_rank} ${rank} PARENT_SCOPE)
+  set(${out_folder} "${folder}" PARENT_SCOPE)
+endfunction()
+
+set(layer_names engine kits game app)
+set(problems "")
+set(edges "")
+file(GLOB_RECURSE sources
+  ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h)
+foreach(source ${sources})
+  layer_of("${source}" from_rank from_folder)
+  get_filename_component(dir "${source}" DIRECTORY)
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+    # Quoted includes resolve next to the file first, then at the include roots src/ and app/.
+    set(target "")
+    foreach(root "${dir}" "${SOURCE_DIR}/src" "${SOURCE_DIR}/app")
+      if(NOT target AND EXISTS "${root}/${included}")
+        get_filename_component(target "${root}/${included}" ABSOLUTE)
+      endif()
+    endforeach()
+    if(NOT target)
+      continue()
+    endif()
+    layer_of("${target}" to_rank to_folder)
+    file(RELATIVE_PATH where "${SOURCE_DIR}" "${source}")
+    if(to_rank GREATER from_rank)
+      list(GET layer_names ${from_rank} from_name)
+      list(GET layer_names ${to_rank} to_name)
+      string(APPEND problems "  ${where}: includes \"${included}\" (${from_name} includes ${to_name})\n")
+    elseif(from_folder STREQUAL "game_core" AND to_rank EQUAL 2 AND NOT to_folder STREQUAL "game_core")
+      string(APPEND problems
+        "  ${where}: includes \"${included}\" (game_core is below every game subsystem)\n")
+    elseif(from_rank EQUAL 2 AND to_rank EQUAL 2 AND NOT from_folder STREQUAL to_folder
+           AND NOT to_folder STREQUAL "game_core")
+      set(edge "${from_folder}>${to_folder}")
+      if(NOT edge IN_LIST allowed_cycle_edges AND NOT edge IN_LIST edges)
+        list(APPEND edges "${edge}")
+        set(example_${from_folder}_${to_folder} "${where}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+# An edge from -> to lies on a cycle when `to` reaches `from` again.
+function(reaches start goal out)
+  set(seen "${start}")
+  set(queue "${start}")
+  set(found FALSE)
+  while(queue AND NOT found)
+    list(POP_FRONT queue node)
+    foreach(edge ${edges})
+      if(edge MATCHES "^${node}>(.+)$" AND NOT CMAKE_MATCH_1 IN_LIST seen)
+        list(APPEND seen ${CMAKE_MATCH_1})
+        list(APPEND queue ${CMAKE_MATCH_1})
+        if(CMAKE_MATCH_1 STREQUAL goal)
+          set(found TRUE)
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+foreach(edge ${edges})
+  string(REPLACE ">" ";" ends "${edge}")
+  list(GET ends 0 from)
+  list(GET ends 1 to)
+  reaches(${to} ${from} on_cycle)
+  if(on_cycle)
+    string(APPEND problems
+      "  ${example_${from}_${to}}: ${from} includes ${to}, on an include cycle of game subsystems\n")
+  endif()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "includes against the layers (engine < kits < game < app):\n${problems}")
+endif()
