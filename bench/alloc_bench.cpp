@@ -12,8 +12,8 @@
 
 #include "game_setup.h"
 #include "options.h"
+#include "platform/codecs.h"
 #include "platform/physics/physics.h"
-#include "platform/reflection.h"
 #include "platform/world.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/codecs.h"
 #include "platform/model/model_library.h"
 #include "platform/model/model_part_codec.h"
 #include "platform/scene_loader.h"
@@ -19,7 +20,7 @@ void resolve_model_part(ModelPart& part, const std::string& data_dir, const std:
     part.mesh = mesh;
 }
 
-namespace detail {
+namespace {
 
 void load_model_part(ModelPart& m, const Json& j, const LoadContext& c) {
     if (j.is_null()) {
@@ -41,6 +42,18 @@ void load_model_part(ModelPart& m, const Json& j, const LoadContext& c) {
     }
 }
 
-}  // namespace detail
+}  // namespace
+
+const CodecOps& CodecFor<ModelPart>::ops() {
+    static const CodecOps ops{"model part", false,
+                              [](void* m, const Json& j, const LoadContext& c) {
+                                  load_model_part(*static_cast<ModelPart*>(m), j, c);
+                              },
+                              [](const void* m, Json& out) {
+                                  const auto& part = *static_cast<const ModelPart*>(m);
+                                  out = part.model.empty() ? Json(nullptr) : Json(part.text());
+                              }};
+    return ops;
+}
 
 }  // namespace ls
