@@ -108,6 +108,7 @@ class Client {
     glm::mat4 view_proj_{1};
     glm::vec2 link_min_{0}, link_max_{0};  // the settings link, window coordinates
     PlayerSettings settings_;
+    int language_ = -1;  // the Player.Language value the texts are in
     FramePacer pacer_;
     ViewEffects effects_;
     gfx::Image kept_;
