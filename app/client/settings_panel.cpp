@@ -28,6 +28,16 @@ bool section(const char* label) {
     return ImGui::CollapsingHeader(label, ImGuiTreeNodeFlags_DefaultOpen);
 }
 
+/// Room to leave right of the sliders and combos for the longest of their labels, which differ
+/// from language to language.
+float label_room() {
+    float widest = 0;
+    for (const char* l : {"Language", "Aim sensitivity", "Scoped sensitivity", "Frame cap",
+                          "UI scale", "Crosshair colour", "Crosshair shape"})
+        widest = std::max(widest, ImGui::CalcTextSize(tr(l)).x);
+    return widest + ImGui::GetStyle().ItemInnerSpacing.x * 2;
+}
+
 bool language_combo(PlayerSettings& s) {
     const char* names[int(LanguageChoice::Count)];
     for (int i = 0; i < int(LanguageChoice::Count); ++i)
@@ -59,6 +69,7 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
     // The ### part keeps the window's identity (position, size) when its title is translated.
     std::string title = std::string(tr("Player settings")) + "###PlayerSettings";
     if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
+        ImGui::PushItemWidth(-label_room());
         changed |= language_combo(s);
         if (section(tr("Aim"))) {
             changed |= ImGui::SliderFloat(tr("Aim sensitivity"), &s.aim.sensitivity, 0.01f, 1.0f,
@@ -131,6 +142,7 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
                 changed = true;
             }
         }
+        ImGui::PopItemWidth();
     }
     ImGui::End();
     ImGui::PopFont();
