@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "client/language.h"
 #include "client/layout_fit.h"
 #include "client/scope_overlay.h"
 #include "client/target_marks.h"
@@ -28,6 +29,7 @@
 #include "platform/codecs.h"
 #include "platform/rect_transform.h"
 #include "platform/reflection.h"
+#include "platform/translation.h"
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_system.h"
@@ -80,6 +82,7 @@ Client::Client(World& world, const Options& o)
 }
 
 Client::~Client() {
+    clear_language();
     painter_.reset();
     input_.reset();
     imgui_.reset();
@@ -90,6 +93,10 @@ Client::~Client() {
 void Client::apply_settings(bool save) {
     input_->bindings = settings_.keys;
     input_->aim = settings_.aim;
+    if (language_ != settings_.language) {
+        apply_language(settings_.language);
+        language_ = settings_.language;
+    }
     if (window_->vsync() != settings_.vsync) window_->set_vsync(settings_.vsync);
     if (save) {
         settings_.fullscreen = window_->fullscreen();
@@ -441,10 +448,11 @@ void Client::draw_captions(float scale) {
             d = glm::normalize(d);
             float side = fwd.x * d.y - fwd.y * d.x;  // > 0: to the left (+X is right)
             float ahead = glm::dot(fwd, d);
-            where = ahead > 0.87f ? "  (ahead)" : side > 0 ? "  (left)" : "  (right)";
-            if (ahead < -0.5f) where = "  (behind)";
+            where = ahead > 0.87f ? tr("(ahead)") : side > 0 ? tr("(left)") : tr("(right)");
+            if (ahead < -0.5f) where = tr("(behind)");
+            where = "  " + where;
         }
-        std::string line = "[" + it->text + "]" + where;
+        std::string line = "[" + translate_text(it->text) + "]" + where;
         ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str());
         ImVec2 a{(screen.x - t.x) * 0.5f - 12 * scale, y - t.y - 8 * scale};
         ImVec2 b{(screen.x + t.x) * 0.5f + 12 * scale, y};
@@ -477,7 +485,7 @@ void Client::draw_settings_link(float scale) {
     if (!rect || !panel->active_in_hierarchy() || panel_.open) return;
     Rect r = rect->rect();
     float h = world_.device().screen_size().y;
-    const char* label = "Player settings (F10)";
+    const char* label = tr("Player settings (F10)");
     float size = 20 * scale;
     ImFont* font = imgui_->font(size);
     ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, label);

@@ -117,6 +117,7 @@ class Client {
     std::string notice_shown_;
     double notice_until_ = 0;
     PlayerSettings settings_;
+    int language_ = -1;  // the Player.Language value the texts are in
     FramePacer pacer_;
     ViewEffects effects_;
     gfx::Image kept_;

@@ -4,19 +4,20 @@
 #include <cmath>
 
 #include "platform/prefs_store.h"
+#include "platform/translation.h"
 
 namespace ls {
 
 const char* crosshair_shape_name(CrosshairShape s) {
     switch (s) {
         case CrosshairShape::Cross:
-            return "Cross";
+            return N_("Cross");
         case CrosshairShape::Dot:
-            return "Dot";
+            return N_("Dot");
         case CrosshairShape::Circle:
-            return "Circle";
+            return N_("Circle");
         case CrosshairShape::MilDot:
-            return "Mil-dot";
+            return N_("Mil-dot");
         default:
             return "?";
     }
@@ -69,6 +70,7 @@ PlayerSettings PlayerSettings::load(const PrefsStore& p) {
             s.crosshair_shape = CrosshairShape(shape);
     }
     read_bool(p, kCaptions, s.captions);
+    if (p.has_key(kLanguage)) s.language = p.get_int(kLanguage);
     for (int i = 0; i < int(gfx::Action::Count); ++i) {
         std::string key = key_binding(gfx::Action(i));
         if (!p.has_key(key)) continue;
@@ -91,6 +93,7 @@ void PlayerSettings::save(PrefsStore& p) const {
     p.set_int(kCrosshairColor, pack(crosshair_color));
     p.set_int(kCrosshairShape, int(crosshair_shape));
     p.set_int(kCaptions, captions ? 1 : 0);
+    p.set_int(kLanguage, language);
     for (int i = 0; i < int(gfx::Action::Count); ++i)
         p.set_int(key_binding(gfx::Action(i)), int(keys.key(gfx::Action(i))));
 }

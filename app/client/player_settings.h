@@ -31,6 +31,9 @@ struct PlayerSettings {
     CrosshairShape crosshair_shape = CrosshairShape::MilDot;
     /// Shows a caption for the sound cues that matter.
     bool captions = true;
+    /// The language of the texts (client/language.h: 0 the system's, 1 English, 2 Deutsch,
+    /// 3 Español); kept as saved, so a value this version does not know survives a save.
+    int language = 0;
 
     /// Reads the saved settings; absent or out-of-range values keep their defaults.
     static PlayerSettings load(const PrefsStore& prefs);
@@ -51,6 +54,7 @@ inline constexpr const char* kPauseOnFocusLoss = "Player.PauseOnFocusLoss";
 inline constexpr const char* kCrosshairColor = "Player.CrosshairColor";
 inline constexpr const char* kCrosshairShape = "Player.CrosshairShape";
 inline constexpr const char* kCaptions = "Player.Captions";
+inline constexpr const char* kLanguage = "Player.Language";
 /// "Player.Key." + the action's name; the value is an SDL scancode (0: unbound).
 std::string key_binding(gfx::Action a);
 }  // namespace player_keys
