@@ -1,5 +1,6 @@
 #include "client/language.h"
 
+#include <fmt/format.h>
 #include <libintl.h>
 
 #include <clocale>
@@ -67,7 +68,7 @@ std::string first_with_catalog(const std::string& list, const std::string& dir) 
             if (fs::exists(catalog_path(dir, l), ec)) return l;
     }
     if (!list.empty())
-        log_format("language: no translation for {} in {}; using English", list, dir);
+        log_line(fmt::format("language: no translation for {} in {}; using English", list, dir));
     return "en";
 }
 
@@ -170,15 +171,15 @@ std::string apply_language(int choice, const std::string& dir) {
             wanted = "es";
             break;
         default:
-            log_format("language: Player.Language is {}, which names no language; using English",
-                       choice);
+            log_line(fmt::format(
+                "language: Player.Language is {}, which names no language; using English", choice));
             wanted = "en";
     }
     std::string language = first_with_catalog(wanted, dir);
     if (language != "en") {
         std::string path = catalog_path(dir, language).string();
         if (std::string why = check_catalog(path); !why.empty()) {
-            log_format("language: {} {}; using English", path, why);
+            log_line(fmt::format("language: {} {}; using English", path, why));
             language = "en";
         }
     }
