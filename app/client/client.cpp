@@ -361,6 +361,10 @@ void Client::draw_frame() {
     effects_.field_of_view = scope ? scope->field_of_view() : 0;
     effects_.scope_camera = scope ? scope->camera_object() : nullptr;
     SceneFrame scene = build_scene_frame(world_, effects_);
+    // Scoped, the 3D view is drawn inside the eyepiece only; the mask only over its edge.
+    const glm::vec2 eyepiece_centre = glm::vec2(size) * 0.5f;
+    const float eyepiece_radius = float(std::min(size.x, size.y)) * 0.46f;
+    scene.frame.eyepiece = {scope != nullptr, eyepiece_centre, eyepiece_radius};
     for (const CameraPass& pass : scene.passes) {
         scene.frame.camera = pass.camera;
         scene.frame.screen_fog = pass.screen_fog;
@@ -372,10 +376,7 @@ void Client::draw_frame() {
     viewer_forward_ = -glm::vec3(glm::inverse(eye.view)[2]);
     view_proj_ =
         gfx::SceneRenderer::projection(eye, float(size.x) / float(std::max(1, size.y))) * eye.view;
-    if (scope) {
-        glm::vec2 centre = glm::vec2(size) * 0.5f;
-        renderer_->draw_scope_mask(centre, float(std::min(size.x, size.y)) * 0.46f, size);
-    }
+    if (scope) renderer_->draw_scope_mask(eyepiece_centre, eyepiece_radius, size);
     glViewport(0, 0, size.x, size.y);
     imgui_->begin_frame();
     float scale = ui_scale();

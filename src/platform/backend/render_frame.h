@@ -93,6 +93,14 @@ struct ScreenFog {
     float end = 150;   ///< [world units]
 };
 
+/// The scope's eyepiece: the 3D view is drawn only inside this circle; the rest of the target
+/// is black (the scope mask's rim is drawn over its edge afterwards).
+struct Eyepiece {
+    bool enabled = false;
+    glm::vec2 centre{0};  ///< [pixels of the target, origin top-left]
+    float radius = 0;     ///< [pixels, > 0]
+};
+
 /// Everything one camera pass draws.
 struct RenderFrame {
     CameraView camera;
@@ -100,6 +108,7 @@ struct RenderFrame {
     Fog fog;
     Sky sky;
     ScreenFog screen_fog;
+    Eyepiece eyepiece;
     std::vector<DrawItem> items;  ///< in any order: the renderer sorts them
 };
 

@@ -124,22 +124,6 @@ void main() {
 }
 )";
 
-const char* kScopeMaskFragment = R"(
-in vec2 v_ndc;
-uniform vec2 u_size;    // pixels
-uniform vec2 u_centre;  // pixels, origin bottom-left
-uniform float u_radius;
-layout(location = 0) out vec4 frag;
-void main() {
-    vec2 p = (v_ndc * 0.5 + 0.5) * u_size;
-    float d = length(p - u_centre) / u_radius;
-    // Clear inside, a dark rim just inside the edge, black outside.
-    float outside = smoothstep(0.995, 1.005, d);
-    float rim = smoothstep(0.82, 1.0, d) * 0.65;
-    frag = vec4(0.0, 0.0, 0.0, max(outside, rim));
-}
-)";
-
 glm::vec3 rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
@@ -151,8 +135,7 @@ glm::vec3 rgb(const Color& c) {
 SceneRenderer::SceneRenderer()
     : lit_("lit", kLitVertex, kLitFragment),
       sky_("sky", kSkyVertex, kSkyFragment),
-      fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment),
-      scope_mask_("scope mask", kFullscreenVertex, kScopeMaskFragment) {
+      fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment) {
     MeshData dome = make_primitive(Primitive::Sphere, 96);  // fine rings: no bands
     for (const Vertex& v : dome.vertices) sky_uv_.push_back(v.uv);
     sky_mesh_ = upload(dome);
@@ -269,14 +252,21 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(origin.x, origin.y, size.x, size.y);
     }
-    const Color& bg = f.camera.background;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glDepthMask(GL_TRUE);
     const bool depth_only = f.camera.clear == CameraView::Clear::Depth && !f.screen_fog.enabled;
-    glClear(depth_only ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool sky = f.sky.enabled && !depth_only;
+    if (f.eyepiece.enabled && !f.screen_fog.enabled) {
+        eyepiece_.begin(f.eyepiece.centre, f.eyepiece.radius, origin, size, target);
+    } else {
+        const Color& bg = f.camera.background;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glDepthMask(GL_TRUE);
+        // The sky covers every pixel that nothing else does: clearing the colour would be wasted.
+        glClear(depth_only || sky ? GL_DEPTH_BUFFER_BIT
+                                  : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     viewport_aspect_ = aspect;
-    draw_items(f, view_proj, f.sky.enabled && !depth_only);
+    draw_items(f, view_proj, sky);
 
     if (f.screen_fog.enabled) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous_fbo));
@@ -559,21 +549,7 @@ void SceneRenderer::draw_screen_fog(const RenderFrame& f, glm::ivec2, float) {
 }
 
 void SceneRenderer::draw_scope_mask(glm::vec2 centre, float radius, glm::ivec2 size) {
-    glViewport(0, 0, size.x, size.y);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    scope_mask_.use();
-    set_uniform(scope_mask_.uniform("u_size"), glm::vec2(size));
-    set_uniform(scope_mask_.uniform("u_centre"), glm::vec2(centre.x, float(size.y) - centre.y));
-    set_uniform(scope_mask_.uniform("u_radius"), std::max(radius, 1.0f));
-    glBindVertexArray(fullscreen_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glUseProgram(0);
+    eyepiece_.draw_rim(centre, radius, size);
 }
 
 // [SECTION] Textures and culling --------------------------------------------------------------

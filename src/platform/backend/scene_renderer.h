@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend/eyepiece_pass.h"
 #include "platform/backend/gl.h"
 #include "platform/backend/render_frame.h"
 #include "platform/backend/shader.h"
@@ -29,8 +30,9 @@ class SceneRenderer {
     void draw(const RenderFrame& frame, glm::ivec2 target_size);
     /// What the last draw() did.
     const RenderStats& stats() const { return stats_; }
-    /// Blacks out everything outside a circle (the scope's eyepiece) with a soft inner shadow.
-    /// `centre` and `radius` are in pixels of the bound framebuffer, origin top-left.
+    /// The scope's soft inner shadow and black edge over the circle drawn with a frame's eyepiece
+    /// (outside it the eyepiece pass left the target black). `centre` and `radius` are in pixels
+    /// of the bound framebuffer, origin top-left.
     void draw_scope_mask(glm::vec2 centre, float radius, glm::ivec2 target_size);
 
     /// Drops uploaded textures (call when the assets that owned them may be gone).
@@ -67,7 +69,8 @@ class SceneRenderer {
     void draw_screen_fog(const RenderFrame& f, glm::ivec2 size, float aspect);
     void ensure_offscreen(glm::ivec2 size);
 
-    ShaderProgram lit_, sky_, fog_pass_, scope_mask_;
+    ShaderProgram lit_, sky_, fog_pass_;
+    EyepiecePass eyepiece_;
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
     std::map<int, Mesh> capsules_;  // by stretch, in quarter steps
     Mesh sky_mesh_;
