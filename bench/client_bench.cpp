@@ -20,6 +20,8 @@
 #include "game_setup.h"
 #include "options.h"
 #include "platform/backend/gl.h"
+#include "platform/backend/scene_renderer.h"
+#include "platform/backend/tier_probe.h"
 #include "platform/backend/window.h"
 #include "platform/world.h"
 
@@ -153,9 +155,34 @@ void BM_HeaviestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaviestLevel)
     ->ArgNames({"mode", "scoped", "tier"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}, {1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1, 2}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+/// The anti-aliasing candidates on the tier probe's town at the high tier: 0 none, 1 FXAA,
+/// 2 MSAA x4 (the tiers use the cheaper of the two).
+void BM_AntiAliasing(benchmark::State& state) {
+    if (auto why = gfx::start_video()) {
+        state.SkipWithError(why->c_str());
+        return;
+    }
+    gfx::WindowConfig c;
+    c.width = 1280;
+    c.height = 720;
+    c.vsync = false;
+    gfx::Window w(c);
+    gfx::SceneRenderer r;
+    const gfx::AntiAliasing modes[] = {gfx::AntiAliasing::None, gfx::AntiAliasing::Fxaa,
+                                       gfx::AntiAliasing::Msaa};
+    r.set_anti_aliasing(modes[state.range(0)]);
+    std::vector<double> ms;
+    for (auto _ : state)
+        for (int i = 0; i < 40; ++i) ms.push_back(gfx::probe_frame_ms(r, {1280, 720}));
+    Timing t = timing(ms);
+    state.counters["median_ms"] = t.median;
+    state.counters["p99_ms"] = t.p99;
+}
+BENCHMARK(BM_AntiAliasing)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {

@@ -66,6 +66,13 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
                 s.frame_cap = kCaps[size_t(current)];
                 changed = true;
             }
+            static constexpr std::array<const char*, 3> kTierNames = {
+                "Low (no shadows, no smoothing)", "Medium", "High"};
+            int tier = int(s.graphics.value_or(gfx::GraphicsTier::Medium));
+            if (ImGui::Combo("Graphics", &tier, kTierNames.data(), int(kTierNames.size()))) {
+                s.graphics = gfx::GraphicsTier(tier);
+                changed = true;
+            }
             changed |= ImGui::SliderFloat("UI scale", &s.ui_scale, 0.5f, 3.0f, "%.2f");
             changed |= ImGui::Checkbox("Pause when the window loses focus", &s.pause_on_focus_loss);
         }

@@ -25,10 +25,10 @@ void main() {
 }
 )";
 
-const char* kDepthOnlyFragment = R"(
+const char* kBlackFragment = R"(
 layout(location = 0) out vec4 frag;
 void main() {
-    frag = vec4(0.0);
+    frag = vec4(0.0, 0.0, 0.0, 1.0);
 }
 )";
 
@@ -54,7 +54,7 @@ constexpr float kRimInner = 0.82f, kRimOuter = 1.02f;
 }  // namespace
 
 EyepiecePass::EyepiecePass()
-    : occluder_("eyepiece occluder", kRingVertex, kDepthOnlyFragment),
+    : occluder_("eyepiece occluder", kRingVertex, kBlackFragment),
       rim_("eyepiece rim", kRingVertex, kRimFragment) {
     std::vector<glm::vec3> strip;
     for (int i = 0; i <= kSegments; ++i) {
@@ -95,7 +95,7 @@ void EyepiecePass::draw_ring(const ShaderProgram& p, glm::vec2 centre, float rad
 }
 
 void EyepiecePass::begin(glm::vec2 centre, float radius, glm::ivec2 origin, glm::ivec2 size,
-                         glm::ivec2 target) {
+                         glm::ivec2 target, const glm::vec4* background) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
@@ -109,7 +109,8 @@ void EyepiecePass::begin(glm::vec2 centre, float radius, glm::ivec2 origin, glm:
     hi = glm::max(glm::min(hi, origin + size), lo);
     glEnable(GL_SCISSOR_TEST);
     glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (background) glClearColor(background->x, background->y, background->z, 1);
+    glClear(background ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, target.x, target.y);
@@ -117,9 +118,7 @@ void EyepiecePass::begin(glm::vec2 centre, float radius, glm::ivec2 origin, glm:
     glDepthFunc(GL_ALWAYS);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     draw_ring(occluder_, centre, radius, kOccluderInner, kOccluderOuter, target);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }

@@ -1,6 +1,6 @@
 // The scope's eyepiece in two cheap steps: before the 3D view, the target is cleared black, the
-// view is scissored to the circle's square and the square's corners are filled with depth at the
-// near plane (so nothing behind them is shaded); after it, a blended rim is drawn over the
+// view is scissored to the circle's square and the square's corners are filled black at the near
+// plane's depth (so nothing behind them is shaded); after it, a blended rim is drawn over the
 // circle's edge only. No step covers the whole screen with a shaded pass.
 #pragma once
 
@@ -20,10 +20,11 @@ class EyepiecePass {
     EyepiecePass& operator=(const EyepiecePass&) = delete;
 
     /// Clears the bound framebuffer black, scissors to the circle's square inside the viewport
-    /// (`origin`, `size`, GL pixels) and writes near-plane depth outside the circle there.
-    /// `centre` and `radius` are in pixels of the `target`, origin top-left. Leaves the scissor on.
+    /// (`origin`, `size`, GL pixels), clears the square to `background` (null: the sky will
+    /// cover it) and fills it black at near-plane depth outside the circle. `centre` and
+    /// `radius` are in pixels of the `target`, origin top-left. Leaves the scissor on.
     void begin(glm::vec2 centre, float radius, glm::ivec2 origin, glm::ivec2 size,
-               glm::ivec2 target);
+               glm::ivec2 target, const glm::vec4* background);
     /// The dark rim just inside the edge and the black just outside it, blended over the view.
     void draw_rim(glm::vec2 centre, float radius, glm::ivec2 target);
 
