@@ -33,8 +33,8 @@ struct PlayerSettings {
     CrosshairShape crosshair_shape = CrosshairShape::MilDot;
     /// Shows a caption for the sound cues that matter.
     bool captions = true;
-    /// The picture's cost: low (no shadow map, no anti-aliasing), medium, high. Unset until the
-    /// client's first start measures the machine and picks one.
+    /// The picture's cost: low (no shadow map, no anti-aliasing), medium (no anti-aliasing), high.
+    /// Unset until the client's first start measures the machine and picks one.
     std::optional<gfx::GraphicsTier> graphics;
 
     /// Reads the saved settings; absent or out-of-range values keep their defaults.

@@ -67,7 +67,7 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
                 changed = true;
             }
             static constexpr std::array<const char*, 3> kTierNames = {
-                "Low (no shadows, no smoothing)", "Medium", "High"};
+                "Low (no shadows)", "Medium (no smoothing)", "High"};
             int tier = int(s.graphics.value_or(gfx::GraphicsTier::Medium));
             if (ImGui::Combo("Graphics", &tier, kTierNames.data(), int(kTierNames.size()))) {
                 s.graphics = gfx::GraphicsTier(tier);

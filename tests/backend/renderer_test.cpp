@@ -143,7 +143,7 @@ TEST_F(RendererTest, FacesTurnedFromTheLightGetOnlyAmbient) {
     glm::ivec3 unlit = px(draw(f), kW / 2, kH / 2);
     f.lighting.intensity = 0;
     glm::ivec3 ambient_only = px(draw(f), kW / 2, kH / 2);
-    EXPECT_GT(lit.x, 220);
+    EXPECT_GT(lit.x, 205);  // white in full light, under the tone map's shoulder
     EXPECT_EQ(unlit, ambient_only);
     EXPECT_LT(unlit.x, lit.x / 2);
     EXPECT_GT(unlit.x, 0);

@@ -14,8 +14,9 @@ void main() {
 }
 )";
 
-// FXAA in its small form: the luma of four diagonal neighbours gives the edge's direction, two or
-// four taps along it the blend; flat areas return after five taps.
+// FXAA in its small form: the luma of four diagonal neighbours gives the edge's direction, four
+// filtered taps along it the blend. The first five reads are plain texel fetches (cheap on a
+// software sampler) and flat areas stop there.
 const char* kFxaaFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_color;
@@ -23,11 +24,13 @@ uniform vec2 u_texel;
 layout(location = 0) out vec4 frag;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 m = texture(u_color, v_uv).rgb;
-    float lnw = luma(texture(u_color, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
-    float lne = luma(texture(u_color, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
-    float lsw = luma(texture(u_color, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
-    float lse = luma(texture(u_color, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 hi_px = textureSize(u_color, 0) - 1;
+    vec3 m = texelFetch(u_color, p, 0).rgb;
+    float lnw = luma(texelFetch(u_color, clamp(p + ivec2(-1, -1), ivec2(0), hi_px), 0).rgb);
+    float lne = luma(texelFetch(u_color, clamp(p + ivec2(1, -1), ivec2(0), hi_px), 0).rgb);
+    float lsw = luma(texelFetch(u_color, clamp(p + ivec2(-1, 1), ivec2(0), hi_px), 0).rgb);
+    float lse = luma(texelFetch(u_color, clamp(p + ivec2(1, 1), ivec2(0), hi_px), 0).rgb);
     float lm = luma(m);
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));

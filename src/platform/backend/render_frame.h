@@ -34,7 +34,8 @@ enum class Surface {
     Count
 };
 
-/// How much the renderer spends on the picture. Low: no shadow map, no anti-aliasing.
+/// How much the renderer spends on the picture. Low: no shadow map, no anti-aliasing; medium:
+/// the shadow map (one filtered tap); high: a finer map, four taps and anti-aliasing.
 enum class GraphicsTier { Low = 0, Medium = 1, High = 2 };
 
 /// One primitive to draw.
@@ -85,7 +86,7 @@ struct Lighting {
     float intensity = 1;                           ///< multiplies light_color [>= 0]
     Color ambient{0.35f, 0.38f, 0.42f, 1};         ///< from the sky on faces that look up
     Color ambient_ground{0.35f, 0.38f, 0.42f, 1};  ///< from the ground on faces that look down
-    float exposure = 1;                            ///< before the filmic tone map [> 0]
+    float exposure = 1.2f;                         ///< before the filmic tone map [> 0]
 };
 
 /// Linear distance fog of the lit shapes.

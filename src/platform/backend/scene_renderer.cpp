@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/backend/surface_textures.h"
 #include "platform/texture.h"
@@ -22,8 +23,9 @@ namespace ls::gfx {
 
 namespace {
 
-// Diffuse, ambient and fog are worked out per vertex (a software renderer spends its time per
-// pixel); the shadow, the albedo and the tone map per pixel.
+// Diffuse, ambient, ambient occlusion and fog are worked out per vertex (a software renderer
+// spends its time per pixel); the shadow, the albedo and the tone map per pixel. The shadowed
+// variants are built with SHADOWS (one filtered tap) or SOFT_SHADOWS (four).
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -40,41 +42,42 @@ uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
 uniform vec3 u_camera;
 uniform vec4 u_fog;  // start, end, enabled, unlit
+out vec3 v_ambient;  // times the vertex colour (its baked occlusion)
+out vec3 v_sun;      // times the vertex colour
+out vec2 v_uv;
+out vec2 v_fog_wall;  // fog visibility, 1 on walls (0 on floors and roofs)
+#if defined(SHADOWS) || defined(SOFT_SHADOWS)
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_offset;  // along the normal, against acne [world units]
-out vec3 v_ambient;
-out vec3 v_sun;
-out vec4 v_color;
-out float v_fog;
-out vec2 v_uv;
 out vec3 v_shadow;
-out float v_wall;
+#endif
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     vec3 n = normalize(u_normal_matrix * a_normal);
-    v_color = a_color;
     if (u_fog.w > 0.5) {
-        v_ambient = vec3(1.0);
+        v_ambient = a_color.rgb;
         v_sun = vec3(0.0);
     } else {
         float diffuse = max(dot(n, u_to_light), 0.0);
-        v_ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
-        v_sun = u_sun * diffuse;
+        v_ambient = a_color.rgb * mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+        v_sun = a_color.rgb * u_sun * diffuse;
     }
+#if defined(SHADOWS) || defined(SOFT_SHADOWS)
     v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_offset, 1.0)).xyz;
-    v_fog = 1.0;
+#endif
+    float fog = 1.0;
     if (u_fog.z > 0.5) {
         float d = length(world.xyz - u_camera);
-        v_fog = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+        fog = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
     }
-    v_wall = 1.0;
+    float wall = 1.0;
     if (u_surface.x > 0.0) {
         // World-space mapping: floors by x and z, walls by their run and height.
         vec3 an = abs(n);
         vec2 p;
         if (an.y > max(an.x, an.z)) {
             p = world.xz / u_surface.x;
-            v_wall = 0.0;
+            wall = 0.0;
         } else {
             p = vec2(an.x > an.z ? world.z : world.x, world.y);
             p /= vec2(u_surface.x, u_surface.y > 0.0 ? u_surface.y : u_surface.x);
@@ -83,6 +86,7 @@ void main() {
     } else {
         v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
     }
+    v_fog_wall = vec2(fog, wall);
     gl_Position = u_view_proj * world;
 }
 )";
@@ -93,56 +97,59 @@ precision highp sampler2DShadow;
 #endif
 in vec3 v_ambient;
 in vec3 v_sun;
-in vec4 v_color;
-in float v_fog;
 in vec2 v_uv;
-in vec3 v_shadow;
-in float v_wall;
+in vec2 v_fog_wall;
 uniform sampler2D u_texture;  // sRGB albedo, decoded to linear by the sampler
-uniform sampler2DShadow u_shadow_map;
-uniform vec4 u_color;  // linear rgb (display rgb when unlit), alpha
+uniform vec4 u_color;         // linear rgb (display rgb when unlit), alpha
 uniform vec3 u_emission;
 uniform vec3 u_fog_color;  // display colour
-uniform vec4 u_shading;    // exposure, shadow taps (0, 1 or 4), shadow texel, unlit
+uniform vec4 u_shading;    // exposure, unused, shadow texel, unlit
 uniform float u_facade;    // the picture has a ground-floor row under an upper-floor row
 layout(location = 0) out vec4 frag;
-vec3 filmic(vec3 x) {  // a fitted filmic curve: soft shoulder, slightly lifted toe
-    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
-vec4 albedo() {
-    if (u_facade < 0.5) return texture(u_texture, v_uv);
-    if (v_wall < 0.5) return texture(u_texture, vec2(0.04, 0.04));  // roofs: bare wall
-    float row = v_uv.y < 1.0 ? 1.0 : 0.5;  // the ground floor is the picture's lower half
-    vec2 uv = vec2(fract(v_uv.x), row - fract(v_uv.y) * 0.5);
-    return textureGrad(u_texture, uv, dFdx(v_uv) * vec2(1.0, 0.5), dFdy(v_uv) * vec2(1.0, 0.5));
-}
+#if defined(SHADOWS) || defined(SOFT_SHADOWS)
+in vec3 v_shadow;
+uniform sampler2DShadow u_shadow_map;
 float sunlight() {
-    if (u_shading.y < 0.5) return 1.0;
     if (v_shadow.x <= 0.0 || v_shadow.y <= 0.0 || v_shadow.x >= 1.0 || v_shadow.y >= 1.0 ||
         v_shadow.z >= 1.0)
         return 1.0;
-    if (u_shading.y < 1.5) return texture(u_shadow_map, v_shadow);
+#ifdef SOFT_SHADOWS
     float t = u_shading.z * 0.75;
     return 0.25 * (texture(u_shadow_map, v_shadow + vec3(-t, -t, 0.0)) +
                    texture(u_shadow_map, v_shadow + vec3(t, -t, 0.0)) +
                    texture(u_shadow_map, v_shadow + vec3(-t, t, 0.0)) +
                    texture(u_shadow_map, v_shadow + vec3(t, t, 0.0)));
+#else
+    return texture(u_shadow_map, v_shadow);
+#endif
+}
+#else
+float sunlight() { return 1.0; }
+#endif
+vec4 albedo() {
+    if (u_facade < 0.5) return texture(u_texture, v_uv);
+    if (v_fog_wall.y < 0.5) return texture(u_texture, vec2(0.04, 0.04));  // roofs: bare wall
+    float row = v_uv.y < 1.0 ? 1.0 : 0.5;  // the ground floor is the picture's lower half
+    return texture(u_texture, vec2(fract(v_uv.x), row - fract(v_uv.y) * 0.5));
 }
 void main() {
     vec4 tex = albedo();
     if (u_shading.w > 0.5) {
         // Unlit: display colours as given (the texture back to its stored values).
-        vec3 rgb = pow(tex.rgb, vec3(1.0 / 2.2)) * u_color.rgb * v_color.rgb + u_emission;
-        frag = vec4(rgb, tex.a * u_color.a * v_color.a);
+        frag = vec4(sqrt(tex.rgb) * u_color.rgb * v_ambient + u_emission, tex.a * u_color.a);
         return;
     }
-    vec4 base = tex * u_color * v_color;
     vec3 light = v_ambient + v_sun * sunlight();
-    vec3 rgb = filmic((base.rgb * light + u_emission) * u_shading.x);
-    rgb = pow(rgb, vec3(1.0 / 2.2));
-    frag = vec4(mix(u_fog_color, rgb, v_fog), base.a);
+    vec3 x = max((tex.rgb * u_color.rgb * light + u_emission) * u_shading.x - 0.004, 0.0);
+    // A filmic curve with the display's gamma folded in: a soft toe and shoulder, no pow().
+    vec3 rgb = (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
+    frag = vec4(mix(u_fog_color, rgb, v_fog_wall.x), tex.a * u_color.a);
 }
 )";
+
+std::string with_define(const char* define, const char* body) {
+    return std::string("#define ") + define + "\n" + body;
+}
 
 const char* kFullscreenVertex = R"(
 out vec2 v_ndc;
@@ -182,6 +189,10 @@ glm::vec3 rgb(const Color& c) {
 
 SceneRenderer::SceneRenderer()
     : lit_("lit", kLitVertex, kLitFragment),
+      lit_shadowed_("lit shadowed", with_define("SHADOWS", kLitVertex).c_str(),
+                    with_define("SHADOWS", kLitFragment).c_str()),
+      lit_soft_("lit soft shadows", with_define("SOFT_SHADOWS", kLitVertex).c_str(),
+                with_define("SOFT_SHADOWS", kLitFragment).c_str()),
       fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment) {
     for (int i = 0; i < int(Primitive::Count); ++i)
         meshes_[size_t(i)] = upload(make_primitive(Primitive(i)));
@@ -273,7 +284,8 @@ glm::mat4 SceneRenderer::projection(const CameraView& c, float aspect) {
 void SceneRenderer::begin_frame(glm::ivec2 size) {
     frame_size_ = size;
     frame_region_ = {0, 0, size.x, size.y};
-    post_.begin(tier_ == GraphicsTier::Low ? AntiAliasing::None : anti_aliasing_, size);
+    // Smoothing costs a software renderer more than the shadows: only the high tier has it.
+    post_.begin(tier_ == GraphicsTier::High ? anti_aliasing_ : AntiAliasing::None, size);
 }
 
 void SceneRenderer::end_frame() {
@@ -436,24 +448,30 @@ glm::vec3 linear(const Color& c) {
 
 }  // namespace
 
+const ShaderProgram& SceneRenderer::lit_program(const glm::mat4& shadow) const {
+    if (!shadow_.enabled() || shadow == glm::mat4(0)) return lit_;
+    return tier_ == GraphicsTier::High ? lit_soft_ : lit_shadowed_;
+}
+
 void SceneRenderer::set_frame_uniforms(const RenderFrame& f, const glm::mat4& view_proj,
                                        const glm::mat4& shadow) {
-    lit_.use();
-    set_uniform(lit_.uniform("u_view_proj"), view_proj);
+    const ShaderProgram& lit = lit_program(shadow);
+    lit.use();
+    set_uniform(lit.uniform("u_view_proj"), view_proj);
     glm::vec3 to_light = -f.lighting.direction;
     if (glm::length(to_light) > 0) to_light = glm::normalize(to_light);
-    set_uniform(lit_.uniform("u_to_light"), to_light);
-    set_uniform(lit_.uniform("u_sun"), rgb(f.lighting.light_color) * f.lighting.intensity);
-    set_uniform(lit_.uniform("u_ambient_sky"), rgb(f.lighting.ambient));
-    set_uniform(lit_.uniform("u_ambient_ground"), rgb(f.lighting.ambient_ground));
-    set_uniform(lit_.uniform("u_camera"), f.camera.position);
-    set_uniform(lit_.uniform("u_fog_color"), rgb(f.fog.color));
-    set_uniform(lit_.uniform("u_shadow_matrix"), shadow);
+    set_uniform(lit.uniform("u_to_light"), to_light);
+    set_uniform(lit.uniform("u_sun"), rgb(f.lighting.light_color) * f.lighting.intensity);
+    set_uniform(lit.uniform("u_ambient_sky"), rgb(f.lighting.ambient));
+    set_uniform(lit.uniform("u_ambient_ground"), rgb(f.lighting.ambient_ground));
+    set_uniform(lit.uniform("u_camera"), f.camera.position);
+    set_uniform(lit.uniform("u_fog_color"), rgb(f.fog.color));
+    set_uniform(lit.uniform("u_shadow_matrix"), shadow);
     const bool shadows = shadow_.enabled() && shadow != glm::mat4(0);
     float texel_world = 2 * shadow_.radius() / float(shadow_.size());
-    set_uniform(lit_.uniform("u_shadow_offset"), shadows ? texel_world * 1.5f : 0.0f);
-    set_uniform(lit_.uniform("u_texture"), 0);
-    set_uniform(lit_.uniform("u_shadow_map"), 1);
+    set_uniform(lit.uniform("u_shadow_offset"), shadows ? texel_world * 1.5f : 0.0f);
+    set_uniform(lit.uniform("u_texture"), 0);
+    set_uniform(lit.uniform("u_shadow_map"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);
@@ -467,17 +485,16 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view flips Z (the world's forward is +Z), which flips winding
     set_frame_uniforms(f, view_proj, shadow);
-    const GLint loc_model = lit_.uniform("u_model");
-    const GLint loc_normal = lit_.uniform("u_normal_matrix");
-    const GLint loc_color = lit_.uniform("u_color");
-    const GLint loc_emission = lit_.uniform("u_emission");
-    const GLint loc_uv = lit_.uniform("u_uv_transform");
-    const GLint loc_surface = lit_.uniform("u_surface");
-    const GLint loc_facade = lit_.uniform("u_facade");
-    const GLint loc_fog = lit_.uniform("u_fog");
-    const GLint loc_shading = lit_.uniform("u_shading");
-    const bool shadows = shadow_.enabled() && shadow != glm::mat4(0);
-    const float taps = !shadows ? 0.f : tier_ == GraphicsTier::High ? 4.f : 1.f;
+    const ShaderProgram& lit = lit_program(shadow);
+    const GLint loc_model = lit.uniform("u_model");
+    const GLint loc_normal = lit.uniform("u_normal_matrix");
+    const GLint loc_color = lit.uniform("u_color");
+    const GLint loc_emission = lit.uniform("u_emission");
+    const GLint loc_uv = lit.uniform("u_uv_transform");
+    const GLint loc_surface = lit.uniform("u_surface");
+    const GLint loc_facade = lit.uniform("u_facade");
+    const GLint loc_fog = lit.uniform("u_fog");
+    const GLint loc_shading = lit.uniform("u_shading");
     const float exposure = std::max(f.lighting.exposure, 0.01f);
 
     GLuint bound_vao = 0;
@@ -508,7 +525,7 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
         set_uniform(loc_fog, glm::vec4(f.fog.start, f.fog.end, f.fog.enabled ? 1.f : 0.f,
                                        it.unlit ? 1.f : 0.f));
         set_uniform(loc_shading,
-                    glm::vec4(exposure, taps, 1.0f / float(shadow_.size()), it.unlit ? 1.f : 0.f));
+                    glm::vec4(exposure, 0.0f, 1.0f / float(shadow_.size()), it.unlit ? 1.f : 0.f));
         glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawn;
         stats_.triangles += m.index_count / 3;

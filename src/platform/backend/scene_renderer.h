@@ -36,11 +36,11 @@ class SceneRenderer {
     /// [default: Low]
     void set_tier(GraphicsTier tier);
     GraphicsTier tier() const { return tier_; }
-    /// The anti-aliasing of the Medium and High tiers. [default: FXAA]
+    /// The anti-aliasing of the High tier. [default: FXAA]
     void set_anti_aliasing(AntiAliasing mode) { anti_aliasing_ = mode; }
 
-    /// Starts a frame of `target_size` pixels: binds the anti-aliasing target when the tier has
-    /// one (otherwise framebuffer 0). Draw the camera passes and the scope mask after this.
+    /// Starts a frame of `target_size` pixels: binds the anti-aliasing target at the High tier
+    /// (otherwise framebuffer 0). Draw the camera passes and the scope mask after this.
     void begin_frame(glm::ivec2 target_size);
     /// Writes the anti-aliased view to framebuffer 0 (within the eyepiece's square when one was
     /// drawn) and leaves framebuffer 0 bound for the UI.
@@ -100,7 +100,10 @@ class SceneRenderer {
     void draw_screen_fog(const RenderFrame& f, glm::ivec2 size, float aspect);
     void ensure_offscreen(glm::ivec2 size);
 
-    ShaderProgram lit_, fog_pass_;
+    /// The lit program for a pass: without shadows, or with one or four shadow taps.
+    const ShaderProgram& lit_program(const glm::mat4& shadow) const;
+
+    ShaderProgram lit_, lit_shadowed_, lit_soft_, fog_pass_;
     EyepiecePass eyepiece_;
     SkyPass sky_;
     ShadowPass shadow_;

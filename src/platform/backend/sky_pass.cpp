@@ -13,50 +13,64 @@ namespace ls::gfx {
 
 namespace {
 
+// The gradient and the broad glow change slowly across the sky: worked out per vertex. The sun's
+// disc, its halo and the clouds per pixel. Colours are display colours (the fog's and the
+// horizon's match exactly).
 const char* kSkyVertex = R"(
 layout(location = 0) in vec3 a_position;
 uniform mat4 u_view_proj;  // the view's turn only: the sky never comes closer
 uniform mat3 u_turn;       // the sky's rotation, for the clouds
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
 out vec3 v_dir;
-out vec3 v_turned;
+out vec3 v_base;
+out vec3 v_clouds;  // where in the cloud picture (xy) and how much of it shows (z)
 void main() {
+    vec3 d = normalize(a_position);
+    float up = d.y;
+    vec3 col = up >= 0.0 ? mix(u_horizon, u_zenith, pow(up, 0.4))
+                         : mix(u_horizon, u_ground, clamp(-up * 8.0, 0.0, 1.0));
+    v_base = col + u_sun_color * pow(max(dot(d, u_to_sun), 0.0), 24.0) * 0.18;
     v_dir = a_position;
-    v_turned = u_turn * a_position;
+    vec3 t = u_turn * d;
+    // The clouds on a layer overhead, thinning out towards the horizon.
+    v_clouds = vec3(t.xz / (max(t.y, 0.0) + 0.12) * 0.28, smoothstep(0.0, 0.18, up));
     gl_Position = (u_view_proj * vec4(a_position, 1.0)).xyww;
 }
 )";
 
-// Colours here are display colours (the fog's and the horizon's match exactly).
 const char* kSkyFragment = R"(
 in vec3 v_dir;
-in vec3 v_turned;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
-uniform vec3 u_ground;
+in vec3 v_base;
+in vec3 v_clouds;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform sampler2D u_clouds;
 layout(location = 0) out vec4 frag;
 void main() {
     vec3 d = normalize(v_dir);
-    float up = d.y;
-    vec3 col = up >= 0.0 ? mix(u_horizon, u_zenith, pow(up, 0.4))
-                         : mix(u_horizon, u_ground, clamp(-up * 8.0, 0.0, 1.0));
     float s = max(dot(d, u_to_sun), 0.0);
-    float glow = pow(s, 24.0) * 0.18 + pow(s, 200.0) * 0.5;
+    float halo = s * s;  // s to the 128th by squaring: cheaper than pow()
+    halo *= halo;
+    halo *= halo;
+    halo *= halo;
+    halo *= halo;
+    halo *= halo;
+    halo *= halo;
     float disc = smoothstep(0.99955, 0.99975, s);
-    if (up > 0.0) {
-        vec3 t = normalize(v_turned);
-        vec2 p = t.xz / (t.y + 0.12) * 0.28;
-        float n = texture(u_clouds, p).r;
-        float cover = smoothstep(0.56, 0.8, n) * smoothstep(0.0, 0.18, up);
+    vec3 col = v_base;
+    if (v_clouds.z > 0.0) {
+        float n = texture(u_clouds, v_clouds.xy).r;
+        float cover = smoothstep(0.56, 0.8, n) * v_clouds.z;
         vec3 cloud = mix(vec3(0.8, 0.83, 0.88), vec3(1.0), smoothstep(0.5, 0.9, n)) +
-                     u_sun_color * glow * 0.5;
+                     u_sun_color * halo * 0.25;
         col = mix(col, cloud, cover * 0.9);
         disc *= 1.0 - cover;
     }
-    col += u_sun_color * (glow + disc * 2.5);
-    frag = vec4(min(col, vec3(1.0)), 1.0);
+    frag = vec4(min(col + u_sun_color * (halo * 0.5 + disc * 2.5), vec3(1.0)), 1.0);
 }
 )";
 
@@ -137,8 +151,8 @@ SkyPass::SkyPass() : program_("sky", kSkyVertex, kSkyFragment) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, cover.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    // Soft and large on screen: no mipmaps (a software sampler pays for each level it picks).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

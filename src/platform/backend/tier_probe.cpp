@@ -73,8 +73,10 @@ double probe_frame_ms(SceneRenderer& r, glm::ivec2 size) {
 }
 
 GraphicsTier tier_for_probe(double ms) {
-    if (ms <= 7) return GraphicsTier::High;
-    if (ms <= 11) return GraphicsTier::Medium;
+    // The probe's town costs about what a mission's heaviest view does; the medium tier about
+    // two thirds of the high one (no smoothing pass).
+    if (ms <= 14) return GraphicsTier::High;
+    if (ms <= 21) return GraphicsTier::Medium;
     return GraphicsTier::Low;
 }
 

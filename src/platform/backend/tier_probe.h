@@ -12,8 +12,8 @@ class SceneRenderer;
 
 /// What drawing the probe's frame took. [milliseconds, the median of a few frames]
 double probe_frame_ms(SceneRenderer& renderer, glm::ivec2 size);
-/// The tier for a probe frame of `ms` at the high tier: high when it leaves most of a 60 Hz
-/// frame to the game, medium when shadows still fit, low otherwise.
+/// The tier for a probe frame of `ms` at the high tier: high when the whole picture fits a 60 Hz
+/// frame with room for the game, medium when the shadows still do, low otherwise.
 GraphicsTier tier_for_probe(double ms);
 
 }  // namespace ls::gfx
