@@ -413,6 +413,7 @@ glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
     }
     glm::mat4 light = shadow_.fit(c.view, c.fov_y, aspect, from, std::max(to, from + 1),
                                   f.lighting.direction, kCasterReach);
+    const float min_caster = 2 * shadow_.radius() / float(shadow_.size());
     GLint loc_model = shadow_.begin(light);
     GLuint bound_vao = 0;
     for (const DrawItem& it : f.items) {
@@ -423,8 +424,10 @@ glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
             std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
                       glm::length(glm::vec3(it.model[2]))});
         float r = m.radius * scale;
-        // The ground receives but casts on nothing: drawing it would only cost fill.
-        if (r > shadow_.radius() || !sphere_visible(light, centre, r)) continue;
+        // The ground receives but casts on nothing: drawing it would only cost fill. Parts
+        // smaller than a texel of the map would cast no visible shadow, only a draw call (a
+        // software renderer's dearest item).
+        if (r > shadow_.radius() || r < min_caster || !sphere_visible(light, centre, r)) continue;
         if (m.vao != bound_vao) {
             glBindVertexArray(m.vao);
             bound_vao = m.vao;

@@ -58,7 +58,7 @@ double probe_frame_ms(SceneRenderer& r, glm::ivec2 size) {
     r.set_tier(GraphicsTier::High);
     const RenderFrame f = probe_frame();
     std::vector<double> ms;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 4; ++i) {
         auto start = Clock::now();
         r.begin_frame(size);
         r.draw(f, size);
