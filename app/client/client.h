@@ -81,6 +81,8 @@ class Client {
     /// Scope, zoom and fire asked for by the window's inputs, applied before the frame's step.
     void apply_control_requests();
     void update_effects(float dt);
+    /// The graphics tier of the settings to the renderer and the view.
+    void apply_graphics();
     void draw_frame();
     void draw_scope(float scale);
     /// The game's crosshair widget (the aim ray's), or null.

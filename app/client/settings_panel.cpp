@@ -96,6 +96,15 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
                 s.frame_cap = kCaps[size_t(current)];
                 changed = true;
             }
+            static constexpr std::array<const char*, 3> kTierNames = {
+                N_("Low (no shadows)"), N_("Medium (no smoothing)"), N_("High")};
+            std::array<const char*, 3> tier_names{};
+            for (size_t i = 0; i < kTierNames.size(); ++i) tier_names[i] = tr(kTierNames[i]);
+            int tier = int(s.graphics.value_or(gfx::GraphicsTier::Medium));
+            if (ImGui::Combo(tr("Graphics"), &tier, tier_names.data(), int(tier_names.size()))) {
+                s.graphics = gfx::GraphicsTier(tier);
+                changed = true;
+            }
             changed |= ImGui::SliderFloat(tr("UI scale"), &s.ui_scale, 0.5f, 3.0f, "%.2f");
             changed |=
                 ImGui::Checkbox(tr("Pause when the window loses focus"), &s.pause_on_focus_loss);
