@@ -4,6 +4,7 @@
 
 #include "autoplay/autoplay.h"
 #include "client/client.h"
+#include "contracts/contract_prover.h"
 #include "game_setup.h"
 #include "options.h"
 #include "platform/backend/window.h"
@@ -63,12 +64,19 @@ int run_window(ls::World& world, const ls::Options& o) {
 
 /// Builds the world and runs it; the world (its store and its log) is closed on return.
 int run(const ls::Options& options) {
-    auto world = ls::make_world(options);
+    ls::Options with_store = options;
+    if (!options.contract.empty()) with_store.prefs_path = ":memory:";
+    auto world = ls::make_world(with_store);
     if (world->build_list().scenes.empty()) {
         std::cerr << "longshot: no scenes found in " << options.data_dir
                   << " (scenes/build.json is missing or lists none); point --data at the "
                      "game's data folder\n";
         return 2;
+    }
+    if (!options.contract.empty()) {
+        // A contract plays on a store of its own: the shipped rules write their own keys.
+        if (!ls::setup_contract(*world, options)) return 1;
+        return options.headless ? run_headless(*world, options) : run_window(*world, options);
     }
     int start = options.start_scene.value_or(0);
     if (!world->load_scene_now(start)) {
@@ -89,6 +97,7 @@ int main(int argc, char** argv) {
     if (options.check_data) return ls::check_data(options);
     ls::gfx::set_app_identity({LONGSHOT_APP_ID, "Longshot"});
     ls::gfx::silence_audio_without_device();
+    if (options.contracts > 0) return ls::run_contracts(options);
     if (!options.headless) {
         if (auto why = ls::gfx::start_video()) {
             std::cerr << "longshot: " << *why << "; " << kHeadlessHint << "\n";

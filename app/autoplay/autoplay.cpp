@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "autoplay/game_view.h"
+#include "contracts/contract_prover.h"
 #include "game_core/scene_flow.h"
 #include "options.h"
 #include "platform/device.h"
@@ -41,7 +42,9 @@ ButtonAction with_arg(const std::string& ref_text, int arg) {
 }  // namespace
 
 Autoplay::Autoplay(World& world, AutoplayConfig config)
-    : world_(world), config_(std::move(config)), ui_(world, [this] { step(); }), marksman_(world) {}
+    : world_(world), config_(std::move(config)), ui_(world, [this] { step(); }), marksman_(world) {
+    mode_ = config_.start_mode;
+}
 
 // [SECTION] The run ---------------------------------------------------------------------------
 
@@ -332,6 +335,10 @@ int run_autoplay(World& world, const Options& options, std::function<bool()> ste
     config.step = std::move(step);
     config.realtime = options.realtime;
     config.out = &std::cout;
+    if (!options.contract.empty()) {
+        config.start_mode = contract_mode(world);
+        config.stop_after_levels = 1;
+    }
     return Autoplay(world, config).run();
 }
 
