@@ -97,7 +97,6 @@ int main(int argc, char** argv) {
     if (options.check_data) return ls::check_data(options);
     ls::gfx::set_app_identity({LONGSHOT_APP_ID, "Longshot"});
     ls::gfx::silence_audio_without_device();
-    if (options.contracts > 0) return ls::run_contracts(options);
     if (!options.headless) {
         if (auto why = ls::gfx::start_video()) {
             std::cerr << "longshot: " << *why << "; " << kHeadlessHint << "\n";
@@ -106,7 +105,7 @@ int main(int argc, char** argv) {
     }
     int rc = 0;
     try {
-        rc = run(options);
+        rc = options.contracts > 0 ? ls::run_contracts(options) : run(options);
     } catch (const ls::PrefsStore::OpenError& e) {
         std::cerr << "longshot: " << e.what() << "\n";
         return 2;
