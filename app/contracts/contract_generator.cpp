@@ -212,8 +212,10 @@ void change_object(Json& o, const Layout& L, bool keep_place) {
             change_object(child, L, child.value("name", "") == "Perch");
 }
 
-/// Copies of the crowd's civilians, a step or two beside the ones they copy.
-void add_civilians(Json& level, int extra, Draw& draw) {
+/// Copies of the crowd's civilians, a step or two beside the ones they copy; returns how many
+/// were added (none in a level without a crowd).
+int add_civilians(Json& level, int extra, Draw& draw) {
+    int added = 0;
     for (Json& container : level["children"]) {
         if (container.value("name", "") != "Civilians" || !container.contains("children")) continue;
         Json& crowd = container["children"];
@@ -226,8 +228,10 @@ void add_civilians(Json& level, int extra, Draw& draw) {
             p[0] = Layout::round2(p[0].get<double>() + side);
             p[2] = Layout::round2(p[2].get<double>() + draw.between(-2.0, 2.0));
             crowd.push_back(std::move(copy));
+            ++added;
         }
     }
+    return added;
 }
 
 }  // namespace
@@ -262,7 +266,7 @@ Contract generate_contract(const ContractBlocks& blocks, const std::string& data
         }
     }
     change_object(c.level, L, true);
-    add_civilians(c.level, c.extra_civilians, draw);
+    c.extra_civilians = add_civilians(c.level, c.extra_civilians, draw);
     return c;
 }
 
