@@ -5,6 +5,7 @@
 #include "autoplay/autoplay.h"
 #include "client/client.h"
 #include "contracts/contract_prover.h"
+#include "contracts/custom_levels.h"
 #include "game_setup.h"
 #include "options.h"
 #include "platform/backend/window.h"
@@ -65,7 +66,8 @@ int run_window(ls::World& world, const ls::Options& o) {
 /// Builds the world and runs it; the world (its store and its log) is closed on return.
 int run(const ls::Options& options) {
     ls::Options with_store = options;
-    if (!options.contract.empty()) with_store.prefs_path = ":memory:";
+    if (!options.contract.empty() || !options.level_file.empty())
+        with_store.prefs_path = ":memory:";
     auto world = ls::make_world(with_store);
     if (world->build_list().scenes.empty()) {
         std::cerr << "longshot: no scenes found in " << options.data_dir
@@ -73,11 +75,15 @@ int run(const ls::Options& options) {
                      "game's data folder\n";
         return 2;
     }
-    if (!options.contract.empty()) {
-        // A contract plays on a store of its own: the shipped rules write their own keys.
-        if (!ls::setup_contract(*world, options)) return 1;
+    if (!options.contract.empty() || !options.level_file.empty()) {
+        // A contract or a player's level plays on a store of its own: the shipped rules write
+        // their own keys.
+        bool staged = options.contract.empty() ? ls::setup_custom_level(*world, options)
+                                               : ls::setup_contract(*world, options);
+        if (!staged) return 1;
         return options.headless ? run_headless(*world, options) : run_window(*world, options);
     }
+    ls::list_custom_levels(options);
     int start = options.start_scene.value_or(0);
     if (!world->load_scene_now(start)) {
         std::cerr << "longshot: cannot load scene " << start << ":\n  "
@@ -88,6 +94,17 @@ int run(const ls::Options& options) {
     return options.headless ? run_headless(*world, options) : run_window(*world, options);
 }
 
+/// The commands that need no window: `--contracts N` and `--check-level FILE`.
+int run_tool(const ls::Options& options) {
+    ls::gfx::silence_audio_without_device();
+    try {
+        return options.contracts > 0 ? ls::run_contracts(options) : ls::check_level(options);
+    } catch (const std::exception& e) {
+        std::cerr << "longshot: " << e.what() << "\n";
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +112,7 @@ int main(int argc, char** argv) {
     ls::Options options;
     if (auto rc = ls::parse_options(argc, argv, options)) return *rc;
     if (options.check_data) return ls::check_data(options);
+    if (options.contracts > 0 || !options.check_level.empty()) return run_tool(options);
     ls::gfx::set_app_identity({LONGSHOT_APP_ID, "Longshot"});
     ls::gfx::silence_audio_without_device();
     if (!options.headless) {
@@ -105,7 +123,7 @@ int main(int argc, char** argv) {
     }
     int rc = 0;
     try {
-        rc = options.contracts > 0 ? ls::run_contracts(options) : run(options);
+        rc = run(options);
     } catch (const ls::PrefsStore::OpenError& e) {
         std::cerr << "longshot: " << e.what() << "\n";
         return 2;

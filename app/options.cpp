@@ -209,6 +209,14 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         ->type_name("DIR")
         ->group(kTesting);
 
+    app.add_option("--check-level", o.check_level,
+                   "Check one player-made level file by the content rules and exit")
+        ->type_name("FILE")
+        ->group(kTesting);
+    app.add_option("--level", o.level_file, "Play one player-made level file")
+        ->type_name("FILE")
+        ->group(kTesting);
+
     app.add_option("--data", data, "Folder of the game data")
         ->type_name("DIR")
         ->check(quiet(CLI::ExistingDirectory))

@@ -335,7 +335,7 @@ int run_autoplay(World& world, const Options& options, std::function<bool()> ste
     config.step = std::move(step);
     config.realtime = options.realtime;
     config.out = &std::cout;
-    if (!options.contract.empty()) {
+    if (!options.contract.empty() || !options.level_file.empty()) {
         config.start_mode = contract_mode(world);
         config.stop_after_levels = 1;
     }
