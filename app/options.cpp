@@ -195,9 +195,11 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     app.add_flag("--check-data", o.check_data, "Validate every shipped scene and exit")
         ->group(kTesting);
 
-    app.add_option("--contract", o.contract,
-                   "Play the generated contract SEED (RANK: its place in the series, default 1)")
-        ->type_name("SEED[:RANK]")
+    app.add_option(
+           "--contract", o.contract,
+           "Play the generated contract SEED (RANK: its place in the series, default 1), or "
+           "the day's contract (daily)")
+        ->type_name("SEED[:RANK]|daily")
         ->group(kTesting);
     app.add_option("--contracts", o.contracts,
                    "Generate and prove this many contracts (1 to 10000), then exit")
@@ -247,9 +249,10 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     if (!o.screenshot.empty() && o.check_data)
         return usage_error("--screenshot " + o.screenshot +
                            ": needs a window, so it cannot be used with --check-data");
-    if (!o.contract.empty() && !ContractId::parse(o.contract, parsed_contract))
+    if (!o.contract.empty() && o.contract != "daily" &&
+        !ContractId::parse(o.contract, parsed_contract))
         return usage_error("--contract " + o.contract +
-                           ": needs SEED or SEED:RANK (whole numbers, RANK 1 or more)");
+                           ": needs SEED or SEED:RANK (whole numbers, RANK 1 or more) or daily");
     if (auto wh = size.empty() ? std::nullopt : parse_size(size)) {
         o.width = wh->first;
         o.height = wh->second;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <optional>
 
 #include "autoplay/autoplay.h"
 #include "game_core/progress_keys.h"
@@ -160,12 +161,43 @@ int run_contracts(const Options& options) {
     return 0;
 }
 
+namespace {
+
+/// Today's contract: the first seed of the day's series that the bot wins. The date is read once
+/// here, before any mission, so nothing inside the mission depends on the clock.
+std::optional<Contract> daily_contract(const Options& options, const ContractBlocks& blocks) {
+    using namespace std::chrono;
+    const year_month_day today{floor<days>(system_clock::now())};
+    const uint64_t day =
+        daily_seed(int(today.year()), int(unsigned(today.month())), int(unsigned(today.day())));
+    for (int attempt = 0; attempt < kTriesPerRank; ++attempt) {
+        Contract c =
+            generate_contract(blocks, options.data_dir,
+                              {series_seed(day, blocks.daily_rank, attempt), blocks.daily_rank});
+        if (prove_contract(options, c, {}).won) {
+            std::cout << fmt::format("daily contract of {:04}-{:02}-{:02}: ", int(today.year()),
+                                     unsigned(today.month()), unsigned(today.day()));
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool setup_contract(World& world, const Options& options) {
     ContractId id;
-    if (!ContractId::parse(options.contract, id)) return false;  // the options refuse it first
+    const bool daily = options.contract == kDailyContract;
+    if (!daily && !ContractId::parse(options.contract, id)) return false;  // refused at parse
     try {
         ContractBlocks blocks = ContractBlocks::read(options.data_dir);
-        Contract c = generate_contract(blocks, options.data_dir, id);
+        std::optional<Contract> made = daily ? daily_contract(options, blocks)
+                                             : generate_contract(blocks, options.data_dir, id);
+        if (!made) {
+            std::cerr << "longshot: no winnable daily contract in " << kTriesPerRank << " seeds\n";
+            return false;
+        }
+        const Contract& c = *made;
         if (auto problems = check_contract(world, c); !problems.empty()) {
             std::cerr << "longshot: " << c.describe() << " fails the level rules:\n";
             for (auto& p : problems) std::cerr << "  " << p << "\n";

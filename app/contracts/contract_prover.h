@@ -59,8 +59,11 @@ int contract_mode(World& world);
 /// `--contracts-dir`, printing each and what was thrown away and why. Returns the exit code.
 int run_contracts(const Options& options);
 
-/// `--contract SEED[:RANK]`: generates, checks and stages the contract in `world`; false (with the
-/// reason on stderr) when it cannot be played.
+/// `--contract daily` plays the day's contract: the same for every player on that (UTC) date.
+inline constexpr const char* kDailyContract = "daily";
+
+/// `--contract SEED[:RANK]` or `--contract daily`: generates, checks and stages the contract in
+/// `world`; false (with the reason on stderr) when it cannot be played.
 bool setup_contract(World& world, const Options& options);
 
 }  // namespace ls

@@ -117,6 +117,21 @@ TEST_F(Contracts, proven_contracts_are_won_by_the_bot) {
     }
 }
 
+TEST_F(Contracts, a_contract_the_bot_cannot_win_is_not_proven_and_says_why) {
+    // A courier whose pick-up is where he starts escapes at once, whoever shoots.
+    Contract c = make(0, 1);
+    for (uint64_t seed = 1; c.kind.name != "courier"; ++seed) c = make(seed, 1);
+    Json& courier = container(c.level, "Enemies")["children"][0];
+    container(c.level, "Volumes")["children"][0]["position"] = courier["position"];
+    ProofConfig once;
+    once.max_retries = 0;
+    Proof p = prove_contract(options, c, once);
+    EXPECT_FALSE(p.won);
+    EXPECT_NE(p.reason.find("gave up"), std::string::npos) << p.reason;
+    EXPECT_EQ(p.cause, "failed") << "the bot names no rule it knows for the pick-up volume";
+    EXPECT_EQ(p.attempts, 1);
+}
+
 TEST(ContractBlocksFile, a_bad_value_is_refused_naming_the_file_and_the_field) {
     struct Case {
         const char* what;

@@ -13,18 +13,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A data home with player levels in it: each a shipped level with its environment and kind.
+/// The README's example level, as printed.
+Json readme_level() {
+    std::string text = test::read_text(std::string(LONGSHOT_TEST_DATA_DIR) + "/../README.md");
+    size_t section = text.find("## Contracts and player-made levels");
+    size_t start = text.find("```json\n", section);
+    size_t end = text.find("```", start + 8);
+    if (section == std::string::npos || start == std::string::npos || end == std::string::npos)
+        throw std::runtime_error("the README has no example level");
+    return Json::parse(text.substr(start + 8, end - start - 8));
+}
+
+/// A data home with player levels in it, each the README's example, changed.
 struct PlayerLevels {
     test::TempDir home;
     std::string levels = home.path + "/longshot/levels";
 
-    /// Writes levels/<folder>/level.json from city level 0, changed by `change`.
+    /// Writes levels/<folder>/level.json from the README's example, changed by `change`.
     std::string add(const std::string& folder, const std::function<void(Json&)>& change) {
-        Json level = Json::parse(
-            std::ifstream(test::Harness::shipped_data() + "/templates/levels/city/level_0.json"));
-        level["name"] = "Mine";
-        level["environment"] = "city";
-        level["kind"] = "guard";
+        Json level = readme_level();
         change(level);
         fs::create_directories(levels + "/" + folder);
         std::string file = levels + "/" + folder + "/level.json";
@@ -54,7 +61,7 @@ TEST(CustomLevels, a_level_with_one_broken_field_is_listed_with_its_file_path_an
     std::string bad = p.add("broken", [](Json& l) { guard_ai(l)["walkSpeed"] = "fast"; });
     p.add("fine", [](Json&) {});
     const std::string message =
-        bad + ": Mine/Enemies/Enemy0: EnemyAI.walkSpeed: expected a number, got \"fast\"";
+        bad + ": Rooftop/Enemies/Enemy0: EnemyAI.walkSpeed: expected a number, got \"fast\"";
 
     std::string out;
     EXPECT_EQ(p.run({"--headless", "--frames", "1", "--prefs", ":memory:"}, out), 0) << out;
@@ -76,12 +83,14 @@ TEST(CustomLevels, the_level_file_must_name_an_environment_and_a_kind_the_game_h
     std::string out;
     std::string no_env = p.add("a", [](Json& l) { l.erase("environment"); });
     EXPECT_EQ(p.run({"--check-level", no_env}, out), 1);
-    EXPECT_NE(out.find(no_env + ": Mine: \"environment\" is missing (one of city, desert, beach)"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(no_env + ": Rooftop: \"environment\" is missing (one of city, desert, beach)"),
+        std::string::npos)
         << out;
     std::string moon = p.add("b", [](Json& l) { l["kind"] = "hostage"; });
     EXPECT_EQ(p.run({"--check-level", moon}, out), 1);
-    EXPECT_NE(out.find(moon + ": Mine: \"kind\": no kind \"hostage\""), std::string::npos) << out;
+    EXPECT_NE(out.find(moon + ": Rooftop: \"kind\": no kind \"hostage\""), std::string::npos)
+        << out;
 }
 
 TEST(CustomLevels, a_valid_level_plays_to_a_win_through_the_scenario_runner) {
