@@ -296,6 +296,7 @@ void Autoplay::report(const AttemptRecord& r) {
 }
 
 std::string Autoplay::summary() const {
+    if (config_.start_mode >= 0) return contract_summary() + closing_lines();
     std::string s;
     int total = int(done_.size()) * levels_per_mode_;
     int shots = 0;
@@ -320,6 +321,11 @@ std::string Autoplay::summary() const {
             "attempts, {} shots, {:.1f} game s in missions\n",
             m + 1, won, done_[m].size(), done - won, tries, mode_shots, secs);
     }
+    return s + closing_lines();
+}
+
+std::string Autoplay::closing_lines() const {
+    std::string s;
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
     double game = frames_ * double(kDelta);
@@ -328,6 +334,15 @@ std::string Autoplay::summary() const {
         game, frames_, wall, wall > 0 ? game / wall : 0.0);
     if (!error_.empty()) s += "autoplay: stopped: " + error_ + "\n";
     return s;
+}
+
+std::string Autoplay::contract_summary() const {
+    int shots = 0;
+    for (auto& a : attempts_) shots += a.shots;
+    bool won = std::any_of(attempts_.begin(), attempts_.end(), [](auto& a) { return a.completed; });
+    return fmt::format(
+        "autoplay: summary: the contract was {} in {} attempt(s); {} rewarded videos, {} shots\n",
+        won ? "won" : "not won", attempts_.size(), rewards_, shots);
 }
 
 int run_autoplay(World& world, const Options& options, std::function<bool()> step) {

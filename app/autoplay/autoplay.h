@@ -121,6 +121,10 @@ class Autoplay {
     void note_screen();
     int current_mode() const;
     void report(const AttemptRecord& r);
+    /// The summary's first line when the run played one contract.
+    std::string contract_summary() const;
+    /// The summary's last lines: game and wall seconds, and why the run stopped early.
+    std::string closing_lines() const;
 
     World& world_;
     AutoplayConfig config_;
