@@ -29,6 +29,13 @@ struct Options {
     std::string safe_area;  // "L,T,R,B" insets in pixels
     bool realtime = false;
     bool autoplay = false;
+    // Contracts
+    std::string contract;       // --contract SEED[:RANK]: play that generated contract
+    int contracts = 0;          // --contracts N: generate and prove N, then exit
+    std::string contracts_dir;  // where --contracts writes them
+    // Player-made levels
+    std::string check_level;  // --check-level FILE
+    std::string level_file;   // --level FILE: play that level file
 };
 
 /// Parses argv. Returns an exit code when the program should stop now (0 after --help or
