@@ -8,6 +8,7 @@
 #include "contracts/custom_levels.h"
 #include "game_setup.h"
 #include "options.h"
+#include "platform/audio/audio_system.h"
 #include "platform/backend/window.h"
 #include "platform/device.h"
 #include "platform/prefs_store.h"
@@ -27,6 +28,7 @@ constexpr const char* kHeadlessHint =
 
 int run_headless(ls::World& world, const ls::Options& o) {
     constexpr float kDelta = 1.0f / 60.0f;
+    ls::AudioSystem::set_device_output(false);  // nobody hears a headless run
     if (!o.script.empty()) {
         ls::ScriptRunner runner(world);
         ls::install_script_commands(runner);

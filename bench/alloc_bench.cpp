@@ -1,11 +1,14 @@
 // Heap allocations per frame in the steady state (target: 0), counted by replacing the global
 // operator new of this program: a mission of each mode left running headless with the player
-// idle, and a world of engine parts only (physics bodies and movers, sequences, scheduled calls).
+// idle, the heaviest city level with 10, 40 and 160 soldiers (also timed: the game thread's
+// milliseconds per frame and their ratio to 10 soldiers), and a world of engine parts only
+// (physics bodies and movers, sequences, scheduled calls).
 // Memory that libraries take with malloc directly (Bullet, Recast, SQLite) is not counted.
 //   build/bench/bench/bench_alloc
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -14,6 +17,7 @@
 #include "options.h"
 #include "platform/codecs.h"
 #include "platform/physics/physics.h"
+#include "platform/scene_loader.h"
 #include "platform/world.h"
 
 namespace {
@@ -86,6 +90,7 @@ using namespace ls;
 constexpr int kGameplayScene = 5;
 constexpr int kWarmUpFrames = 300;  // 5 s: starts, first paths, the level's opening sequences
 constexpr int kFrames = 600;        // the frames counted, 10 s of play
+constexpr const char* kSoldierLevel = "templates/levels/city/level_9.json";
 
 // Steps `world` once per iteration and reports the allocations made per frame.
 void count_frames(benchmark::State& state, World& world) {
@@ -134,6 +139,75 @@ BENCHMARK(BM_AllocationsPerMissionFrame)
     ->Args({1, 4})
     ->Args({2, 9})
     ->Iterations(kFrames);
+
+// City level 9 (the heaviest shipped level) with its soldiers repeated to `n`: copy k of a soldier
+// stands kCopyOffsets[k] metres behind or before it, on its own copy of its route, all on the
+// walkable ground, so the copies patrol as far apart as the level's own soldiers do.
+constexpr float kCopyOffsets[] = {0, 4, -4, 8, -8, 12, -12, 16, -16, 20, -20, 24, 28, 32, -24, 34};
+
+Json* child_named(Json& level, const char* name) {
+    for (Json& c : level["children"])
+        if (c.value("name", "") == name) return &c;
+    return nullptr;
+}
+
+Json level_with_soldiers(World& world, int n) {
+    Json level = world.templates().get(kSoldierLevel);
+    Json* enemies = child_named(level, "Enemies");
+    Json* routes = child_named(level, "Routes");
+    if (!enemies || !routes) return level;
+    Json soldiers = (*enemies)["children"], paths = (*routes)["children"];
+    (*enemies)["children"] = Json::array();
+    (*routes)["children"] = Json::array();
+    for (int i = 0; i < n; ++i) {
+        size_t original = size_t(i) % soldiers.size();
+        float dz = kCopyOffsets[(size_t(i) / soldiers.size()) % std::size(kCopyOffsets)];
+        std::string name = "Enemy" + std::to_string(i);
+        Json s = soldiers[original], route = paths[original];
+        s["name"] = route["name"] = name;
+        s["position"][2] = s["position"][2].get<float>() + dz;
+        s["override"]["EnemyAI"]["path"] = "../../Routes/" + name + "#WaypointPath";
+        for (Json& at : route["components"][0]["fields"]["positions"])
+            at[2] = at[2].get<float>() + dz;
+        (*enemies)["children"].push_back(std::move(s));
+        (*routes)["children"].push_back(std::move(route));
+    }
+    return level;
+}
+
+double g_ten_soldiers_ms = 0;  // the 10-soldier run's figure, for the ratio of the larger ones
+
+// Game-thread time of one mission frame (headless: the world's step, no drawing) with N
+// soldiers in the level, and the allocations per frame.
+void BM_MissionFrameWithSoldiers(benchmark::State& state) {
+    auto world = make_world(headless_options());
+    for (auto [key, value] : {std::pair{"FirstPlay", 1}, {"Tutorial", 1}, {"Demo", 1}})
+        world->prefs().set_int(key, value);
+    world->prefs().set_int("SceneNumber", 0);
+    world->prefs().set_int("Level_Number", 10);
+    int n = int(state.range(0));
+    world->templates().add(kSoldierLevel, level_with_soldiers(*world, n));
+    if (!world->load_scene_now(kGameplayScene)) {
+        state.SkipWithError("cannot load the gameplay scene");
+        return;
+    }
+    world->step_frames(kWarmUpFrames);
+    auto t0 = std::chrono::steady_clock::now();
+    count_frames(state, *world);
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+        double(state.iterations());
+    state.counters["ms_per_frame"] = ms;
+    if (n == 10) g_ten_soldiers_ms = ms;
+    if (g_ten_soldiers_ms > 0) state.counters["x_of_10"] = ms / g_ten_soldiers_ms;
+}
+BENCHMARK(BM_MissionFrameWithSoldiers)
+    ->ArgName("soldiers")
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(160)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
 
 // Walks its object around a circle through the transform, as an agent's mover does.
 struct Circler : Component {

@@ -12,6 +12,7 @@
 #include "autoplay/autoplay.h"
 #include "game_setup.h"
 #include "options.h"
+#include "platform/audio/audio_system.h"
 #include "platform/world.h"
 
 namespace {
@@ -31,6 +32,7 @@ Options options() {
 }
 
 void BM_HeadlessCampaign(benchmark::State& state) {
+    AudioSystem::set_device_output(false);  // as `longshot --headless` plays
     double game = 0, wall = 0;
     int levels = 0;
     for (auto _ : state) {

@@ -21,6 +21,12 @@ bool binds(const Binding& b, const ButtonAction& a) {
     return given && *given == *a.arg;
 }
 
+bool in_kept_object(const SceneObject& o) {
+    const SceneObject* top = &o;
+    while (top->parent()) top = top->parent();
+    return top->kept_across_loads();
+}
+
 bool bound_to(const Button& button, const ButtonAction& a) {
     for (const Binding& b : button.on_click)
         if (binds(b, a)) return true;
@@ -37,17 +43,14 @@ ButtonAction action(const std::string& ref_text) {
 UiDriver::UiDriver(World& world, std::function<void()> step)
     : world_(world), step_(std::move(step)) {}
 
+// Read from the world's button registry: only enabled buttons on active objects can be pressed.
 std::vector<Button*> UiDriver::bound(const ButtonAction& a, const SceneObject* root) const {
     std::vector<Button*> out;
-    auto look = [&](SceneObject& o) {
-        for (Button* b : o.get_components<Button>())
-            if (bound_to(*b, a)) out.push_back(b);
-    };
-    if (root) {
-        const_cast<SceneObject*>(root)->visit(look);
-        return out;
+    for (Button* b : world_.registry<Button>().items()) {
+        const SceneObject& o = b->object();
+        if (!b->is_active_and_enabled() || in_kept_object(o)) continue;
+        if ((!root || o.is_child_of(*root)) && bound_to(*b, a)) out.push_back(b);
     }
-    for (auto& r : world_.scene_roots()) r->visit(look);
     return out;
 }
 

@@ -33,7 +33,8 @@ class UiDriver {
     /// `step` runs one frame (the bot's paced step).
     UiDriver(World& world, std::function<void()> step);
 
-    /// Every button under `root` (the whole scene when null) bound to `a`, in scene order.
+    /// Every enabled button on an active object under `root` (the whole scene when null) bound
+    /// to `a`, in scene order.
     std::vector<Button*> bound(const ButtonAction& a, const SceneObject* root = nullptr) const;
     /// The first of them that a press at its centre would reach now, or null.
     Button* reachable(const ButtonAction& a, const SceneObject* root = nullptr) const;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "actors/RayCast.h"
 #include "client/language.h"
 #include "client/layout_fit.h"
 #include "client/scope_overlay.h"
@@ -421,12 +422,10 @@ void Client::draw_frame() {
 }
 
 SceneObject* Client::game_crosshair() const {
-    Component* ray = world_.find_component_by_name("RayCast");
-    const FieldInfo* f = ray ? ray->type().field("CrossHair") : nullptr;
-    if (!f) return nullptr;
-    Json path = f->save(ray);  // "path#Image"
-    std::string ref_text = path.is_string() ? path.get<std::string>() : "";
-    return ref_text.empty() ? nullptr : world_.find(ref_text.substr(0, ref_text.find('#')));
+    for (RayCast* ray : world_.registry<RayCast>().items())
+        if (ray->is_active_and_enabled())
+            return ray->CrossHair ? &ray->CrossHair->object() : nullptr;
+    return nullptr;
 }
 
 void Client::draw_scope(float) {
@@ -441,7 +440,7 @@ void Client::draw_scope(float) {
     Color c = on_target ? Color::red() : settings_.crosshair_color;
     ImU32 col = ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, 1});
     ImDrawList* l = ImGui::GetBackgroundDrawList();
-    draw_target_marks(l, collect_targets(world_), view_proj_, io.DisplaySize, centre, radius);
+    draw_target_marks(l, marks_.collect(world_), view_proj_, io.DisplaySize, centre, radius);
     draw_crosshair(l, centre, radius, col, settings_.crosshair_shape, on_target);
     if (Scope* s = active_scope())
         draw_zoom_steps(l, centre, radius, s->zoom_step(), s->step_count());

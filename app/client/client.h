@@ -15,6 +15,7 @@
 #include "client/player_settings.h"
 #include "client/scene_view.h"
 #include "client/settings_panel.h"
+#include "client/target_marks.h"
 #include "platform/backend/image.h"
 
 namespace ls {
@@ -109,6 +110,7 @@ class Client {
     SettingsPanel panel_;
     AdOverlay ads_;
     CueCaptions cues_;
+    TargetMarks marks_;
     bool scope_was_held_ = false;
     int vibrations_seen_ = 0;
     double shake_left_ = 0;

@@ -1,12 +1,10 @@
 #include "client/target_marks.h"
 
 #include <algorithm>
-#include <set>
 
 #include "kits/enemy_ai.h"
 #include "kits/shooter_hooks.h"
-#include "platform/codecs.h"
-#include "platform/reflection.h"
+#include "mission/Levels.h"
 #include "platform/render/renderer.h"
 #include "platform/world.h"
 
@@ -14,15 +12,27 @@ namespace ls {
 
 namespace {
 
-/// The objects named by an array-of-objects field of a component, through the type registry.
-void objects_of_field(World& w, Component* c, const char* field, std::vector<SceneObject*>& out) {
-    const FieldInfo* f = c ? c->type().field(field) : nullptr;
-    if (!f) return;
-    Json paths = f->save(c);
-    if (!paths.is_array()) return;
-    for (const Json& p : paths)
-        if (p.is_string())
-            if (SceneObject* o = w.find(p.get<std::string>())) out.push_back(o);
+/// The level set-up of `w`'s mission, when it has one.
+Levels* levels_of(World& w) {
+    Levels* levels = Levels::Instance.get();
+    return levels && &levels->object().world() == &w && levels->is_active_and_enabled() ? levels
+                                                                                        : nullptr;
+}
+
+void objects_of(const std::vector<Ref<SceneObject>>& refs, std::vector<SceneObject*>& out) {
+    out.clear();
+    for (const Ref<SceneObject>& r : refs)
+        if (SceneObject* o = r.get()) out.push_back(o);
+}
+
+bool same_objects(const std::vector<Ref<SceneObject>>& refs, const std::vector<SceneObject*>& v) {
+    size_t n = 0;
+    for (const Ref<SceneObject>& r : refs)
+        if (SceneObject* o = r.get()) {
+            if (n >= v.size() || v[n] != o) return false;
+            ++n;
+        }
+    return n == v.size();
 }
 
 /// A point just above the object's models (without any: above a drone or a person's height).
@@ -41,34 +51,72 @@ glm::vec3 head_of(const SceneObject& o) {
 }  // namespace
 
 std::vector<TargetMark> collect_targets(World& w) {
-    std::vector<SceneObject*> enemies, civilians;
-    Component* levels = w.find_component_by_name("Levels");
-    objects_of_field(w, levels, "EnemyArray", enemies);
-    objects_of_field(w, levels, "CharactersArray", civilians);
-    for (EnemyAI* e : w.find_components<EnemyAI>()) enemies.push_back(&e->object());
-    for (SceneObject* d : w.find_all_with_tag("Drone")) enemies.push_back(d);
-    for (SceneObject* c : w.find_all_with_tag("AiCharater")) civilians.push_back(c);
-    // Anything else that can be shot, once per shootable thing: not its parts (the bones of a
-    // rig, the tyre of a car) when the thing itself is marked.
-    w.for_each_object([&](SceneObject& o) {
-        if (o.layer() == kShootableLayer) enemies.push_back(&o);
-    });
+    TargetMarks marks;
+    return marks.collect(w);
+}
 
-    std::vector<TargetMark> out;
-    std::set<const SceneObject*> seen;
+bool TargetMarks::stale(World& w) const {
+    if (world_ != &w || generation_ != w.structure_generation()) return true;
+    Levels* levels = levels_of(w);
+    if (!levels) return !level_enemies_.empty() || !level_civilians_.empty();
+    return !same_objects(levels->EnemyArray, level_enemies_) ||
+           !same_objects(levels->CharactersArray, level_civilians_);
+}
+
+// Candidates in the order they are marked: the level's civilians and walking civilians, then the
+// level's enemies, the kit's enemies, drones and anything else that can be shot.
+void TargetMarks::gather(World& w) {
+    world_ = &w;
+    generation_ = w.structure_generation();
+    level_enemies_.clear();
+    level_civilians_.clear();
+    if (Levels* levels = levels_of(w)) {
+        objects_of(levels->EnemyArray, level_enemies_);
+        objects_of(levels->CharactersArray, level_civilians_);
+    }
+    civilians_ = level_civilians_;
+    enemies_ = level_enemies_;
+    std::vector<SceneObject*> drones, shootable;
+    w.for_each_object([&](SceneObject& o) {
+        if (o.get_component<EnemyAI>()) enemies_.push_back(&o);
+        if (o.compare_tag("Drone")) drones.push_back(&o);
+        if (o.compare_tag("AiCharater")) civilians_.push_back(&o);
+        if (o.layer() == kShootableLayer) shootable.push_back(&o);
+    });
+    enemies_.insert(enemies_.end(), drones.begin(), drones.end());
+    enemies_.insert(enemies_.end(), shootable.begin(), shootable.end());
+    index_.clear();
+    for (auto* list : {&civilians_, &enemies_})
+        for (SceneObject* o : *list) index_.emplace(o, index_.size());
+    seen_.assign(index_.size(), 0);
+}
+
+const std::vector<TargetMark>& TargetMarks::collect(World& w) {
+    if (stale(w)) gather(w);
+    std::fill(seen_.begin(), seen_.end(), 0);
+    marks_.clear();
+    auto seen = [&](const SceneObject* o) {
+        auto it = index_.find(o);
+        return it != index_.end() && seen_[it->second];
+    };
+    // Once per shootable thing: not its parts (the bones of a rig, the tyre of a car) when the
+    // thing itself is marked.
     auto inside_marked = [&](const SceneObject& o) {
         for (const SceneObject* p = o.parent(); p; p = p->parent())
-            if (seen.count(p)) return true;
+            if (seen(p)) return true;
         return false;
     };
     auto add = [&](const std::vector<SceneObject*>& list, TargetKind kind) {
-        for (SceneObject* o : list)
-            if (o->active_in_hierarchy() && !inside_marked(*o) && seen.insert(o).second)
-                out.push_back({kind, head_of(*o)});
+        for (SceneObject* o : list) {
+            char& flag = seen_[index_.at(o)];
+            if (!o->active_in_hierarchy() || flag || inside_marked(*o)) continue;
+            flag = 1;
+            marks_.push_back({kind, head_of(*o)});
+        }
     };
-    add(civilians, TargetKind::Civilian);  // a civilian listed among enemies stays a civilian
-    add(enemies, TargetKind::Enemy);
-    return out;
+    add(civilians_, TargetKind::Civilian);  // a civilian listed among enemies stays a civilian
+    add(enemies_, TargetKind::Enemy);
+    return marks_;
 }
 
 void draw_target_marks(ImDrawList* l, const std::vector<TargetMark>& marks, const glm::mat4& vp,

@@ -6,11 +6,14 @@
 #include <imgui.h>
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace ls {
 
 class World;
+class SceneObject;
 
 enum class TargetKind { Enemy, Civilian };
 
@@ -23,6 +26,26 @@ struct TargetMark {
 /// set-up when there is one, and the kit's enemies, drones ("Drone") and walking civilians
 /// ("AiCharater") besides.
 std::vector<TargetMark> collect_targets(World& world);
+
+/// collect_targets for every frame: the candidates are gathered from the tree only when the
+/// world's objects, tags or layers or the level's lists change, and the marks reuse one buffer.
+class TargetMarks {
+  public:
+    /// The marks now, as collect_targets gives them. Valid until the next call.
+    const std::vector<TargetMark>& collect(World& world);
+
+  private:
+    bool stale(World& world) const;
+    void gather(World& world);
+
+    World* world_ = nullptr;
+    uint64_t generation_ = 0;
+    std::vector<SceneObject*> level_enemies_, level_civilians_;  // the level's lists, as gathered
+    std::vector<SceneObject*> civilians_, enemies_;  // every candidate, active or not, in turn
+    std::unordered_map<const SceneObject*, size_t> index_;  // candidate -> slot in seen_
+    std::vector<char> seen_;
+    std::vector<TargetMark> marks_;
+};
 
 /// Draws each mark that projects inside the eyepiece circle (`centre`, `radius`, ImGui units;
 /// `view_proj` maps the world to the screen of `screen` size).

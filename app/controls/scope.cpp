@@ -54,7 +54,12 @@ SceneObject* Scope::camera_object() const {
     return camera ? camera.get() : &object();
 }
 
+void Scope::on_enable() {
+    world().registry<Scope>().add(this);
+}
+
 void Scope::on_disable() {
+    world().registry<Scope>().remove(this);
     set_scoped(false);
 }
 
@@ -73,8 +78,8 @@ void Scope::on_frame() {
 Scope* active_scope() {
     World* w = World::current();
     if (!w) return nullptr;
-    for (Scope* s : w->find_components<Scope>())
-        if (s->enabled() && s->scoped()) return s;
+    for (Scope* s : w->registry<Scope>().items())
+        if (s->scoped() && s->is_active_and_enabled()) return s;
     return nullptr;
 }
 

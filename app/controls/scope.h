@@ -56,6 +56,7 @@ class Scope : public Component {
     SceneObject* camera_object() const;
 
     void on_create() override;
+    void on_enable() override;
     void on_disable() override;
     void on_frame() override;
     static void reflect(TypeBuilder<Scope>& t);

@@ -9,6 +9,14 @@
 
 namespace ls {
 
+void RayCast::on_enable() {
+    world().registry<RayCast>().add(this);
+}
+
+void RayCast::on_disable() {
+    world().registry<RayCast>().remove(this);
+}
+
 void RayCast::on_physics_step() {
     PhysicsSystem* phys = physics_of(world());
     if (!phys) return;

@@ -31,6 +31,9 @@ class RayCast : public Component {
     };
     const DebugRay& debug_ray() const { return debug_; }
 
+    /// Lists it in the world's registry<RayCast>() (where the client finds the crosshair).
+    void on_enable() override;
+    void on_disable() override;
     void on_physics_step() override;
     static void reflect(TypeBuilder<RayCast>& t);
 

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/scene_object.h"
@@ -34,10 +37,34 @@ void Binding::invoke(const Value& event_value) const {
     }
 }
 
+namespace {
+
+// One copy buffer per nesting depth (a handler may run more bindings), kept at its largest so
+// that copying into it again reuses the room it already has: no allocation once warm.
+struct CopyBuffers {
+    std::vector<std::unique_ptr<Bindings>> by_depth;
+    size_t depth = 0;
+};
+thread_local CopyBuffers t_copies;
+
+}  // namespace
+
 void invoke_all(const Bindings& bindings, const Value& event_value) {
+    if (bindings.empty()) return;
     // A handler may change the list's owner (deactivate, destroy): run over a copy.
-    Bindings copy = bindings;
-    for (const Binding& b : copy) b.invoke(event_value);
+    CopyBuffers& buffers = t_copies;
+    if (buffers.by_depth.size() <= buffers.depth)
+        buffers.by_depth.push_back(std::make_unique<Bindings>());
+    Bindings& copy = *buffers.by_depth[buffers.depth];
+    size_t n = bindings.size();
+    if (copy.size() < n) copy.resize(n);
+    std::copy(bindings.begin(), bindings.end(), copy.begin());
+    ++buffers.depth;
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{buffers.depth};
+    for (size_t i = 0; i < n; ++i) copy[i].invoke(event_value);
 }
 
 bool coerce_value(const Value& v, ArgKind kind, Value& out) {

@@ -32,6 +32,14 @@ void AnchoredRect::set_size(glm::vec2 size) {
     size_delta = size - span;
 }
 
+void AnchoredRect::on_enable() {
+    world().registry<AnchoredRect>().add(this);
+}
+
+void AnchoredRect::on_disable() {
+    world().registry<AnchoredRect>().remove(this);
+}
+
 void AnchoredRect::reflect(TypeBuilder<AnchoredRect>& t) {
     t.field("anchorMin", &AnchoredRect::anchor_min)
         .field("anchorMax", &AnchoredRect::anchor_max)

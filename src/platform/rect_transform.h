@@ -39,6 +39,9 @@ class AnchoredRect : public Component {
     /// Changes size_delta so that the resolved size becomes `size` (pivot and anchors kept).
     void set_size(glm::vec2 size);
 
+    /// Lists it in the world's registry<AnchoredRect>() that the UI system draws and hits.
+    void on_enable() override;
+    void on_disable() override;
     static void reflect(TypeBuilder<AnchoredRect>& t);
 };
 

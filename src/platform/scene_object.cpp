@@ -18,12 +18,18 @@ SceneObject::~SceneObject() {
     components_.clear();
 }
 
+void SceneObject::set_tag(std::string t) {
+    tag_ = std::move(t);
+    world_->tags_changed();
+}
+
 void SceneObject::set_layer(int l) {
     if (l < 0 || l > 31) {
         log_line("SceneObject " + path() + ": layer " + std::to_string(l) + " is outside 0-31");
         return;
     }
     layer_ = l;
+    world_->tags_changed();
 }
 
 Component* SceneObject::component(size_t i) const {

@@ -26,7 +26,7 @@ class SceneObject {
     void set_name(std::string n) { name_ = std::move(n); }
     /// Compared as exact, case-sensitive strings. Empty means untagged.
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string t) { tag_ = std::move(t); }
+    void set_tag(std::string t);
     bool compare_tag(std::string_view t) const { return tag_ == t; }
     /// Physics and ray layer. [Limit: 0-31]
     int layer() const { return layer_; }

@@ -1,10 +1,59 @@
 #include "platform/sequence.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/log.h"
 
 namespace ls {
+
+namespace {
+
+// Frames up to kPooledFrame bytes, by size class of kFrameStep bytes; what is freed waits in its
+// class's list for the next frame of that size (never handed back: a frame freed while the
+// program exits must still find its list). Under AddressSanitizer frames are plain allocations,
+// so a use after free still shows.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kPooledFrame = 2048;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+struct FramePool {
+    FreeFrame* lists[kPooledFrame / kFrameStep] = {};
+};
+thread_local FramePool t_frames;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+std::size_t frame_class(std::size_t size) {
+    return (size + kFrameStep - 1) / kFrameStep - 1;
+}
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    if (!kPoolFrames || size == 0 || size > kPooledFrame) return ::operator new(size);
+    std::size_t c = frame_class(size);
+    if (FreeFrame* f = t_frames.lists[c]) {
+        t_frames.lists[c] = f->next;
+        return f;
+    }
+    return ::operator new((c + 1) * kFrameStep);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!kPoolFrames || size == 0 || size > kPooledFrame) return ::operator delete(frame);
+    auto* f = static_cast<FreeFrame*>(frame);
+    std::size_t c = frame_class(size);
+    f->next = t_frames.lists[c];
+    t_frames.lists[c] = f;
+}
 
 std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {

@@ -48,6 +48,10 @@ class [[nodiscard]] Sequence {
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        /// Frames come from per-size free lists, so a sequence that awaits a nested one every
+        /// cycle allocates nothing once warm.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -74,11 +74,30 @@ void Transform::set_local_euler_angles(const glm::vec3& d) {
     set_local_rotation(euler_to_quat(d));
 }
 
-glm::mat4 Transform::local_to_world() const {
+// Derived with the same products as a walk up the chain would make, so a cached value is the
+// very value an uncached one would be; only what changed is multiplied again.
+const Transform::Derived& Transform::derived() const {
+    SceneObject* p = owner_.parent();
+    const Transform* parent = p ? &p->transform() : nullptr;
+    const Derived* up = parent ? &parent->derived() : nullptr;
+    uint64_t parent_stamp = parent ? parent->stamp_ : 0;
+    if (derived_.valid && derived_.parent == parent && derived_.parent_stamp == parent_stamp &&
+        derived_.version == version_)
+        return derived_;
     glm::mat4 m = glm::translate(glm::mat4(1), local_position_) * glm::mat4_cast(local_rotation_) *
                   glm::scale(glm::mat4(1), local_scale_);
-    if (SceneObject* p = owner_.parent()) return p->transform().local_to_world() * m;
-    return m;
+    derived_.matrix = up ? up->matrix * m : m;
+    derived_.rotation = up ? up->rotation * local_rotation_ : local_rotation_;
+    derived_.parent = parent;
+    derived_.parent_stamp = parent_stamp;
+    derived_.version = version_;
+    derived_.valid = true;
+    ++stamp_;
+    return derived_;
+}
+
+glm::mat4 Transform::local_to_world() const {
+    return derived().matrix;
 }
 
 glm::vec3 Transform::position() const {
@@ -87,8 +106,7 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-    if (SceneObject* p = owner_.parent()) return p->transform().rotation() * local_rotation_;
-    return local_rotation_;
+    return derived().rotation;
 }
 
 glm::vec3 Transform::lossy_scale() const {

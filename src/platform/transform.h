@@ -59,6 +59,17 @@ class Transform {
     static glm::quat look_rotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
 
   private:
+    // The world matrix and rotation as last derived, and what they were derived from: valid while
+    // the parent, the parent's own derivation (its stamp) and this transform's version stay.
+    struct Derived {
+        glm::mat4 matrix{1};
+        glm::quat rotation{1, 0, 0, 0};
+        const Transform* parent = nullptr;
+        uint64_t parent_stamp = 0;
+        uint64_t version = 0;
+        bool valid = false;
+    };
+    const Derived& derived() const;
     void changed() {
         ++version_;
         ++changes_;
@@ -69,6 +80,8 @@ class Transform {
     glm::quat local_rotation_{1, 0, 0, 0};
     glm::vec3 local_scale_{1};
     uint64_t version_ = 0;
+    mutable Derived derived_;
+    mutable uint64_t stamp_ = 0;  // bumped each time derived_ is derived again
 };
 
 }  // namespace ls

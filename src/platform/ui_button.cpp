@@ -1,8 +1,17 @@
 #include "platform/ui_button.h"
 
 #include "platform/reflection.h"
+#include "platform/world.h"
 
 namespace ls {
+
+void Button::on_enable() {
+    world().registry<Button>().add(this);
+}
+
+void Button::on_disable() {
+    world().registry<Button>().remove(this);
+}
 
 void Button::click() {
     invoke_all(on_click);

@@ -24,6 +24,9 @@ class Button : public Selectable {
     /// Runs the bindings and listeners as a click does; the UI system calls it after checking
     /// that the button is interactable and on top.
     void click();
+    /// Lists it in the world's registry<Button>() (what the bot looks its buttons up in).
+    void on_enable() override;
+    void on_disable() override;
 
     static void reflect(TypeBuilder<Button>& t);
 

@@ -23,6 +23,15 @@ bool takes_hits(const SceneObject& o) {
     return false;
 }
 
+/// Whether `r` is its object's widget rectangle (the first one, enabled, on an active object).
+bool is_widget(AnchoredRect* r) {
+    return r->is_active_and_enabled() && r->object().get_component<AnchoredRect>() == r;
+}
+
+bool hit_target(const SceneObject& o, float alpha) {
+    return alpha > 0 && takes_hits(o) && groups_block_raycasts(o);
+}
+
 }  // namespace
 
 std::vector<UiElement> UiSystem::draw_list() const {
@@ -31,17 +40,18 @@ std::vector<UiElement> UiSystem::draw_list() const {
         UiElement element;
     };
     std::vector<Entry> entries;
-    world_.for_each_object([&](SceneObject& o) {
-        if (!o.active_in_hierarchy()) return;
-        AnchoredRect* r = o.get_component<AnchoredRect>();
-        if (!r || !r->enabled()) return;
+    const std::vector<AnchoredRect*>& rects = world_.registry<AnchoredRect>().items();
+    entries.reserve(rects.size());
+    for (AnchoredRect* r : rects) {
+        if (!is_widget(r)) continue;
+        SceneObject& o = r->object();
         UiElement e;
         e.rect = r;
         e.area = r->rect();
         e.alpha = group_alpha(o);
-        e.hit_target = e.alpha > 0 && takes_hits(o) && groups_block_raycasts(o);
+        e.hit_target = hit_target(o, e.alpha);
         entries.push_back({canvas_sorting_order(o), e});
-    });
+    }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.order < b.order; });
     std::vector<UiElement> out;
@@ -50,11 +60,21 @@ std::vector<UiElement> UiSystem::draw_list() const {
     return out;
 }
 
+// The topmost of the draw list that takes the hit, found without building the list: the
+// highest sorting order, and the latest in scene order among equals.
 SceneObject* UiSystem::raycast(glm::vec2 p) const {
-    std::vector<UiElement> list = draw_list();
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->hit_target && it->area.contains(p)) return &it->rect->object();
-    return nullptr;
+    SceneObject* top = nullptr;
+    int top_order = 0;
+    for (AnchoredRect* r : world_.registry<AnchoredRect>().items()) {
+        if (!is_widget(r) || !r->rect().contains(p)) continue;
+        SceneObject& o = r->object();
+        int order = canvas_sorting_order(o);
+        if (top && order < top_order) continue;
+        if (!hit_target(o, group_alpha(o))) continue;
+        top = &o;
+        top_order = order;
+    }
+    return top;
 }
 
 Selectable* UiSystem::selectable_at(glm::vec2 p) const {

@@ -6,6 +6,7 @@
 // [SECTION] Scenes
 #include "platform/world.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/reflection.h"
@@ -43,6 +44,7 @@ World::~World() {
     scene_roots_.clear();
     kept_roots_.clear();
     systems_.clear();
+    found_systems_.clear();
     g_current = previous_ == this ? nullptr : previous_;
 }
 
@@ -186,6 +188,8 @@ void World::keep_across_loads(SceneObject& object) {
     root.kept_ = true;
     if (auto owned = take_root(&root)) kept_roots_.push_back(std::move(owned));
     hierarchy_changed();
+    for (auto& r : registries_)
+        if (r) r->reorder();
 }
 
 void World::for_each_object(const std::function<void(SceneObject&)>& fn) const {
@@ -233,6 +237,58 @@ Component* World::find_component_by_name(std::string_view type) const {
             }
     });
     return found;
+}
+
+namespace {
+
+// The path of indices from the world's roots down to `c`, kept roots ranked before scene roots.
+// Below an object, its own components (0, index) come before its children (1 + index).
+void order_path(const Component& c, std::vector<size_t>& out) {
+    const SceneObject& o = c.object();
+    size_t index = 0;
+    while (index < o.component_count() && o.component(index) != &c) ++index;
+    out.push_back(index);
+    out.push_back(0);
+    const SceneObject* node = &o;
+    for (const SceneObject* p = node->parent(); p; node = p, p = p->parent()) {
+        size_t i = 0;
+        while (i < p->child_count() && p->child(i) != node) ++i;
+        out.push_back(1 + i);
+    }
+    const World& w = node->world();
+    auto rank = [&](const std::vector<std::unique_ptr<SceneObject>>& roots, size_t base) {
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i].get() == node) return base + i;
+        return size_t(-1);
+    };
+    size_t r = rank(w.kept_roots(), 0);
+    out.push_back(r != size_t(-1) ? r : rank(w.scene_roots(), w.kept_roots().size()));
+    std::reverse(out.begin(), out.end());
+}
+
+}  // namespace
+
+bool scene_order_before(const Component& a, const Component& b) {
+    std::vector<size_t> pa, pb;
+    order_path(a, pa);
+    order_path(b, pb);
+    return pa < pb;
+}
+
+void sort_in_scene_order(std::vector<Component*>& items) {
+    std::vector<std::pair<std::vector<size_t>, Component*>> keyed(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        order_path(*items[i], keyed[i].first);
+        keyed[i].second = items[i];
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
+}
+
+size_t detail::next_type_slot() {
+    static size_t next = 0;
+    return next++;
 }
 
 // [SECTION] Destruction -----------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/prefs_store.h"
 #include "platform/random.h"
+#include "platform/registry.h"
 #include "platform/scene_object.h"
 #include "platform/sequence.h"
 #include "platform/time.h"
@@ -69,13 +70,29 @@ class World {
     T& add_system(std::unique_ptr<T> s) {
         T& ref = *s;
         systems_.push_back(std::move(s));
+        found_systems_.clear();
         return ref;
     }
+    /// The first system that is a T, or null; looked for once per type until a system is added.
     template <class T>
     T* system() const {
+        size_t slot = detail::type_slot<T>();
+        if (slot < found_systems_.size() && found_systems_[slot].known)
+            return static_cast<T*>(found_systems_[slot].system);
+        T* found = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        if (slot >= found_systems_.size()) found_systems_.resize(slot + 1);
+        found_systems_[slot] = {found, true};
+        return found;
+    }
+    /// The registry of kind T (made on first use; see platform/registry.h).
+    template <class T>
+    Registry<T>& registry() {
+        size_t slot = detail::type_slot<T>();
+        if (slot >= registries_.size()) registries_.resize(slot + 1);
+        if (!registries_[slot]) registries_[slot] = std::make_unique<Registry<T>>();
+        return static_cast<Registry<T>&>(*registries_[slot]);
     }
     /// Queues `fn` for the start of the next frame (how SDK events reach the main loop).
     void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
@@ -149,7 +166,15 @@ class World {
     bool load_pending() const { return pending_load_.has_value(); }
 
     /// Component-type dispatch lists are rebuilt when the hierarchy changes.
-    void hierarchy_changed() { lists_dirty_ = true; }
+    void hierarchy_changed() {
+        lists_dirty_ = true;
+        ++structure_generation_;
+    }
+    /// Changes whenever objects or components are added or removed, or a tag or layer changes,
+    /// so a list gathered from the tree can be kept until the number moves.
+    uint64_t structure_generation() const { return structure_generation_; }
+    /// Counts a change of a tag or layer (it leaves the dispatch lists as they are).
+    void tags_changed() { ++structure_generation_; }
 
   private:
     friend class SceneObject;
@@ -190,6 +215,12 @@ class World {
     std::unique_ptr<SceneLoader> loader_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<std::function<void()>> posted_;
+    std::vector<std::unique_ptr<RegistryBase>> registries_;  // by type slot
+    struct FoundSystem {
+        void* system = nullptr;  // the T* of the slot's type
+        bool known = false;
+    };
+    mutable std::vector<FoundSystem> found_systems_;  // by type slot
 
     std::vector<std::unique_ptr<SceneObject>> kept_roots_;
     std::vector<std::unique_ptr<SceneObject>> scene_roots_;
@@ -202,6 +233,7 @@ class World {
     double physics_accumulator_ = 0;
 
     bool lists_dirty_ = true;
+    uint64_t structure_generation_ = 0;
     std::vector<Component*> frame_list_;
     std::vector<Component*> physics_list_;
 };

@@ -169,5 +169,27 @@ TEST_F(Navigation, FindPathGoesAroundTheWall) {
     EXPECT_FALSE(nav().nearest_point({100, 0, 100}, &q));
 }
 
+// Meshes are kept per process by their exact input: a layout seen before is not built again, and
+// any change of it, however small, gets a mesh of its own.
+TEST_F(Navigation, ALayoutLoadedAgainWalksAsBeforeAndAChangedOneGetsItsOwnMesh) {
+    auto path_length = [&] {
+        std::vector<glm::vec3> corners = nav().find_path({0, 0, -6}, {0, 0, 6});
+        float length = 0;
+        for (size_t i = 1; i < corners.size(); ++i)
+            length += glm::distance(corners[i - 1], corners[i]);
+        return length;
+    };
+    h.load(kLevel);
+    float around = path_length();
+    EXPECT_GT(around, 12.5f);  // round the wall
+    std::string narrower = kLevel;
+    narrower.replace(narrower.find("[12, 2, 1]"), 10, "[2, 2, 1]");
+    h.load(narrower);
+    float shorter = path_length();
+    EXPECT_LT(shorter, around - 0.5f);
+    h.load(kLevel);
+    EXPECT_EQ(path_length(), around);
+}
+
 }  // namespace
 }  // namespace ls

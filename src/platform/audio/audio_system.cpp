@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -246,6 +247,10 @@ struct AudioSystem::Impl {
     /// it; any other keeps sounding as its synthesised melody), anything else a channel.
     bool start(Entry& e, AudioSource& s) {
         leave_stream(e);
+        if (!AudioSystem::device_output()) {
+            if (e.channel < 0) e.channel = take_channel();
+            return e.channel >= 0;
+        }
         const std::string& midi = s.clip->midi_path;
         Mix_Music* m = !midi.empty() && midi_ready() ? tune(midi) : nullptr;
         if (m) {
@@ -270,6 +275,7 @@ struct AudioSystem::Impl {
     void fall_back(Entry& e) {
         e.on_stream = false;
         e.level = e.balance = -1;
+        if (!AudioSystem::device_output()) return;
         AudioSource* s = e.source.get();
         Mix_Chunk* chunk = s && s->clip ? chunk_for(s->clip) : nullptr;
         if (!chunk || (e.channel < 0 && (e.channel = take_channel()) < 0)) return;
@@ -330,6 +336,18 @@ struct AudioSystem::Impl {
         set_level(e, s);
     }
 };
+
+namespace {
+std::atomic<bool> g_device_output{true};
+}
+
+void AudioSystem::set_device_output(bool on) {
+    g_device_output = on;
+}
+
+bool AudioSystem::device_output() {
+    return g_device_output;
+}
 
 AudioSystem::AudioSystem(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
 

@@ -36,6 +36,13 @@ class AudioSystem : public EngineSystem {
     /// Whether `source` sounds through the MIDI music stream now (playing, not held).
     bool on_music_stream(const AudioSource& source) const;
 
+    /// Process-wide switch of what reaches the device (on unless turned off). Off, the device
+    /// still opens and every source keeps its state, levels and channel, but no clip is
+    /// converted to the device format and nothing is handed to the mixer: for headless runs
+    /// that nobody hears (the game's `--headless`), not for tests that listen to the mix.
+    static void set_device_output(bool on);
+    static bool device_output();
+
     /// Advances every followed source by the real frame time and updates the device.
     void late_frame() override;
 

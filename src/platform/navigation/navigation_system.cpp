@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "platform/log.h"
 #include "platform/navigation/navigation.h"
@@ -116,7 +117,14 @@ struct RecastParts {
     }
 };
 
-dtNavMesh* build_mesh(const Geometry& g, const NavMeshSurface& s, std::string* why) {
+std::vector<unsigned char> failed(std::string* why, const char* step) {
+    *why = step;
+    return {};
+}
+
+// The mesh's Detour data for `g` walked with the surface's settings, or empty with `why`.
+std::vector<unsigned char> build_mesh_data(const Geometry& g, const NavMeshSurface& s,
+                                           std::string* why) {
     float extent = std::max(g.hi.x - g.lo.x, g.hi.z - g.lo.z);
     rcConfig cfg{};
     cfg.cs = std::max({s.cell_size, extent / 1500.0f, 0.05f});
@@ -154,33 +162,33 @@ dtNavMesh* build_mesh(const Geometry& g, const NavMeshSurface& s, std::string* w
     p.solid = rcAllocHeightfield();
     if (!p.solid || !rcCreateHeightfield(&ctx, *p.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
                                          cfg.cs, cfg.ch))
-        return *why = "heightfield", nullptr;
+        return failed(why, "heightfield");
     if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), areas.data(), nt, *p.solid,
                               cfg.walkableClimb))
-        return *why = "rasterise", nullptr;
+        return failed(why, "rasterise");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *p.solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *p.solid);
     p.chf = rcAllocCompactHeightfield();
     if (!p.chf ||
         !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.solid, *p.chf))
-        return *why = "compact heightfield", nullptr;
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *p.chf)) return *why = "erode", nullptr;
-    if (!rcBuildDistanceField(&ctx, *p.chf)) return *why = "distance field", nullptr;
+        return failed(why, "compact heightfield");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *p.chf)) return failed(why, "erode");
+    if (!rcBuildDistanceField(&ctx, *p.chf)) return failed(why, "distance field");
     if (!rcBuildRegions(&ctx, *p.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return *why = "regions", nullptr;
+        return failed(why, "regions");
     p.cset = rcAllocContourSet();
     if (!p.cset ||
         !rcBuildContours(&ctx, *p.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *p.cset))
-        return *why = "contours", nullptr;
+        return failed(why, "contours");
     p.pmesh = rcAllocPolyMesh();
     if (!p.pmesh || !rcBuildPolyMesh(&ctx, *p.cset, cfg.maxVertsPerPoly, *p.pmesh))
-        return *why = "polygons", nullptr;
+        return failed(why, "polygons");
     p.dmesh = rcAllocPolyMeshDetail();
     if (!p.dmesh || !rcBuildPolyMeshDetail(&ctx, *p.pmesh, *p.chf, cfg.detailSampleDist,
                                            cfg.detailSampleMaxError, *p.dmesh))
-        return *why = "detail mesh", nullptr;
-    if (p.pmesh->npolys == 0) return *why = "no walkable area left", nullptr;
+        return failed(why, "detail mesh");
+    if (p.pmesh->npolys == 0) return failed(why, "no walkable area left");
     for (int i = 0; i < p.pmesh->npolys; ++i) p.pmesh->flags[i] = 1;
 
     dtNavMeshCreateParams params{};
@@ -206,14 +214,77 @@ dtNavMesh* build_mesh(const Geometry& g, const NavMeshSurface& s, std::string* w
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return *why = "mesh data", nullptr;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return failed(why, "mesh data");
+    std::vector<unsigned char> out(data, data + size);
+    dtFree(data);
+    return out;
+}
+
+// A mesh of its own over a copy of `data` (Detour links its tiles in place).
+dtNavMesh* mesh_from_data(const std::vector<unsigned char>& data, std::string* why) {
+    auto* copy = static_cast<unsigned char*>(dtAlloc(int(data.size()), DT_ALLOC_PERM));
     dtNavMesh* mesh = dtAllocNavMesh();
-    if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
+    if (!copy || !mesh) {
+        dtFree(copy);
+        dtFreeNavMesh(mesh);
+        return *why = "mesh init", nullptr;
+    }
+    std::memcpy(copy, data.data(), data.size());
+    if (dtStatusFailed(mesh->init(copy, int(data.size()), DT_TILE_FREE_DATA))) {
+        dtFree(copy);
         dtFreeNavMesh(mesh);
         return *why = "mesh init", nullptr;
     }
     return mesh;
+}
+
+template <class T>
+void append_bytes(std::vector<unsigned char>& out, const T* p, size_t n) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    out.insert(out.end(), b, b + n * sizeof(T));
+}
+
+// Everything a build reads, byte for byte: equal keys give equal meshes.
+std::vector<unsigned char> mesh_key(const Geometry& g, const NavMeshSurface& s) {
+    std::vector<unsigned char> key;
+    const float settings[] = {s.agent_radius, s.agent_height, s.max_climb, s.max_slope,
+                              s.cell_size};
+    append_bytes(key, settings, std::size(settings));
+    append_bytes(key, &g.lo, 1);
+    append_bytes(key, &g.hi, 1);
+    append_bytes(key, &g.all_hi, 1);
+    size_t sizes[] = {g.verts.size(), g.tris.size(), g.walkable.size()};
+    append_bytes(key, sizes, std::size(sizes));
+    append_bytes(key, g.verts.data(), g.verts.size());
+    append_bytes(key, g.tris.data(), g.tris.size());
+    append_bytes(key, g.walkable.data(), g.walkable.size());
+    return key;
+}
+
+// Meshes built in this process, by their exact input: a scene or level loaded again reuses its
+// mesh instead of voxelising the same boxes again. A failed build is kept with its reason.
+struct BuiltMesh {
+    std::vector<unsigned char> key, data;
+    std::string why;
+};
+constexpr size_t kKeptMeshes = 64;  // more distinct layouts than the shipped scenes and levels
+
+dtNavMesh* build_mesh(const Geometry& g, const NavMeshSurface& s, std::string* why) {
+    static std::mutex guard;
+    static std::vector<BuiltMesh> built;
+    std::vector<unsigned char> key = mesh_key(g, s);
+    std::lock_guard<std::mutex> lock(guard);
+    auto it =
+        std::find_if(built.begin(), built.end(), [&](const BuiltMesh& m) { return m.key == key; });
+    if (it == built.end()) {
+        if (built.size() >= kKeptMeshes) built.erase(built.begin());
+        BuiltMesh m{std::move(key), {}, {}};
+        m.data = build_mesh_data(g, s, &m.why);
+        built.push_back(std::move(m));
+        it = built.end() - 1;
+    }
+    if (it->data.empty()) return *why = it->why, nullptr;
+    return mesh_from_data(it->data, why);
 }
 
 float turn_toward(float from_deg, float to_deg, float max_step) {

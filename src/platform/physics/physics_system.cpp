@@ -844,10 +844,14 @@ void PhysicsSystem::Impl::deliver() {
         auto first = order_keys.begin() + long(at) + 1;
         return std::pair(first, first + order_keys[at]);
     };
-    std::stable_sort(out.begin(), out.end(), [&](const Delivery& x, const Delivery& y) {
+    // Keys are appended in report order, so their offsets break ties as a stable sort would,
+    // without the buffer a stable sort allocates.
+    std::sort(out.begin(), out.end(), [&](const Delivery& x, const Delivery& y) {
         auto [xa, xb] = key(x.key);
         auto [ya, yb] = key(y.key);
-        return std::lexicographical_compare(xa, xb, ya, yb);
+        if (std::lexicographical_compare(xa, xb, ya, yb)) return true;
+        if (std::lexicographical_compare(ya, yb, xa, xb)) return false;
+        return x.key < y.key;
     });
     for (auto& d : out) {
         if (d.receiver->is_destroyed() || !d.receiver->active_in_hierarchy()) continue;

@@ -20,10 +20,17 @@ const EnumTable<CameraClear>& enum_table<CameraClear>() {
 Camera* Camera::main() {
     World* w = World::current();
     if (!w) return nullptr;
-    for (SceneObject* o : w->find_all_with_tag(kMainCameraTag))
-        for (Camera* c : o->get_components<Camera>())
-            if (c->is_active_and_enabled()) return c;
+    for (Camera* c : w->registry<Camera>().items())
+        if (c->object().compare_tag(kMainCameraTag) && c->is_active_and_enabled()) return c;
     return nullptr;
+}
+
+void Camera::on_enable() {
+    world().registry<Camera>().add(this);
+}
+
+void Camera::on_disable() {
+    world().registry<Camera>().remove(this);
 }
 
 glm::mat4 Camera::view() const {

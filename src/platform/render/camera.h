@@ -64,6 +64,9 @@ class Camera : public Component {
     /// Perspective projection for an image of `aspect` = width / height.
     glm::mat4 projection(float aspect) const;
 
+    /// Lists it in the world's registry<Camera>() (what main() reads).
+    void on_enable() override;
+    void on_disable() override;
     static void reflect(TypeBuilder<Camera>& t);
 };
 

@@ -1,0 +1,84 @@
+// Registries hold what is enabled on an active object, in scene order however the changes came;
+// derived world transforms follow every change above them though they are kept between reads.
+#include <gtest/gtest.h>
+
+#include "platform/reflection.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+struct Listed : Component {
+    std::string label;
+    void on_enable() override { world().registry<Listed>().add(this); }
+    void on_disable() override { world().registry<Listed>().remove(this); }
+    static void reflect(TypeBuilder<Listed>& t) { t.field("label", &Listed::label); }
+};
+
+struct Registries : ::testing::Test {
+    Registries() {
+        if (!TypeRegistry::global().find("RegistryTestListed"))
+            TypeRegistry::global().add<Listed>("RegistryTestListed");
+    }
+    test::Harness h;
+    std::string listed() {
+        std::string out;
+        for (Listed* l : h.world().registry<Listed>().items()) out += l->label;
+        return out;
+    }
+};
+
+std::string listed_json(const char* label) {
+    return std::string(R"({ "type": "RegistryTestListed", "fields": { "label": ")") + label +
+           R"(" } })";
+}
+
+TEST_F(Registries, ListInSceneOrderWhateverOrderTheyWereEnabledIn) {
+    h.load(R"({ "objects": [
+        { "name": "A", "components": [)" +
+           listed_json("a") + R"(], "children": [
+            { "name": "B", "active": false, "components": [)" +
+           listed_json("b") + "," + listed_json("c") + R"(] } ] },
+        { "name": "D", "components": [)" +
+           listed_json("d") + R"(] } ] })");
+    EXPECT_EQ(listed(), "ad");
+    h.at("/A/B").set_active(true);  // enabled last, listed between its parent and D
+    EXPECT_EQ(listed(), "abcd");
+    h.get<Listed>("/A").set_enabled(false);
+    EXPECT_EQ(listed(), "bcd");
+    h.at("/A").set_active(false);  // B leaves with its parent
+    EXPECT_EQ(listed(), "d");
+    h.get<Listed>("/A").set_enabled(true);
+    h.at("/A").set_active(true);
+    EXPECT_EQ(listed(), "abcd");
+    h.world().destroy(h.at("/A/B"));
+    h.step();
+    EXPECT_EQ(listed(), "ad");
+    h.world().keep_across_loads(h.at("/D"));  // kept objects come first
+    EXPECT_EQ(listed(), "da");
+    h.load(R"({ "objects": [ { "name": "E", "components": [)" + listed_json("e") + "] } ] }");
+    EXPECT_EQ(listed(), "de");
+}
+
+TEST(DerivedTransforms, FollowEveryChangeAboveThemAfterBeingRead) {
+    test::Harness h;
+    h.load(R"({ "objects": [ { "name": "Root", "children": [
+        { "name": "Arm", "position": [1, 0, 0], "children": [
+            { "name": "Hand", "position": [0, 0, 2] } ] } ] } ] })");
+    Transform& hand = h.at("/Root/Arm/Hand").transform();
+    EXPECT_EQ(hand.position(), glm::vec3(1, 0, 2));
+    h.at("/Root").transform().set_local_position({0, 5, 0});
+    EXPECT_EQ(hand.position(), glm::vec3(1, 5, 2));
+    h.at("/Root/Arm")
+        .transform()
+        .set_local_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    EXPECT_NEAR(hand.position().x, 3.0f, 1e-5f);  // +Z turned a quarter about Y points to +X
+    EXPECT_NEAR(hand.position().z, 0.0f, 1e-5f);
+    EXPECT_NEAR(hand.forward().x, 1.0f, 1e-5f);
+    h.at("/Root").transform().set_local_scale({2, 2, 2});
+    EXPECT_NEAR(hand.position().x, 6.0f, 1e-5f);
+    EXPECT_NEAR(hand.transform_point({0, 0, 1}).x, 8.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace ls
