@@ -18,6 +18,7 @@
 #include "client/target_marks.h"
 #include "controls/caption.h"
 #include "controls/scope.h"
+#include "fx/WeaponRecoil.h"
 #include "options.h"
 #include "platform/backend/gl.h"
 #include "platform/backend/imgui_layer.h"
@@ -327,6 +328,15 @@ void Client::apply_control_requests() {
     });
 }
 
+namespace {
+/// The rifle's kick tips the view up; the aim the rules use stays where it is.
+float recoil_view_kick(World& w) {
+    for (WeaponRecoil* r : w.find_components<WeaponRecoil>())
+        if (r->is_active_and_enabled()) return r->view_kick();
+    return 0;
+}
+}  // namespace
+
 void Client::update_effects(float dt) {
     int v = world_.device().vibrate_count();
     if (v != vibrations_seen_) {
@@ -335,13 +345,13 @@ void Client::update_effects(float dt) {
         input_->rumble(0.6f, float(kShakeSeconds));
     }
     shake_left_ = std::max(0.0, shake_left_ - double(dt));
-    if (shake_left_ <= 0) {
-        effects_.shake = {0, 0, 0};
-        return;
+    effects_.shake = {0, 0, 0};
+    if (shake_left_ > 0) {
+        float k = float(shake_left_ / kShakeSeconds) * kShakeDegrees;
+        double t = now_seconds() * 60.0;
+        effects_.shake = {k * float(std::sin(t * 1.7)), k * float(std::sin(t * 2.3 + 1)), 0};
     }
-    float k = float(shake_left_ / kShakeSeconds) * kShakeDegrees;
-    double t = now_seconds() * 60.0;
-    effects_.shake = {k * float(std::sin(t * 1.7)), k * float(std::sin(t * 2.3 + 1)), 0};
+    effects_.shake.y += recoil_view_kick(world_);
 }
 
 // [SECTION] Drawing ---------------------------------------------------------------------------
