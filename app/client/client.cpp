@@ -424,8 +424,10 @@ void Client::draw_scope(float) {
     ImDrawList* l = ImGui::GetBackgroundDrawList();
     draw_target_marks(l, collect_targets(world_), view_proj_, io.DisplaySize, centre, radius);
     draw_crosshair(l, centre, radius, col, settings_.crosshair_shape, on_target);
-    if (Scope* s = active_scope())
+    if (Scope* s = active_scope()) {
         draw_zoom_steps(l, centre, radius, s->zoom_step(), s->step_count());
+        draw_breath_meter(l, centre, radius, s->breath(), s->holding_breath(), s->gasping());
+    }
 }
 
 void Client::draw_captions(float scale) {
