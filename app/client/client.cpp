@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "client/bullet_camera.h"
 #include "client/layout_fit.h"
 #include "client/scope_overlay.h"
 #include "client/target_marks.h"
@@ -55,6 +56,9 @@ Client::Client(World& world, const Options& o)
     : world_(world), screenshot_(o.screenshot), realtime_(o.realtime) {
     if (o.frames) frames_ = *o.frames;
     settings_ = PlayerSettings::load(world_.prefs());
+    // The bot plays for results: no bullet camera unless the player saved one.
+    if (o.autoplay && !world_.prefs().has_key(player_keys::kBulletCamera))
+        settings_.bullet_camera = false;
     gfx::WindowConfig wc;
     wc.width = o.width;
     wc.height = o.height;
@@ -228,6 +232,11 @@ void Client::poll_events(bool feed_game) {
             continue;
         }
         if (ads_.handle(world_, e, now_seconds())) continue;
+        if (bullet_cam_.active() && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN ||
+                                     e.type == SDL_CONTROLLERBUTTONDOWN)) {
+            bullet_cam_.skip();  // any key or click skips it, and does nothing else
+            continue;
+        }
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
             e.button.x >= link_min_.x && e.button.x < link_max_.x && e.button.y >= link_min_.y &&
             e.button.y < link_max_.y) {
@@ -352,6 +361,7 @@ void Client::update_effects(float dt) {
         effects_.shake = {k * float(std::sin(t * 1.7)), k * float(std::sin(t * 2.3 + 1)), 0};
     }
     effects_.shake.y += recoil_view_kick(world_);
+    bullet_cam_.update(world_, dt, settings_.bullet_camera);
 }
 
 // [SECTION] Drawing ---------------------------------------------------------------------------
@@ -366,13 +376,26 @@ void Client::present(bool keep) {
     window_->swap();
 }
 
+void Client::follow_bullet(SceneFrame& scene) {
+    CameraPass pass = scene.passes.back();
+    pass.camera.position = bullet_cam_.position();
+    glm::quat facing = Transform::look_rotation(bullet_cam_.look_at() - pass.camera.position);
+    pass.camera.view = gfx::view_from_pose(pass.camera.position, facing);
+    pass.camera.fov_y = bullet_cam_.field_of_view();
+    pass.camera.clear = gfx::CameraView::Clear::Color;
+    pass.camera.viewport = {0, 0, 1, 1};
+    scene.passes = {pass};
+    scene.frame.camera = pass.camera;
+}
+
 void Client::draw_frame() {
     glm::ivec2 size = window_->drawable_size();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    Scope* scope = active_scope();
+    Scope* scope = bullet_cam_.active() ? nullptr : active_scope();
     effects_.field_of_view = scope ? scope->field_of_view() : 0;
     effects_.scope_camera = scope ? scope->camera_object() : nullptr;
     SceneFrame scene = build_scene_frame(world_, effects_);
+    if (bullet_cam_.active()) follow_bullet(scene);
     for (const CameraPass& pass : scene.passes) {
         scene.frame.camera = pass.camera;
         scene.frame.screen_fog = pass.screen_fog;
@@ -392,9 +415,10 @@ void Client::draw_frame() {
     imgui_->begin_frame();
     float scale = ui_scale();
     if (scope) draw_scope(scale);
-    // Scoped, the scope's own crosshair stands in for the game's.
-    painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale,
-                    scope ? game_crosshair() : nullptr);
+    // Scoped, the scope's own crosshair stands in for the game's; the bullet camera hides the HUD.
+    if (!bullet_cam_.active())
+        painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale,
+                        scope ? game_crosshair() : nullptr);
     if (settings_.captions) draw_captions(scale);
     draw_safe_area(scale);
     draw_overlays(scale);

@@ -69,6 +69,7 @@ PlayerSettings PlayerSettings::load(const PrefsStore& p) {
             s.crosshair_shape = CrosshairShape(shape);
     }
     read_bool(p, kCaptions, s.captions);
+    read_bool(p, kBulletCamera, s.bullet_camera);
     for (int i = 0; i < int(gfx::Action::Count); ++i) {
         std::string key = key_binding(gfx::Action(i));
         if (!p.has_key(key)) continue;
@@ -91,6 +92,7 @@ void PlayerSettings::save(PrefsStore& p) const {
     p.set_int(kCrosshairColor, pack(crosshair_color));
     p.set_int(kCrosshairShape, int(crosshair_shape));
     p.set_int(kCaptions, captions ? 1 : 0);
+    p.set_int(kBulletCamera, bullet_camera ? 1 : 0);
     for (int i = 0; i < int(gfx::Action::Count); ++i)
         p.set_int(key_binding(gfx::Action(i)), int(keys.key(gfx::Action(i))));
 }

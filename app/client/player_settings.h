@@ -32,6 +32,11 @@ struct PlayerSettings {
     /// Shows a caption for the sound cues that matter.
     bool captions = true;
 
+    // -- The shot's presentation
+    /// Follows the mission's winning bullet with a slow-motion camera (off under --autoplay
+    /// unless saved).
+    bool bullet_camera = true;
+
     /// Reads the saved settings; absent or out-of-range values keep their defaults.
     static PlayerSettings load(const PrefsStore& prefs);
     /// Writes every setting (one transaction per key, like every other saved key).
@@ -51,6 +56,7 @@ inline constexpr const char* kPauseOnFocusLoss = "Player.PauseOnFocusLoss";
 inline constexpr const char* kCrosshairColor = "Player.CrosshairColor";
 inline constexpr const char* kCrosshairShape = "Player.CrosshairShape";
 inline constexpr const char* kCaptions = "Player.Captions";
+inline constexpr const char* kBulletCamera = "Player.BulletCamera";
 /// "Player.Key." + the action's name; the value is an SDL scancode (0: unbound).
 std::string key_binding(gfx::Action a);
 }  // namespace player_keys

@@ -85,6 +85,8 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
             }
             changed |= ImGui::Checkbox("Captions for sound cues", &s.captions);
         }
+        if (section("Shot"))
+            changed |= ImGui::Checkbox("Bullet camera on the winning shot", &s.bullet_camera);
         if (section("Keys")) {
             ImGui::TextDisabled("Click a key, then press the new one.");
             for (int i = 0; i < int(gfx::Action::Count); ++i) {
