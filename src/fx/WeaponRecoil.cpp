@@ -46,13 +46,17 @@ void WeaponRecoil::on_frame() {
     if (weapon->shots_fired() != seen_shots_) {
         seen_shots_ = weapon->shots_fired();
         since_shot_ = 0;
+    } else if (at_rest_) {
+        return;  // nothing moves between shots
     } else {
         since_shot_ += time().delta();
     }
+    at_rest_ = since_shot_ > boltDelay + boltTime && since_shot_ > kickTime + 8 * settleTime;
     float k = kick_at(since_shot_), b = bolt_at(since_shot_);
-    view_kick_ = viewKick * k;
+    view_kick_ = at_rest_ ? 0 : viewKick * k;
     glm::quat turn = glm::angleAxis(glm::radians(-kickPitch * k), glm::vec3(1, 0, 0)) *
                      glm::angleAxis(glm::radians(boltRoll * b), glm::vec3(0, 0, 1));
+    if (at_rest_) k = b = 0, turn = glm::quat(1, 0, 0, 0);
     transform().set_local_position(rest_position_ + glm::vec3(0, -boltDip * b, -kickBack * k));
     transform().set_local_rotation(rest_rotation_ * turn);
 }

@@ -53,6 +53,7 @@ class WeaponRecoil : public Component {
     int seen_shots_ = 0;
     float since_shot_ = 1e9f;
     float view_kick_ = 0;
+    bool at_rest_ = true;  // back at the rest pose: nothing to write until the next shot
 };
 
 }  // namespace ls
