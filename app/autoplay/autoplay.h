@@ -104,6 +104,8 @@ class Autoplay {
     // Mission parts (autoplay_mission.cpp).
     struct Attempt;
     bool handle_panels(Attempt& a);
+    /// Holds the breath while scoped as a player would (through the same input).
+    void hold_breath();
     void shoot_turn(Attempt& a);
     void finish(Attempt& a, bool completed, const std::string& outcome);
     std::string failure_reason() const;

@@ -3,6 +3,7 @@
 
 #include "autoplay/autoplay.h"
 #include "autoplay/game_view.h"
+#include "controls/scope.h"
 #include "game_core/scene_flow.h"
 #include "kits/character_damage.h"
 #include "kits/weapon_behavior.h"
@@ -209,6 +210,7 @@ void Autoplay::shoot_turn(Attempt& a) {
             step();
         return;
     }
+    hold_breath();
     if (marksman_.track(*weapon, enemies)) {
         ui_.press(*fire);
         ++a.record.shots;
@@ -222,6 +224,14 @@ void Autoplay::shoot_turn(Attempt& a) {
         return;
     }
     step();
+}
+
+// Like a player: hold the breath from a full one until it runs out, let go while gasping and
+// until it has filled again.
+void Autoplay::hold_breath() {
+    Scope* s = active_scope();
+    bool hold = s && (s->holding_breath() || (!s->gasping() && s->breath() >= 1));
+    world_.input().set_hold_breath(hold);
 }
 
 std::string Autoplay::failure_reason() const {

@@ -14,12 +14,14 @@
 #include <iostream>
 
 #include "actors/RayCast.h"
+#include "client/bullet_camera.h"
 #include "client/language.h"
 #include "client/layout_fit.h"
 #include "client/scope_overlay.h"
 #include "client/target_marks.h"
 #include "controls/caption.h"
 #include "controls/scope.h"
+#include "fx/WeaponRecoil.h"
 #include "options.h"
 #include "platform/backend/gl.h"
 #include "platform/backend/imgui_layer.h"
@@ -58,6 +60,9 @@ Client::Client(World& world, const Options& o)
     : world_(world), screenshot_(o.screenshot), realtime_(o.realtime) {
     if (o.frames) frames_ = *o.frames;
     settings_ = PlayerSettings::load(world_.prefs());
+    // The bot plays for results: no bullet camera unless the player saved one.
+    if (o.autoplay && !world_.prefs().has_key(player_keys::kBulletCamera))
+        settings_.bullet_camera = false;
     gfx::WindowConfig wc;
     wc.width = o.width;
     wc.height = o.height;
@@ -255,6 +260,11 @@ void Client::poll_events(bool feed_game) {
             continue;
         }
         if (ads_.handle(world_, e, now_seconds())) continue;
+        if (bullet_cam_.active() && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN ||
+                                     e.type == SDL_CONTROLLERBUTTONDOWN)) {
+            bullet_cam_.skip();  // any key or click skips it, and does nothing else
+            continue;
+        }
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
             e.button.x >= link_min_.x && e.button.x < link_max_.x && e.button.y >= link_min_.y &&
             e.button.y < link_max_.y) {
@@ -355,6 +365,15 @@ void Client::apply_control_requests() {
     });
 }
 
+namespace {
+/// The rifle's kick tips the view up; the aim the rules use stays where it is.
+float recoil_view_kick(World& w) {
+    for (WeaponRecoil* r : w.find_components<WeaponRecoil>())
+        if (r->is_active_and_enabled()) return r->view_kick();
+    return 0;
+}
+}  // namespace
+
 void Client::update_effects(float dt) {
     int v = world_.device().vibrate_count();
     if (v != vibrations_seen_) {
@@ -363,13 +382,14 @@ void Client::update_effects(float dt) {
         input_->rumble(0.6f, float(kShakeSeconds));
     }
     shake_left_ = std::max(0.0, shake_left_ - double(dt));
-    if (shake_left_ <= 0) {
-        effects_.shake = {0, 0, 0};
-        return;
+    effects_.shake = {0, 0, 0};
+    if (shake_left_ > 0) {
+        float k = float(shake_left_ / kShakeSeconds) * kShakeDegrees;
+        double t = now_seconds() * 60.0;
+        effects_.shake = {k * float(std::sin(t * 1.7)), k * float(std::sin(t * 2.3 + 1)), 0};
     }
-    float k = float(shake_left_ / kShakeSeconds) * kShakeDegrees;
-    double t = now_seconds() * 60.0;
-    effects_.shake = {k * float(std::sin(t * 1.7)), k * float(std::sin(t * 2.3 + 1)), 0};
+    effects_.shake.y += recoil_view_kick(world_);
+    bullet_cam_.update(world_, dt, settings_.bullet_camera);
 }
 
 // [SECTION] Drawing ---------------------------------------------------------------------------
@@ -384,13 +404,26 @@ void Client::present(bool keep) {
     window_->swap();
 }
 
+void Client::follow_bullet(SceneFrame& scene) {
+    CameraPass pass = scene.passes.back();
+    pass.camera.position = bullet_cam_.position();
+    glm::quat facing = Transform::look_rotation(bullet_cam_.look_at() - pass.camera.position);
+    pass.camera.view = gfx::view_from_pose(pass.camera.position, facing);
+    pass.camera.fov_y = bullet_cam_.field_of_view();
+    pass.camera.clear = gfx::CameraView::Clear::Color;
+    pass.camera.viewport = {0, 0, 1, 1};
+    scene.passes = {pass};
+    scene.frame.camera = pass.camera;
+}
+
 void Client::draw_frame() {
     glm::ivec2 size = window_->drawable_size();
     renderer_->begin_frame(size);
-    Scope* scope = active_scope();
+    Scope* scope = bullet_cam_.active() ? nullptr : active_scope();
     effects_.field_of_view = scope ? scope->field_of_view() : 0;
     effects_.scope_camera = scope ? scope->camera_object() : nullptr;
     SceneFrame scene = build_scene_frame(world_, effects_);
+    if (bullet_cam_.active()) follow_bullet(scene);
     // Scoped, the 3D view is drawn inside the eyepiece only; the mask only over its edge.
     const glm::vec2 eyepiece_centre = glm::vec2(size) * 0.5f;
     const float eyepiece_radius = float(std::min(size.x, size.y)) * 0.46f;
@@ -412,9 +445,10 @@ void Client::draw_frame() {
     imgui_->begin_frame();
     float scale = ui_scale();
     if (scope) draw_scope(scale);
-    // Scoped, the scope's own crosshair stands in for the game's.
-    painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale,
-                    scope ? game_crosshair() : nullptr);
+    // Scoped, the scope's own crosshair stands in for the game's; the bullet camera hides the HUD.
+    if (!bullet_cam_.active())
+        painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale,
+                        scope ? game_crosshair() : nullptr);
     if (settings_.captions) draw_captions(scale);
     draw_safe_area(scale);
     draw_overlays(scale);
@@ -442,8 +476,10 @@ void Client::draw_scope(float) {
     ImDrawList* l = ImGui::GetBackgroundDrawList();
     draw_target_marks(l, marks_.collect(world_), view_proj_, io.DisplaySize, centre, radius);
     draw_crosshair(l, centre, radius, col, settings_.crosshair_shape, on_target);
-    if (Scope* s = active_scope())
+    if (Scope* s = active_scope()) {
         draw_zoom_steps(l, centre, radius, s->zoom_step(), s->step_count());
+        draw_breath_meter(l, centre, radius, s->breath(), s->holding_breath(), s->gasping());
+    }
 }
 
 void Client::draw_captions(float scale) {

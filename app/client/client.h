@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/ad_overlay.h"
+#include "client/bullet_camera.h"
 #include "client/cue_captions.h"
 #include "client/frame_pacer.h"
 #include "client/player_settings.h"
@@ -61,6 +62,8 @@ class Client {
     World& world() { return world_; }
     /// The view effects of the last frame (shake, scope field of view).
     const ViewEffects& effects() const { return effects_; }
+    /// The winning shot's slow-motion camera.
+    const BulletCamera& bullet_camera() const { return bullet_cam_; }
     AdOverlay& ads() { return ads_; }
     /// What the renderer drew in the last frame (its last camera pass).
     const gfx::RenderStats& render_stats() const;
@@ -85,6 +88,8 @@ class Client {
     /// The graphics tier of the settings to the renderer and the view.
     void apply_graphics();
     void draw_frame();
+    /// Draws the frame from the bullet camera alone.
+    void follow_bullet(SceneFrame& scene);
     void draw_scope(float scale);
     /// The game's crosshair widget (the aim ray's), or null.
     SceneObject* game_crosshair() const;
@@ -124,6 +129,7 @@ class Client {
     int language_ = -1;  // the Player.Language value the texts are in
     FramePacer pacer_;
     ViewEffects effects_;
+    BulletCamera bullet_cam_;
     gfx::Image kept_;
     std::unique_ptr<gfx::Window> window_;
     std::unique_ptr<gfx::SceneRenderer> renderer_;

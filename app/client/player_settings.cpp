@@ -79,6 +79,7 @@ PlayerSettings PlayerSettings::load(const PrefsStore& p) {
     read_bool(p, kCaptions, s.captions);
     if (p.has_key(kLanguage)) s.language = p.get_int(kLanguage);
     s.graphics = read_graphics(p);
+    read_bool(p, kBulletCamera, s.bullet_camera);
     for (int i = 0; i < int(gfx::Action::Count); ++i) {
         std::string key = key_binding(gfx::Action(i));
         if (!p.has_key(key)) continue;
@@ -103,6 +104,7 @@ void PlayerSettings::save(PrefsStore& p) const {
     p.set_int(kCaptions, captions ? 1 : 0);
     p.set_int(kLanguage, language);
     if (graphics) p.set_int(kGraphics, int(*graphics));
+    p.set_int(kBulletCamera, bullet_camera ? 1 : 0);
     for (int i = 0; i < int(gfx::Action::Count); ++i)
         p.set_int(key_binding(gfx::Action(i)), int(keys.key(gfx::Action(i))));
 }

@@ -40,6 +40,11 @@ struct PlayerSettings {
     /// Unset until the client's first start measures the machine and picks one.
     std::optional<gfx::GraphicsTier> graphics;
 
+    // -- The shot's presentation
+    /// Follows the mission's winning bullet with a slow-motion camera (off under --autoplay
+    /// unless saved).
+    bool bullet_camera = true;
+
     /// Reads the saved settings; absent or out-of-range values keep their defaults.
     static PlayerSettings load(const PrefsStore& prefs);
     /// Writes every setting (one transaction per key, like every other saved key).
@@ -65,6 +70,7 @@ inline constexpr const char* kCaptions = "Player.Captions";
 inline constexpr const char* kLanguage = "Player.Language";
 /// 0 low, 1 medium, 2 high.
 inline constexpr const char* kGraphics = "Player.Graphics";
+inline constexpr const char* kBulletCamera = "Player.BulletCamera";
 /// "Player.Key." + the action's name; the value is an SDL scancode (0: unbound).
 std::string key_binding(gfx::Action a);
 }  // namespace player_keys

@@ -75,4 +75,19 @@ void draw_zoom_steps(ImDrawList* l, ImVec2 c, float r, int step, int count) {
     }
 }
 
+void draw_breath_meter(ImDrawList* l, ImVec2 c, float r, float breath, bool holding, bool gasping) {
+    // Mirrors the zoom pips, in the black beside the eyepiece's lower left.
+    const float h = std::max(6.f, r * 0.03f);
+    const float w = r * 0.36f;
+    ImVec2 a{c.x - r * 0.78f - w, c.y + r * 0.86f - h * 0.5f};
+    ImVec2 b{a.x + w, a.y + h};
+    ImU32 fill = gasping   ? IM_COL32(230, 80, 70, 235)
+                 : holding ? IM_COL32(120, 190, 255, 235)
+                           : IM_COL32(240, 240, 240, 210);
+    l->AddRectFilled(a, b, IM_COL32(0, 0, 0, 160), h * 0.5f);
+    float f = std::clamp(breath, 0.0f, 1.0f);
+    if (f > 0.01f) l->AddRectFilled(a, {a.x + w * f, b.y}, fill, h * 0.5f);
+    l->AddRect(a, b, IM_COL32(240, 240, 240, 180), h * 0.5f, 0, 1.5f);
+}
+
 }  // namespace ls

@@ -16,4 +16,9 @@ void draw_crosshair(ImDrawList* list, ImVec2 centre, float radius, ImU32 colour,
 /// The zoom steps as pips under the eyepiece, the current one filled.
 void draw_zoom_steps(ImDrawList* list, ImVec2 centre, float radius, int step, int count);
 
+/// The breath left (0-1) as a bar under the eyepiece's lower left: blue while held, red while
+/// gasping after it ran out, white otherwise.
+void draw_breath_meter(ImDrawList* list, ImVec2 centre, float radius, float breath, bool holding,
+                       bool gasping);
+
 }  // namespace ls

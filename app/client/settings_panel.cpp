@@ -125,6 +125,8 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
             }
             changed |= ImGui::Checkbox(tr("Captions for sound cues"), &s.captions);
         }
+        if (section(tr("Shot")))
+            changed |= ImGui::Checkbox(tr("Bullet camera on the winning shot"), &s.bullet_camera);
         if (section(tr("Keys"))) {
             ImGui::TextDisabled("%s", tr("Click a key, then press the new one."));
             for (int i = 0; i < int(gfx::Action::Count); ++i) {

@@ -23,6 +23,12 @@ void install_control_commands(ScriptRunner& runner) {
     runner.add_command("zoom", {1, 1, false, [](ScriptRunner& r, const ScriptLine& l) {
                                     the_scope(r.world()).zoom(int(script::parse_long(l.args[0])));
                                 }});
+    runner.add_command("breath", {1, 1, false, [](ScriptRunner& r, const ScriptLine& l) {
+                                      const std::string& a = l.args[0];
+                                      if (a != "hold" && a != "release")
+                                          ScriptRunner::fail("expected breath hold|release");
+                                      r.world().input().set_hold_breath(a == "hold");
+                                  }});
     runner.add_command(
         "turn", {2, 3, false, [](ScriptRunner& r, const ScriptLine& l) {
                      glm::vec2 d{script::parse_float(l.args[0]), script::parse_float(l.args[1])};

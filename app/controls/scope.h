@@ -26,10 +26,27 @@ class Scope : public Component {
     /// Field of view of each zoom step, widest first; scoping starts at the first.
     /// [degrees, 1-179; at least one step]
     std::vector<float> zoom_fields_of_view{24, 12, 6};
-    /// Largest sway while scoped at the first zoom step; closer steps sway less. [degrees, >= 0]
+    /// Largest sway while scoped at the first zoom step, with a weapon of `stabilityReference`.
+    /// [degrees, >= 0]
     float sway = 0.2f;
     /// Time of one sway figure. [scaled seconds, > 0]
     float sway_period = 4;
+    /// Multiplies the sway at each zoom step (a closer view shows the hold's wobble more); a
+    /// step past the list takes its last value, an empty list 1. [each >= 0]
+    std::vector<float> sway_by_step;
+    /// Stability of each weapon of the store, by its index (the equipped one is read on
+    /// scoping); the sway goes as stabilityReference / stability. Empty: no weapon effect.
+    std::vector<float> stability_by_weapon;
+    float stability_reference = 60;
+    /// How long a held breath steadies the view, and how far. [scaled seconds; share of sway]
+    float breath_hold = 4;
+    float breath_steady = 0.15f;
+    /// After the breath runs out: the sway this much stronger, easing back over `gasp_time`.
+    /// [share of sway; scaled seconds]
+    float gasp_sway = 2;
+    float gasp_time = 1.5f;
+    /// Time to fill an empty breath again once released (and any gasp is over). [scaled s]
+    float breath_recover = 3;
     /// The scene's fire control: the window's fire inputs (left button while scoped, fire key,
     /// controller trigger) click it while it is active and interactable. None: the mission's
     /// `shoot` control of its level set-up (Levels), when there is one.
@@ -54,6 +71,14 @@ class Scope : public Component {
     glm::vec2 sway_offset() const { return sway_now_; }
     /// The object whose camera is zoomed.
     SceneObject* camera_object() const;
+    /// Breath left for holding, 1 full to 0 spent (the breath meter). [0-1]
+    float breath() const { return breath_; }
+    /// The breath is held and steadying the view now.
+    bool holding_breath() const { return holding_; }
+    /// Gasping after the breath ran out (it cannot be held again until this ends).
+    bool gasping() const { return gasp_left_ > 0; }
+    /// The sway's size now, degrees (zoom, weapon and breath included).
+    float sway_amplitude() const;
 
     void on_create() override;
     void on_enable() override;
@@ -62,10 +87,17 @@ class Scope : public Component {
     static void reflect(TypeBuilder<Scope>& t);
 
   private:
+    void update_breath(float dt, bool want_hold);
+    float weapon_factor() const;
     bool scoped_ = false;
     int step_ = 0;
     float scoped_for_ = 0;  // scaled seconds since scoping started
     glm::vec2 sway_now_{0};
+    float breath_ = 1;
+    bool holding_ = false;
+    float gasp_left_ = 0;
+    float breath_factor_ = 1;  // eased share of the sway the breath leaves
+    float weapon_factor_ = 1;
 };
 
 /// The first active, enabled scope of the current world that is scoped, or null.

@@ -17,9 +17,12 @@
 #include "fx/SetActiveStatus.h"
 #include "fx/SetActiveStatusMultiObj.h"
 #include "fx/SetAlpha.h"
+#include "fx/ShotEffects.h"
+#include "fx/SurfaceKind.h"
 #include "fx/TagManager.h"
 #include "fx/TimeHandler.h"
 #include "fx/Tweening.h"
+#include "fx/WeaponRecoil.h"
 #include "fx/flasher.h"
 #include "platform/reflection.h"
 
@@ -47,5 +50,8 @@ void register_fx_types(TypeRegistry& registry) {
     registry.add<OffsetMaterial>("OffsetMaterial");
     registry.add<RandomTexture>("RandomTexture");
     registry.add<EffectsContainer>("EffectsContainer");
+    registry.add<SurfaceKind>("SurfaceKind");
+    registry.add<ShotEffects>("ShotEffects");
+    registry.add<WeaponRecoil>("WeaponRecoil");
 }
 }  // namespace ls

@@ -19,6 +19,7 @@ bool WeaponBehavior::fire() {
     last_fire_ = now;
     --bullets_left;
     last_hit_ = RayHit{};
+    last_hit_object_ = {};
 
     Transform& a = aim ? aim->transform() : transform();
     glm::vec3 origin = a.position(), dir = a.forward();
@@ -34,11 +35,15 @@ bool WeaponBehavior::fire() {
     PhysicsSystem* phys = physics_of(world());
     bool got = phys && phys->raycast(origin, dir, &hit, range, uint32_t(layer_mask));
     float reach = got ? hit.distance : range;
+    ++shots_fired_;
+    last_origin_ = origin;
+    last_end_ = origin + dir * reach;
     send_bullet(origin, dir, reach + 1.0f);
     EnemyAI::hear_shot(world(), origin, origin + dir * reach);
     if (!got) return true;
 
     last_hit_ = hit;
+    last_hit_object_ = Ref<SceneObject>(hit.object());
     apply_damage(hit);
     if (auto& after_hit = KitHooks::of(world()).shooter.after_hit) {
         SceneObject& o = *hit.object();

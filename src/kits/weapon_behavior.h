@@ -47,6 +47,13 @@ class WeaponBehavior : public Component {
     /// Whether the last shot hit something, and what.
     bool last_shot_hit() const { return last_hit_.collider != nullptr; }
     const RayHit& last_hit() const { return last_hit_; }
+    /// Shots fired since creation; presentation watches it to play each shot's effects.
+    int shots_fired() const { return shots_fired_; }
+    /// Where the last shot left and where it ended (its hit point, or its full range).
+    glm::vec3 last_shot_origin() const { return last_origin_; }
+    glm::vec3 last_shot_end() const { return last_end_; }
+    /// The object the last shot hit, while it exists (safe to read in later frames).
+    SceneObject* last_hit_object() const { return last_hit_object_.get(); }
 
     void on_start() override { count = 0; }
     void fire_once() { fire(); }
@@ -57,6 +64,9 @@ class WeaponBehavior : public Component {
     void play_impact(const RayHit& hit);
     void send_bullet(const glm::vec3& origin, const glm::vec3& dir, float distance);
     RayHit last_hit_;
+    int shots_fired_ = 0;
+    Ref<SceneObject> last_hit_object_;
+    glm::vec3 last_origin_{0}, last_end_{0};
     double last_fire_ = -1e9;
 };
 

@@ -27,6 +27,8 @@ class Input {
     glm::vec2 aim_delta() const { return aim_delta_; }
     /// Wheel steps this frame (positive: away from the user).
     int wheel() const { return wheel_; }
+    /// The hold-breath control is held (it steadies the scope for a while).
+    bool hold_breath() const { return hold_breath_; }
 
     // -- What the feeders call ---------------------------------------------------------------
     void set_back(bool down);
@@ -35,6 +37,7 @@ class Input {
     void set_pointer_button(int b, bool down);
     void add_aim(glm::vec2 d) { aim_delta_ += d; }
     void add_wheel(int steps) { wheel_ += steps; }
+    void set_hold_breath(bool down) { hold_breath_ = down; }
     /// Clears the per-frame edges and deltas; the world calls it at the end of each frame.
     void end_frame();
 
@@ -47,6 +50,7 @@ class Input {
     bool released_[3] = {false, false, false};
     glm::vec2 aim_delta_{0};
     int wheel_ = 0;
+    bool hold_breath_ = false;
 };
 
 }  // namespace ls

@@ -87,6 +87,47 @@ TEST_F(Controls, ScopedTheAimSwaysGentlyAndStopsSwayingWhenUnscoped) {
     EXPECT_NEAR(yaw(), 0, 1e-3);
 }
 
+TEST(ScopeBreath, AHeldBreathSteadiesThenRunsOutIntoAGaspAndRefillsOnceLetGo) {
+    test::Harness h;
+    h.load(R"({ "name": "b", "objects": [ { "name": "Eye", "components": [
+        { "type": "Scope", "fields": { "zoomFieldsOfView": [8, 4], "sway": 0.2,
+            "swayByStep": [1, 1.5], "stabilityByWeapon": [60, 120], "stabilityReference": 60,
+            "breathHold": 2, "breathSteady": 0.1, "gaspSway": 2, "gaspTime": 1,
+            "breathRecover": 2 } } ] } ] })");
+    h.step();
+    Scope& s = h.get<Scope>("/Eye");
+    s.set_scoped(true);
+    h.seconds(1.5f);
+    EXPECT_NEAR(s.sway_amplitude(), 0.2f, 1e-3);
+    s.zoom_in();  // a closer step sways more
+    h.step();
+    EXPECT_NEAR(s.sway_amplitude(), 0.3f, 1e-3);
+
+    h.world().input().set_hold_breath(true);
+    h.seconds(1);
+    EXPECT_TRUE(s.holding_breath());
+    EXPECT_NEAR(s.breath(), 0.5f, 0.02f);
+    EXPECT_NEAR(s.sway_amplitude(), 0.03f, 0.005f);
+    h.seconds(1.25f);  // spent: a gasp, stronger than the plain sway, even if still held
+    EXPECT_TRUE(s.gasping());
+    EXPECT_FALSE(s.holding_breath());
+    EXPECT_GT(s.sway_amplitude(), 0.4f);
+    h.seconds(1);
+    EXPECT_FALSE(s.gasping());
+    EXPECT_EQ(s.breath(), 0);  // still held: no refill
+    h.world().input().set_hold_breath(false);
+    h.seconds(1);
+    EXPECT_NEAR(s.breath(), 0.5f, 0.02f);
+    EXPECT_NEAR(s.sway_amplitude(), 0.3f, 0.01f);
+
+    // A steadier weapon from the store sways less, from the next scoping.
+    h.world().prefs().set_int("EquipeItem", 1);
+    s.set_scoped(false);
+    s.set_scoped(true);
+    h.seconds(1.5f);
+    EXPECT_NEAR(s.sway_amplitude(), 0.1f, 1e-3);
+}
+
 TEST_F(Controls, ScenarioCommandsScopeZoomAndAim) {
     ScriptRunner r(h.world());
     install_script_commands(r);

@@ -207,5 +207,51 @@ TEST(Window, AScenarioRunsInTheWindowAndItsLastFrameIsWritten) {
     EXPECT_FALSE(gfx::read_png(png).empty()) << out;
 }
 
+// The bullet camera only draws: the same mission, with it on or off, wins at the same game time
+// with the same saved keys (hit_enemy checks no win 2.0 s after the kill and the win, cash and
+// level keys by 2.1 s), while the frames after the winning shot show its view instead of the
+// scope's black rim.
+TEST(Window, TheBulletCameraShowsTheWinningShotAndMovesNoRuleTiming) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string scenarios =
+        std::string(LONGSHOT_TEST_DATA_DIR) + "/../tests/mission/scenarios/";
+    for (int on : {1, 0}) {
+        SCOPED_TRACE(on ? "bullet camera on" : "bullet camera off");
+        test::TempDir tmp;
+        std::string common = std::string(LONGSHOT_BINARY) + " --data " + LONGSHOT_TEST_DATA_DIR +
+                             " --prefs " + tmp.file("p.db") + " --log " + tmp.file("log");
+        std::string setup =
+            tmp.write("setup.txt", "set-pref Player.BulletCamera int " + std::to_string(on) + "\n");
+        std::string out;
+        ASSERT_EQ(
+            shell(common + " --headless --script " + scenarios + "pick_mode1_level4.txt", &out), 0)
+            << out;
+        ASSERT_EQ(shell(common + " --headless --script " + setup, &out), 0) << out;
+        std::string test_db = tmp.file("p.db");
+        std::filesystem::copy_file(test_db, tmp.file("q.db"));
+        EXPECT_EQ(shell(xvfb(common + " --scene 5 --script " + scenarios + "hit_enemy.txt"), &out),
+                  0)
+            << out;
+
+        std::string shot =
+            tmp.write("shot.txt", "frames 1\nseconds 1\nscope on\naim enemy 0\nfire\nframes 30\n");
+        std::string png = tmp.file("shot.png");
+        std::string again = std::string(LONGSHOT_BINARY) + " --data " + LONGSHOT_TEST_DATA_DIR +
+                            " --prefs " + tmp.file("q.db") + " --log " + tmp.file("log");
+        ASSERT_EQ(shell(xvfb(again + " --scene 5 --script " + shot + " --screenshot " + png), &out),
+                  0)
+            << out;
+        gfx::Image img = gfx::read_png(png);
+        ASSERT_FALSE(img.empty());
+        // The lower left corner: outside the eyepiece (black) unless the bullet camera shows.
+        const uint8_t* p = &img.pixels[(size_t(img.height - 10) * size_t(img.width) + 10) * 4];
+        int brightness = p[0] + p[1] + p[2];
+        if (on)
+            EXPECT_GT(brightness, 150);
+        else
+            EXPECT_LT(brightness, 30);
+    }
+}
+
 }  // namespace
 }  // namespace ls

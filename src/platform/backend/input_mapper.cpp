@@ -28,6 +28,7 @@ constexpr ActionInfo kActions[] = {
     {"AimDown", N_("Aim down"), SDL_SCANCODE_S},
     {"Fullscreen", N_("Fullscreen"), SDL_SCANCODE_F11},
     {"Settings", N_("Player settings"), SDL_SCANCODE_F10},
+    {"HoldBreath", N_("Hold breath (hold)"), SDL_SCANCODE_LCTRL},
 };
 static_assert(std::size(kActions) == size_t(Action::Count));
 
@@ -203,6 +204,9 @@ void InputMapper::key(SDL_Scancode k, bool down, bool repeat, ClientAction& out)
         case Action::Settings:
             if (down) out = ClientAction::ToggleSettings;
             break;
+        case Action::HoldBreath:
+            input_.set_hold_breath(down);
+            break;
         default:
             break;  // aim keys act in update()
     }
@@ -230,6 +234,9 @@ void InputMapper::controller_button(int button, bool down) {
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
             if (down) --zoom_, input_.add_wheel(-1);
             break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:  // a press of the aiming stick holds the breath
+            input_.set_hold_breath(down);
+            break;
         default:
             break;
     }
@@ -252,6 +259,7 @@ void InputMapper::release_all() {
     for (size_t i = 0; i < held_.size(); ++i) held_[i] = false;
     input_.set_back(false);
     input_.set_key_c(false);
+    input_.set_hold_breath(false);
     for (int b = 0; b < 3; ++b) input_.set_pointer_button(b, false);
     dragging_ = scope_key_ = scope_trigger_ = false;
     left_stick_ = right_stick_ = glm::vec2(0);

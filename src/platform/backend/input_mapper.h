@@ -28,6 +28,7 @@ enum class Action {
     AimDown,
     Fullscreen,  ///< F11
     Settings,    ///< the player-settings panel
+    HoldBreath,  ///< held: steadies the scope for a few seconds
     Count
 };
 
@@ -39,7 +40,7 @@ const char* action_label(Action a);
 /// One scancode per action; SDL_SCANCODE_UNKNOWN leaves an action unbound.
 struct KeyBindings {
     std::array<SDL_Scancode, size_t(Action::Count)> keys{};  ///< by action
-    /// Escape, C, Space, Left Shift, E / Q, W A S D, F11, F10.
+    /// Escape, C, Space, Left Shift, E / Q, W A S D, F11, F10, Left Ctrl.
     static KeyBindings defaults();
     /// The key of an action (SDL_SCANCODE_UNKNOWN: unbound).
     SDL_Scancode key(Action a) const { return keys[size_t(a)]; }

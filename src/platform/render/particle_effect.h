@@ -21,7 +21,20 @@ template <class T>
 struct TypeBuilder;
 
 /// The effects the game uses; each has a fixed recipe (particle_recipe()).
-enum class ParticlePreset { MuzzleFlash, Impact, Explosion, Smoke, TyreBurst, Sparks };
+enum class ParticlePreset {
+    MuzzleFlash,
+    Impact,
+    Explosion,
+    Smoke,
+    TyreBurst,
+    Sparks,
+    MuzzleSmoke,
+    PlasterDust,
+    Splinters,
+    Splash,
+    HitMark,
+    SandDust
+};
 template <>
 const EnumTable<ParticlePreset>& enum_table<ParticlePreset>();
 
