@@ -102,7 +102,7 @@ const gfx::RenderStats& Client::render_stats() const {
 }
 
 float Client::ui_scale() const {
-    return std::clamp(settings_.ui_scale, 0.5f, 3.0f) * layout_fit(glm::vec2(window_->size()));
+    return ui_scale_for(glm::vec2(window_->size()), settings_.ui_scale);
 }
 
 // [SECTION] Loops -----------------------------------------------------------------------------

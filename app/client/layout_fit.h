@@ -17,4 +17,9 @@ inline float layout_fit(glm::vec2 window) {
     return std::max(0.5f, std::min(window.x / kReferenceLayout.x, window.y / kReferenceLayout.y));
 }
 
+/// Window pixels per UI pixel for the player's UI scale `player_scale` (kept to 0.5-3).
+inline float ui_scale_for(glm::vec2 window, float player_scale) {
+    return std::clamp(player_scale, 0.5f, 3.0f) * layout_fit(window);
+}
+
 }  // namespace ls

@@ -54,6 +54,7 @@ PlayerSettings PlayerSettings::load(const PrefsStore& p) {
     read_float(p, kAimSensitivity, s.aim.sensitivity, 0.005f, 2.0f);
     read_float(p, kScopedSensitivity, s.aim.scoped_sensitivity, 0.005f, 2.0f);
     read_bool(p, kInvertY, s.aim.invert_y);
+    read_float(p, kStickSpeed, s.aim.stick_speed, 10.0f, 360.0f);
     read_bool(p, kFullscreen, s.fullscreen);
     read_bool(p, kVsync, s.vsync);
     if (p.has_key(kFrameCap)) {
@@ -83,6 +84,7 @@ void PlayerSettings::save(PrefsStore& p) const {
     p.set_float(kAimSensitivity, aim.sensitivity);
     p.set_float(kScopedSensitivity, aim.scoped_sensitivity);
     p.set_int(kInvertY, aim.invert_y ? 1 : 0);
+    p.set_float(kStickSpeed, aim.stick_speed);
     p.set_int(kFullscreen, fullscreen ? 1 : 0);
     p.set_int(kVsync, vsync ? 1 : 0);
     p.set_int(kFrameCap, frame_cap);

@@ -16,7 +16,7 @@ enum class CrosshairShape { Cross = 0, Dot = 1, Circle = 2, MilDot = 3, Count };
 const char* crosshair_shape_name(CrosshairShape s);
 
 struct PlayerSettings {
-    gfx::AimSettings aim;  // sensitivity, scoped sensitivity, invert Y
+    gfx::AimSettings aim;  // sensitivity, scoped sensitivity, invert Y, stick speed
     gfx::KeyBindings keys = gfx::KeyBindings::defaults();
     bool fullscreen = false;
     bool vsync = true;
@@ -43,6 +43,8 @@ namespace player_keys {
 inline constexpr const char* kAimSensitivity = "Player.AimSensitivity";
 inline constexpr const char* kScopedSensitivity = "Player.ScopedSensitivity";
 inline constexpr const char* kInvertY = "Player.InvertY";
+/// Aim degrees per second at full stick deflection. [10-360]
+inline constexpr const char* kStickSpeed = "Player.StickSpeed";
 inline constexpr const char* kFullscreen = "Player.Fullscreen";
 inline constexpr const char* kVsync = "Player.Vsync";
 inline constexpr const char* kFrameCap = "Player.FrameCap";

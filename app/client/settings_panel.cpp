@@ -47,6 +47,8 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
             changed |= ImGui::SliderFloat("Scoped sensitivity", &s.aim.scoped_sensitivity, 0.005f,
                                           0.5f, "%.3f deg/px", ImGuiSliderFlags_Logarithmic);
             changed |= ImGui::Checkbox("Invert Y", &s.aim.invert_y);
+            changed |=
+                ImGui::SliderFloat("Stick speed", &s.aim.stick_speed, 10.0f, 360.0f, "%.0f deg/s");
         }
         if (section("Display")) {
             bool fullscreen = window.fullscreen();

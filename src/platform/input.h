@@ -6,6 +6,9 @@
 
 namespace ls {
 
+/// The kind of device the player used last; prompts and help texts follow it.
+enum class InputKind { KeyboardMouse, Controller };
+
 class Input {
   public:
     // -- What the game reads -----------------------------------------------------------------
@@ -27,6 +30,8 @@ class Input {
     glm::vec2 aim_delta() const { return aim_delta_; }
     /// Wheel steps this frame (positive: away from the user).
     int wheel() const { return wheel_; }
+    /// The device used last (kept across frames; keyboard and mouse until a controller acts).
+    InputKind last_kind() const { return last_kind_; }
 
     // -- What the feeders call ---------------------------------------------------------------
     void set_back(bool down);
@@ -35,6 +40,7 @@ class Input {
     void set_pointer_button(int b, bool down);
     void add_aim(glm::vec2 d) { aim_delta_ += d; }
     void add_wheel(int steps) { wheel_ += steps; }
+    void set_last_kind(InputKind k) { last_kind_ = k; }
     /// Clears the per-frame edges and deltas; the world calls it at the end of each frame.
     void end_frame();
 
@@ -47,6 +53,7 @@ class Input {
     bool released_[3] = {false, false, false};
     glm::vec2 aim_delta_{0};
     int wheel_ = 0;
+    InputKind last_kind_ = InputKind::KeyboardMouse;
 };
 
 }  // namespace ls

@@ -71,7 +71,7 @@ click /Canvas/SafeArea/PrivacyPanel/ReadPolicy
 expect-url https://longshot.example.org/privacy
 expect-active /Canvas/SafeArea/Menu yes
 click /Canvas/SafeArea/Menu/RateUs
-expect-url market://details?id=org.longshot.game
+expect-url https://longshot.example.org/store
 click /Canvas/SafeArea/Menu/Exit
 expect-active /Canvas/SafeArea/ExitPanel yes
 expect-active /Canvas/SafeArea/Menu no

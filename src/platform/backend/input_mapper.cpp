@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace ls::gfx {
 
@@ -85,6 +86,22 @@ ClientAction InputMapper::handle(const SDL_Event& e) {
         case SDL_QUIT:
             out = ClientAction::Quit;
             break;
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEWHEEL:
+            input_.set_last_kind(InputKind::KeyboardMouse);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            input_.set_last_kind(InputKind::Controller);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            // Only a real push: a resting stick's noise does not switch the prompts.
+            if (std::abs(int(e.caxis.value)) > 16000) input_.set_last_kind(InputKind::Controller);
+            break;
+        default:
+            break;
+    }
+    switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             key(e.key.keysym.scancode, e.type == SDL_KEYDOWN, e.key.repeat != 0, out);
