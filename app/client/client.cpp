@@ -376,7 +376,8 @@ void Client::draw_frame() {
         gfx::SceneRenderer::projection(eye, float(size.x) / float(std::max(1, size.y))) * eye.view;
     if (scope) {
         glm::vec2 centre = glm::vec2(size) * 0.5f;
-        renderer_->draw_scope_mask(centre, float(std::min(size.x, size.y)) * 0.46f, size);
+        float pixels_per_unit = float(size.x) / float(std::max(1, window_->size().x));
+        renderer_->draw_scope_mask(centre, eyepiece_radius(scope) * pixels_per_unit, size);
     }
     glViewport(0, 0, size.x, size.y);
     imgui_->begin_frame();
@@ -400,10 +401,23 @@ SceneObject* Client::game_crosshair() const {
     return ref_text.empty() ? nullptr : world_.find(ref_text.substr(0, ref_text.find('#')));
 }
 
+float Client::eyepiece_radius(Scope* scope) const {
+    glm::vec2 window = glm::vec2(window_->size());
+    float radius = std::min(window.x, window.y) * 0.46f;
+    SceneObject* fire = scope ? scope->fire_control.get() : nullptr;
+    AnchoredRect* rect = fire ? fire->get_component<AnchoredRect>() : nullptr;
+    if (!rect || !fire->active_in_hierarchy()) return radius;
+    // The FIRE column stands beside the eyepiece; on narrow windows the eyepiece shrinks.
+    float scale = ui_scale();
+    float gap = rect->rect().x * scale - window.x * 0.5f - 12 * scale;
+    if (gap > 0) radius = std::min(radius, std::max(gap, std::min(window.x, window.y) * 0.25f));
+    return radius;
+}
+
 void Client::draw_scope(float) {
     ImGuiIO& io = ImGui::GetIO();
     ImVec2 centre{io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f};
-    float radius = std::min(io.DisplaySize.x, io.DisplaySize.y) * 0.46f;
+    float radius = eyepiece_radius(active_scope());
     // The game tints its crosshair red on a target; otherwise the player's colour shows.
     bool on_target = false;
     if (SceneObject* o = game_crosshair())

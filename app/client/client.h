@@ -22,6 +22,7 @@ namespace ls {
 class World;
 class ScriptRunner;
 class SceneObject;
+class Scope;
 struct Options;
 
 namespace gfx {
@@ -83,6 +84,8 @@ class Client {
     void update_effects(float dt);
     void draw_frame();
     void draw_scope(float scale);
+    /// The eyepiece's radius in window coordinates: clear of the scope's fire control.
+    float eyepiece_radius(Scope* scope) const;
     /// The game's crosshair widget (the aim ray's), or null.
     SceneObject* game_crosshair() const;
     void draw_overlays(float scale);
