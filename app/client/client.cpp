@@ -65,6 +65,7 @@ Client::Client(World& world, const Options& o)
     painter_ = std::make_unique<gfx::UiPainter>(*imgui_, *renderer_);
     input_ = std::make_unique<gfx::InputMapper>(world_.input());
     input_->scoped = [] { return active_scope() != nullptr; };
+    input_->aiming = [this] { return mission_takes_aim(world_); };
     input_->over_widget = [this](glm::vec2 p) {
         UiSystem* ui = world_.system<UiSystem>();
         return ui && ui->selectable_at(from_top_left(p, world_.device().screen_size().y));

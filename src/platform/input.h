@@ -9,6 +9,9 @@ namespace ls {
 /// The kind of device the player used last; prompts and help texts follow it.
 enum class InputKind { KeyboardMouse, Controller };
 
+/// Menu keys: arrows or d-pad, and Enter or A to press the focused widget.
+enum class NavKey { Up, Down, Left, Right, Press, Count };
+
 class Input {
   public:
     // -- What the game reads -----------------------------------------------------------------
@@ -32,6 +35,8 @@ class Input {
     int wheel() const { return wheel_; }
     /// The device used last (kept across frames; keyboard and mouse until a controller acts).
     InputKind last_kind() const { return last_kind_; }
+    /// Menu key `k` went down in this frame.
+    bool nav_pressed(NavKey k) const { return nav_[int(k)]; }
 
     // -- What the feeders call ---------------------------------------------------------------
     void set_back(bool down);
@@ -41,6 +46,7 @@ class Input {
     void add_aim(glm::vec2 d) { aim_delta_ += d; }
     void add_wheel(int steps) { wheel_ += steps; }
     void set_last_kind(InputKind k) { last_kind_ = k; }
+    void press_nav(NavKey k) { nav_[int(k)] = true; }
     /// Clears the per-frame edges and deltas; the world calls it at the end of each frame.
     void end_frame();
 
@@ -54,6 +60,7 @@ class Input {
     glm::vec2 aim_delta_{0};
     int wheel_ = 0;
     InputKind last_kind_ = InputKind::KeyboardMouse;
+    bool nav_[int(NavKey::Count)] = {};
 };
 
 }  // namespace ls

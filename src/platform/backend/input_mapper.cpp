@@ -188,9 +188,35 @@ ClientAction InputMapper::handle(const SDL_Event& e) {
     return out;
 }
 
+namespace {
+
+/// The fixed menu keys: arrows and Enter (none of them is bound by default).
+std::optional<NavKey> nav_key(SDL_Scancode k) {
+    switch (k) {
+        case SDL_SCANCODE_UP:
+            return NavKey::Up;
+        case SDL_SCANCODE_DOWN:
+            return NavKey::Down;
+        case SDL_SCANCODE_LEFT:
+            return NavKey::Left;
+        case SDL_SCANCODE_RIGHT:
+            return NavKey::Right;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return NavKey::Press;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void InputMapper::key(SDL_Scancode k, bool down, bool repeat, ClientAction& out) {
     auto action = bindings.action_of(k);
-    if (!action) return;
+    if (!action) {
+        if (auto nav = nav_key(k); nav && down) input_.press_nav(*nav);
+        return;
+    }
     if (repeat && down) return;  // held keys repeat; the game sees one press per key press
     held_[size_t(*action)] = down;
     switch (*action) {
@@ -224,6 +250,29 @@ void InputMapper::key(SDL_Scancode k, bool down, bool repeat, ClientAction& out)
 }
 
 void InputMapper::controller_button(int button, bool down) {
+    // While the mission takes aim, A fires and the d-pad zooms; on every other screen they
+    // move and press the focus.
+    if (down && aiming && !aiming()) {
+        switch (button) {
+            case SDL_CONTROLLER_BUTTON_A:
+                input_.press_nav(NavKey::Press);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                input_.press_nav(NavKey::Up);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                input_.press_nav(NavKey::Down);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                input_.press_nav(NavKey::Left);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                input_.press_nav(NavKey::Right);
+                return;
+            default:
+                break;
+        }
+    }
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
             if (down) fire_pressed_ = true;

@@ -78,6 +78,9 @@ class InputMapper {
     std::function<bool(glm::vec2)> over_widget;
     /// Whether the game is scoped now (mouse motion aims while scoped, at scoped speed).
     std::function<bool()> scoped;
+    /// Whether the mission is taking aim now (A fires, the d-pad zooms); otherwise the
+    /// controller's A and d-pad drive the menus' focus. Unset: A fires and the d-pad zooms.
+    std::function<bool()> aiming;
 
     /// Applies one event; returns what the client itself should do.
     ClientAction handle(const SDL_Event& e);
