@@ -90,6 +90,7 @@ Client::~Client() {
 
 void Client::apply_settings(bool save) {
     input_->bindings = settings_.keys;
+    input_->pad = settings_.pad;
     input_->aim = settings_.aim;
     if (window_->vsync() != settings_.vsync) window_->set_vsync(settings_.vsync);
     if (save) {

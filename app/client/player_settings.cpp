@@ -26,6 +26,10 @@ std::string player_keys::key_binding(gfx::Action a) {
     return std::string("Player.Key.") + gfx::action_name(a);
 }
 
+std::string player_keys::pad_binding(gfx::Action a) {
+    return std::string("Player.Pad.") + gfx::action_name(a);
+}
+
 namespace {
 
 void read_float(const PrefsStore& p, const char* key, float& out, float lo, float hi) {
@@ -76,6 +80,13 @@ PlayerSettings PlayerSettings::load(const PrefsStore& p) {
         int code = p.get_int(key);
         if (code >= 0 && code < SDL_NUM_SCANCODES) s.keys.bind(gfx::Action(i), SDL_Scancode(code));
     }
+    for (int i = 0; i < int(gfx::Action::Count); ++i) {
+        std::string key = pad_binding(gfx::Action(i));
+        if (!p.has_key(key)) continue;
+        int button = p.get_int(key);
+        if (button >= SDL_CONTROLLER_BUTTON_INVALID && button < SDL_CONTROLLER_BUTTON_MAX)
+            s.pad.bind(gfx::Action(i), button);
+    }
     return s;
 }
 
@@ -95,6 +106,8 @@ void PlayerSettings::save(PrefsStore& p) const {
     p.set_int(kCaptions, captions ? 1 : 0);
     for (int i = 0; i < int(gfx::Action::Count); ++i)
         p.set_int(key_binding(gfx::Action(i)), int(keys.key(gfx::Action(i))));
+    for (int i = 0; i < int(gfx::Action::Count); ++i)
+        p.set_int(pad_binding(gfx::Action(i)), pad.button(gfx::Action(i)));
 }
 
 }  // namespace ls

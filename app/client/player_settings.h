@@ -18,6 +18,7 @@ const char* crosshair_shape_name(CrosshairShape s);
 struct PlayerSettings {
     gfx::AimSettings aim;  // sensitivity, scoped sensitivity, invert Y, stick speed
     gfx::KeyBindings keys = gfx::KeyBindings::defaults();
+    gfx::PadBindings pad = gfx::PadBindings::defaults();
     bool fullscreen = false;
     bool vsync = true;
     /// Frames per second at most; 0: the game's target frame rate. [0 or 20-500]
@@ -55,6 +56,8 @@ inline constexpr const char* kCrosshairShape = "Player.CrosshairShape";
 inline constexpr const char* kCaptions = "Player.Captions";
 /// "Player.Key." + the action's name; the value is an SDL scancode (0: unbound).
 std::string key_binding(gfx::Action a);
+/// "Player.Pad." + the action's name; the value is a controller button (-1: unbound).
+std::string pad_binding(gfx::Action a);
 }  // namespace player_keys
 
 }  // namespace ls

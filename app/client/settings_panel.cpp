@@ -25,6 +25,48 @@ bool section(const char* label) {
     return ImGui::CollapsingHeader(label, ImGuiTreeNodeFlags_DefaultOpen);
 }
 
+/// One button per game action; Back and Start stay the back key, A and the d-pad also work the
+/// menus.
+bool draw_pad_bindings(PlayerSettings& s, float scale) {
+    bool changed = false;
+    ImGui::TextDisabled("Back and Start are always the back key.");
+    static const gfx::Action kPadActions[] = {gfx::Action::Fire,   gfx::Action::Scope,
+                                              gfx::Action::ZoomIn, gfx::Action::ZoomOut,
+                                              gfx::Action::Back,   gfx::Action::CameraChange};
+    for (gfx::Action a : kPadActions) {
+        ImGui::PushID(100 + int(a));
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(gfx::action_label(a));
+        ImGui::SameLine(220 * scale);
+        ImGui::SetNextItemWidth(160 * scale);
+        int current = s.pad.button(a);
+        const char* name =
+            current == SDL_CONTROLLER_BUTTON_INVALID
+                ? "(none)"
+                : SDL_GameControllerGetStringForButton(SDL_GameControllerButton(current));
+        if (ImGui::BeginCombo("##button", name ? name : "?")) {
+            for (int b = SDL_CONTROLLER_BUTTON_INVALID; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+                if (b == SDL_CONTROLLER_BUTTON_BACK || b == SDL_CONTROLLER_BUTTON_START) continue;
+                const char* label =
+                    b == SDL_CONTROLLER_BUTTON_INVALID
+                        ? "(none)"
+                        : SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b));
+                if (ImGui::Selectable(label ? label : "?", b == current)) {
+                    s.pad.bind(a, b);
+                    changed = true;
+                }
+            }
+            ImGui::EndCombo();
+        }
+        ImGui::PopID();
+    }
+    if (ImGui::Button("Default buttons")) {
+        s.pad = gfx::PadBindings::defaults();
+        changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
 bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::ImguiLayer& fonts) {
@@ -112,6 +154,7 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
                 changed = true;
             }
         }
+        if (section("Controller")) changed |= draw_pad_bindings(s, scale);
     }
     ImGui::End();
     ImGui::PopFont();

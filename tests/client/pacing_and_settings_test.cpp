@@ -120,6 +120,10 @@ TEST(PlayerSettings, EverySettingSurvivesARestartOfTheStoreFile) {
         {player_keys::kCaptions, [](PlayerSettings& s) { s.captions = false; }},
         {"Player.Key.Fire",
          [](PlayerSettings& s) { s.keys.bind(gfx::Action::Fire, SDL_SCANCODE_F); }},
+        {"Player.Pad.Fire",
+         [](PlayerSettings& s) { s.pad.bind(gfx::Action::Fire, SDL_CONTROLLER_BUTTON_X); }},
+        {"Player.Pad.Scope",
+         [](PlayerSettings& s) { s.pad.bind(gfx::Action::Scope, SDL_CONTROLLER_BUTTON_INVALID); }},
     };
     auto same = [](const PlayerSettings& a, const PlayerSettings& b) {
         return a.aim.sensitivity == b.aim.sensitivity &&
@@ -128,7 +132,8 @@ TEST(PlayerSettings, EverySettingSurvivesARestartOfTheStoreFile) {
                a.fullscreen == b.fullscreen && a.vsync == b.vsync && a.frame_cap == b.frame_cap &&
                a.ui_scale == b.ui_scale && a.pause_on_focus_loss == b.pause_on_focus_loss &&
                a.crosshair_color == b.crosshair_color && a.crosshair_shape == b.crosshair_shape &&
-               a.captions == b.captions && a.keys.keys == b.keys.keys;
+               a.captions == b.captions && a.keys.keys == b.keys.keys &&
+               a.pad.buttons == b.pad.buttons;
     };
     test::TempDir dir;
     int n = 0;

@@ -71,6 +71,33 @@ std::optional<Action> KeyBindings::action_of(SDL_Scancode k) const {
     return std::nullopt;
 }
 
+PadBindings PadBindings::defaults() {
+    PadBindings p;
+    p.buttons.fill(SDL_CONTROLLER_BUTTON_INVALID);
+    p.buttons[size_t(Action::Back)] = SDL_CONTROLLER_BUTTON_B;
+    p.buttons[size_t(Action::CameraChange)] = SDL_CONTROLLER_BUTTON_Y;
+    p.buttons[size_t(Action::Fire)] = SDL_CONTROLLER_BUTTON_A;
+    p.buttons[size_t(Action::Scope)] = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+    p.buttons[size_t(Action::ZoomIn)] = SDL_CONTROLLER_BUTTON_DPAD_UP;
+    p.buttons[size_t(Action::ZoomOut)] = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+    return p;
+}
+
+void PadBindings::bind(Action a, int b) {
+    if (a >= Action::Count) return;
+    if (b != SDL_CONTROLLER_BUTTON_INVALID)
+        for (int& other : buttons)
+            if (other == b) other = SDL_CONTROLLER_BUTTON_INVALID;
+    buttons[size_t(a)] = b;
+}
+
+std::optional<Action> PadBindings::action_of(int b) const {
+    if (b == SDL_CONTROLLER_BUTTON_INVALID) return std::nullopt;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] == b) return Action(i);
+    return std::nullopt;
+}
+
 InputMapper::~InputMapper() {
     for (auto*& c : controllers_)
         if (c) SDL_GameControllerClose(c), c = nullptr;
@@ -273,25 +300,29 @@ void InputMapper::controller_button(int button, bool down) {
                 break;
         }
     }
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            if (down) fire_pressed_ = true;
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_START:
+    if (button == SDL_CONTROLLER_BUTTON_BACK || button == SDL_CONTROLLER_BUTTON_START) {
+        input_.set_back(down);
+        return;
+    }
+    std::optional<Action> action = pad.action_of(button);
+    if (!action) return;
+    switch (*action) {
+        case Action::Back:
             input_.set_back(down);
             break;
-        case SDL_CONTROLLER_BUTTON_Y:
+        case Action::CameraChange:
             input_.set_key_c(down);
             break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case Action::Fire:
+            if (down) fire_pressed_ = true;
+            break;
+        case Action::Scope:
             scope_trigger_ = down || trigger_left_ > 0.5f;
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case Action::ZoomIn:
             if (down) ++zoom_, input_.add_wheel(1);
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case Action::ZoomOut:
             if (down) --zoom_, input_.add_wheel(-1);
             break;
         default:
