@@ -249,29 +249,43 @@ void ScriptRunner::register_flow_commands() {
                  }});
     add_command("call",
                 {1, 2, false, [&w](ScriptRunner&, const ScriptLine& l) { call_handler(w, l); }});
-    add_command("key", {2, 2, false, [&w](ScriptRunner& r, const ScriptLine& l) {
-                            const std::string& key = l.args[0];
-                            const std::string& how = l.args[1];
-                            if (key != "back" && key != "c")
-                                ScriptRunner::fail("keys are back and c");
-                            auto set = [&](bool down) {
-                                if (key == "back")
-                                    w.input().set_back(down);
-                                else
-                                    w.input().set_key_c(down);
-                            };
-                            if (how == "down")
-                                set(true);
-                            else if (how == "up")
-                                set(false);
-                            else if (how == "tap") {
-                                set(true);
-                                r.step_frame();
-                                set(false);
-                                r.step_frame();
-                            } else
-                                ScriptRunner::fail("expected down, up or tap");
-                        }});
+    add_command("key",
+                {2, 2, false, [&w](ScriptRunner& r, const ScriptLine& l) {
+                     const std::string& key = l.args[0];
+                     const std::string& how = l.args[1];
+                     static const std::pair<const char*, NavKey> nav[] = {{"up", NavKey::Up},
+                                                                          {"down", NavKey::Down},
+                                                                          {"left", NavKey::Left},
+                                                                          {"right", NavKey::Right},
+                                                                          {"enter", NavKey::Press}};
+                     for (const auto& [name, k] : nav)
+                         if (key == name) {
+                             if (how != "tap") ScriptRunner::fail("menu keys only tap");
+                             w.input().set_last_kind(InputKind::KeyboardMouse);
+                             w.input().press_nav(k);
+                             r.step_frame();
+                             return;
+                         }
+                     if (key != "back" && key != "c")
+                         ScriptRunner::fail("keys are back, c, up, down, left, right and enter");
+                     auto set = [&](bool down) {
+                         if (key == "back")
+                             w.input().set_back(down);
+                         else
+                             w.input().set_key_c(down);
+                     };
+                     if (how == "down")
+                         set(true);
+                     else if (how == "up")
+                         set(false);
+                     else if (how == "tap") {
+                         set(true);
+                         r.step_frame();
+                         set(false);
+                         r.step_frame();
+                     } else
+                         ScriptRunner::fail("expected down, up or tap");
+                 }});
     add_command("set-pref", {3, 3, false, [&w](ScriptRunner&, const ScriptLine& l) {
                                  if (l.args[1] == "int")
                                      w.prefs().set_int64(l.args[0], script::parse_long(l.args[2]));

@@ -5,6 +5,7 @@
 #include "platform/engine_system.h"
 #include "platform/settings.h"
 #include "platform/simulated_ads.h"
+#include "platform/ui_focus.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
 #include "services.h"
@@ -41,6 +42,7 @@ void install_services(World& w, const Options& o) {
 
     w.add_system(std::make_unique<UnsavedPrefsRetry>(w));
     w.add_system(std::make_unique<UiSystem>(w));
+    w.add_system(std::make_unique<UiFocus>(w));
     w.add_system(std::make_unique<SimulatedAdNetwork>(w, s.simulated_ads));
     w.add_system(
         std::make_unique<Analytics>(w, o.analytics_file, s.analytics_initialize_on_startup));

@@ -80,6 +80,7 @@ Client::Client(World& world, const Options& o)
     painter_ = std::make_unique<gfx::UiPainter>(*imgui_, *renderer_);
     input_ = std::make_unique<gfx::InputMapper>(world_.input());
     input_->scoped = [] { return active_scope() != nullptr; };
+    input_->aiming = [this] { return mission_takes_aim(world_); };
     input_->over_widget = [this](glm::vec2 p) {
         UiSystem* ui = world_.system<UiSystem>();
         return ui && ui->selectable_at(from_top_left(p, world_.device().screen_size().y));
@@ -106,6 +107,7 @@ Client::~Client() {
 void Client::apply_settings(bool save) {
     apply_graphics();
     input_->bindings = settings_.keys;
+    input_->pad = settings_.pad;
     input_->aim = settings_.aim;
     if (language_ != settings_.language) {
         apply_language(settings_.language);
@@ -130,7 +132,7 @@ const gfx::RenderStats& Client::render_stats() const {
 }
 
 float Client::ui_scale() const {
-    return std::clamp(settings_.ui_scale, 0.5f, 3.0f) * layout_fit(glm::vec2(window_->size()));
+    return ui_scale_for(glm::vec2(window_->size()), settings_.ui_scale);
 }
 
 // [SECTION] Loops -----------------------------------------------------------------------------
@@ -426,8 +428,9 @@ void Client::draw_frame() {
     if (bullet_cam_.active()) follow_bullet(scene);
     // Scoped, the 3D view is drawn inside the eyepiece only; the mask only over its edge.
     const glm::vec2 eyepiece_centre = glm::vec2(size) * 0.5f;
-    const float eyepiece_radius = float(std::min(size.x, size.y)) * 0.46f;
-    scene.frame.eyepiece = {scope != nullptr, eyepiece_centre, eyepiece_radius};
+    const float pixels_per_unit = float(size.x) / float(std::max(1, window_->size().x));
+    const float eyepiece_pixels = scope ? eyepiece_radius(scope) * pixels_per_unit : 0.0f;
+    scene.frame.eyepiece = {scope != nullptr, eyepiece_centre, eyepiece_pixels};
     for (const CameraPass& pass : scene.passes) {
         scene.frame.camera = pass.camera;
         scene.frame.screen_fog = pass.screen_fog;
@@ -439,7 +442,7 @@ void Client::draw_frame() {
     viewer_forward_ = -glm::vec3(glm::inverse(eye.view)[2]);
     view_proj_ =
         gfx::SceneRenderer::projection(eye, float(size.x) / float(std::max(1, size.y))) * eye.view;
-    if (scope) renderer_->draw_scope_mask(eyepiece_centre, eyepiece_radius, size);
+    if (scope) renderer_->draw_scope_mask(eyepiece_centre, eyepiece_pixels, size);
     renderer_->end_frame();
     glViewport(0, 0, size.x, size.y);
     imgui_->begin_frame();
@@ -462,10 +465,23 @@ SceneObject* Client::game_crosshair() const {
     return nullptr;
 }
 
+float Client::eyepiece_radius(Scope* scope) const {
+    glm::vec2 window = glm::vec2(window_->size());
+    float radius = std::min(window.x, window.y) * 0.46f;
+    SceneObject* fire = scope ? scope->fire_control.get() : nullptr;
+    AnchoredRect* rect = fire ? fire->get_component<AnchoredRect>() : nullptr;
+    if (!rect || !fire->active_in_hierarchy()) return radius;
+    // The FIRE column stands beside the eyepiece; on narrow windows the eyepiece shrinks.
+    float scale = ui_scale();
+    float gap = rect->rect().x * scale - window.x * 0.5f - 12 * scale;
+    if (gap > 0) radius = std::min(radius, std::max(gap, std::min(window.x, window.y) * 0.25f));
+    return radius;
+}
+
 void Client::draw_scope(float) {
     ImGuiIO& io = ImGui::GetIO();
     ImVec2 centre{io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f};
-    float radius = std::min(io.DisplaySize.x, io.DisplaySize.y) * 0.46f;
+    float radius = eyepiece_radius(active_scope());
     // The game tints its crosshair red on a target; otherwise the player's colour shows.
     bool on_target = false;
     if (SceneObject* o = game_crosshair())

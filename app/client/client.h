@@ -24,6 +24,7 @@ namespace ls {
 class World;
 class ScriptRunner;
 class SceneObject;
+class Scope;
 struct Options;
 
 namespace gfx {
@@ -91,6 +92,8 @@ class Client {
     /// Draws the frame from the bullet camera alone.
     void follow_bullet(SceneFrame& scene);
     void draw_scope(float scale);
+    /// The eyepiece's radius in window coordinates: clear of the scope's fire control.
+    float eyepiece_radius(Scope* scope) const;
     /// The game's crosshair widget (the aim ray's), or null.
     SceneObject* game_crosshair() const;
     void draw_overlays(float scale);

@@ -17,4 +17,15 @@ inline float layout_fit(glm::vec2 window) {
     return std::max(0.5f, std::min(window.x / kReferenceLayout.x, window.y / kReferenceLayout.y));
 }
 
+/// The least UI space a larger UI scale leaves the scenes: every control still has its own
+/// place down to this size, so a scale that would leave less is held at the most that fits.
+inline constexpr glm::vec2 kMinimumLayout{1024, 576};
+
+/// Window pixels per UI pixel for the player's UI scale `player_scale` (kept to 0.5-3).
+inline float ui_scale_for(glm::vec2 window, float player_scale) {
+    float wanted = std::clamp(player_scale, 0.5f, 3.0f) * layout_fit(window);
+    float most = std::min(window.x / kMinimumLayout.x, window.y / kMinimumLayout.y);
+    return std::min(wanted, std::max(most, layout_fit(window)));
+}
+
 }  // namespace ls

@@ -27,6 +27,10 @@ std::string player_keys::key_binding(gfx::Action a) {
     return std::string("Player.Key.") + gfx::action_name(a);
 }
 
+std::string player_keys::pad_binding(gfx::Action a) {
+    return std::string("Player.Pad.") + gfx::action_name(a);
+}
+
 namespace {
 
 void read_float(const PrefsStore& p, const char* key, float& out, float lo, float hi) {
@@ -62,6 +66,7 @@ PlayerSettings PlayerSettings::load(const PrefsStore& p) {
     read_float(p, kAimSensitivity, s.aim.sensitivity, 0.005f, 2.0f);
     read_float(p, kScopedSensitivity, s.aim.scoped_sensitivity, 0.005f, 2.0f);
     read_bool(p, kInvertY, s.aim.invert_y);
+    read_float(p, kStickSpeed, s.aim.stick_speed, 10.0f, 360.0f);
     read_bool(p, kFullscreen, s.fullscreen);
     read_bool(p, kVsync, s.vsync);
     if (p.has_key(kFrameCap)) {
@@ -86,6 +91,13 @@ PlayerSettings PlayerSettings::load(const PrefsStore& p) {
         int code = p.get_int(key);
         if (code >= 0 && code < SDL_NUM_SCANCODES) s.keys.bind(gfx::Action(i), SDL_Scancode(code));
     }
+    for (int i = 0; i < int(gfx::Action::Count); ++i) {
+        std::string key = pad_binding(gfx::Action(i));
+        if (!p.has_key(key)) continue;
+        int button = p.get_int(key);
+        if (button >= SDL_CONTROLLER_BUTTON_INVALID && button < SDL_CONTROLLER_BUTTON_MAX)
+            s.pad.bind(gfx::Action(i), button);
+    }
     return s;
 }
 
@@ -94,6 +106,7 @@ void PlayerSettings::save(PrefsStore& p) const {
     p.set_float(kAimSensitivity, aim.sensitivity);
     p.set_float(kScopedSensitivity, aim.scoped_sensitivity);
     p.set_int(kInvertY, aim.invert_y ? 1 : 0);
+    p.set_float(kStickSpeed, aim.stick_speed);
     p.set_int(kFullscreen, fullscreen ? 1 : 0);
     p.set_int(kVsync, vsync ? 1 : 0);
     p.set_int(kFrameCap, frame_cap);
@@ -107,6 +120,8 @@ void PlayerSettings::save(PrefsStore& p) const {
     p.set_int(kBulletCamera, bullet_camera ? 1 : 0);
     for (int i = 0; i < int(gfx::Action::Count); ++i)
         p.set_int(key_binding(gfx::Action(i)), int(keys.key(gfx::Action(i))));
+    for (int i = 0; i < int(gfx::Action::Count); ++i)
+        p.set_int(pad_binding(gfx::Action(i)), pad.button(gfx::Action(i)));
 }
 
 }  // namespace ls

@@ -18,8 +18,9 @@ enum class CrosshairShape { Cross = 0, Dot = 1, Circle = 2, MilDot = 3, Count };
 const char* crosshair_shape_name(CrosshairShape s);
 
 struct PlayerSettings {
-    gfx::AimSettings aim;  // sensitivity, scoped sensitivity, invert Y
+    gfx::AimSettings aim;  // sensitivity, scoped sensitivity, invert Y, stick speed
     gfx::KeyBindings keys = gfx::KeyBindings::defaults();
+    gfx::PadBindings pad = gfx::PadBindings::defaults();
     bool fullscreen = false;
     bool vsync = true;
     /// Frames per second at most; 0: the game's target frame rate. [0 or 20-500]
@@ -59,6 +60,8 @@ namespace player_keys {
 inline constexpr const char* kAimSensitivity = "Player.AimSensitivity";
 inline constexpr const char* kScopedSensitivity = "Player.ScopedSensitivity";
 inline constexpr const char* kInvertY = "Player.InvertY";
+/// Aim degrees per second at full stick deflection. [10-360]
+inline constexpr const char* kStickSpeed = "Player.StickSpeed";
 inline constexpr const char* kFullscreen = "Player.Fullscreen";
 inline constexpr const char* kVsync = "Player.Vsync";
 inline constexpr const char* kFrameCap = "Player.FrameCap";
@@ -73,6 +76,8 @@ inline constexpr const char* kGraphics = "Player.Graphics";
 inline constexpr const char* kBulletCamera = "Player.BulletCamera";
 /// "Player.Key." + the action's name; the value is an SDL scancode (0: unbound).
 std::string key_binding(gfx::Action a);
+/// "Player.Pad." + the action's name; the value is a controller button (-1: unbound).
+std::string pad_binding(gfx::Action a);
 }  // namespace player_keys
 
 }  // namespace ls

@@ -62,10 +62,11 @@ void draw_crosshair(ImDrawList* l, ImVec2 c, float r, ImU32 col, CrosshairShape 
 
 void draw_zoom_steps(ImDrawList* l, ImVec2 c, float r, int step, int count) {
     if (count < 2) return;
-    // In the black beside the eyepiece's lower right, clear of the reticle.
+    // In the black beside the eyepiece's lower left, clear of the reticle and of the controls
+    // that stand on the right.
     const float pip = std::max(4.f, r * 0.02f);
     const float spacing = pip * 3;
-    float x = c.x + r * 0.78f;
+    float x = c.x - r * 0.78f - spacing * float(count - 1);
     float y = c.y + r * 0.86f;
     for (int i = 0; i < count; ++i, x += spacing) {
         if (i == step)

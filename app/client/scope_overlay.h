@@ -13,7 +13,7 @@ namespace ls {
 void draw_crosshair(ImDrawList* list, ImVec2 centre, float radius, ImU32 colour,
                     CrosshairShape shape, bool on_target);
 
-/// The zoom steps as pips under the eyepiece, the current one filled.
+/// The zoom steps as pips beside the eyepiece's lower left, the current one filled.
 void draw_zoom_steps(ImDrawList* list, ImVec2 centre, float radius, int step, int count);
 
 /// The breath left (0-1) as a bar under the eyepiece's lower left: blue while held, red while

@@ -33,7 +33,7 @@ bool section(const char* label) {
 float label_room() {
     float widest = 0;
     for (const char* l : {"Language", "Aim sensitivity", "Scoped sensitivity", "Frame cap",
-                          "UI scale", "Crosshair colour", "Crosshair shape"})
+                          "UI scale", "Crosshair colour", "Crosshair shape", "Stick speed"})
         widest = std::max(widest, ImGui::CalcTextSize(tr(l)).x);
     return widest + ImGui::GetStyle().ItemInnerSpacing.x * 2;
 }
@@ -49,6 +49,48 @@ bool language_combo(PlayerSettings& s) {
     if (!ImGui::Combo(tr("Language"), &current, names, int(LanguageChoice::Count))) return false;
     s.language = current;
     return true;
+}
+
+/// One button per game action; Back and Start stay the back key, A and the d-pad also work the
+/// menus.
+bool draw_pad_bindings(PlayerSettings& s, float scale) {
+    bool changed = false;
+    ImGui::TextDisabled("%s", tr("Back and Start are always the back key."));
+    static const gfx::Action kPadActions[] = {
+        gfx::Action::Fire, gfx::Action::Scope,        gfx::Action::ZoomIn,    gfx::Action::ZoomOut,
+        gfx::Action::Back, gfx::Action::CameraChange, gfx::Action::HoldBreath};
+    for (gfx::Action a : kPadActions) {
+        ImGui::PushID(100 + int(a));
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(gfx::action_label(a));
+        ImGui::SameLine(220 * scale);
+        ImGui::SetNextItemWidth(160 * scale);
+        int current = s.pad.button(a);
+        const char* name =
+            current == SDL_CONTROLLER_BUTTON_INVALID
+                ? tr("(none)")
+                : SDL_GameControllerGetStringForButton(SDL_GameControllerButton(current));
+        if (ImGui::BeginCombo("##button", name ? name : "?")) {
+            for (int b = SDL_CONTROLLER_BUTTON_INVALID; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+                if (b == SDL_CONTROLLER_BUTTON_BACK || b == SDL_CONTROLLER_BUTTON_START) continue;
+                const char* label =
+                    b == SDL_CONTROLLER_BUTTON_INVALID
+                        ? tr("(none)")
+                        : SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b));
+                if (ImGui::Selectable(label ? label : "?", b == current)) {
+                    s.pad.bind(a, b);
+                    changed = true;
+                }
+            }
+            ImGui::EndCombo();
+        }
+        ImGui::PopID();
+    }
+    if (ImGui::Button(tr("Default buttons"))) {
+        s.pad = gfx::PadBindings::defaults();
+        changed = true;
+    }
+    return changed;
 }
 
 }  // namespace
@@ -78,6 +120,8 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
                 ImGui::SliderFloat(tr("Scoped sensitivity"), &s.aim.scoped_sensitivity, 0.005f,
                                    0.5f, tr("%.3f deg/px"), ImGuiSliderFlags_Logarithmic);
             changed |= ImGui::Checkbox(tr("Invert Y"), &s.aim.invert_y);
+            changed |= ImGui::SliderFloat(tr("Stick speed"), &s.aim.stick_speed, 10.0f, 360.0f,
+                                          tr("%.0f deg/s"));
         }
         if (section(tr("Display"))) {
             bool fullscreen = window.fullscreen();
@@ -153,6 +197,7 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
                 changed = true;
             }
         }
+        if (section(tr("Controller"))) changed |= draw_pad_bindings(s, scale);
         ImGui::PopItemWidth();
     }
     ImGui::End();

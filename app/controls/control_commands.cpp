@@ -1,6 +1,10 @@
 #include "controls/control_commands.h"
 
 #include "controls/scope.h"
+#include "platform/input.h"
+#include "platform/scene_object.h"
+#include "platform/ui_focus.h"
+#include "platform/ui_selectable.h"
 #include "platform/world.h"
 #include "script_runner.h"
 
@@ -14,9 +18,55 @@ Scope& the_scope(World& w) {
     return *s;
 }
 
+/// `pad a|b|up|down|left|right`: one press of a controller button, as the window maps it.
+void pad(ScriptRunner& r, const std::string& button) {
+    World& w = r.world();
+    w.input().set_last_kind(InputKind::Controller);
+    bool aiming = mission_takes_aim(w);
+    if (button == "b") {
+        w.input().set_back(true);
+        r.step_frame();
+        w.input().set_back(false);
+    } else if (button == "a" && aiming) {
+        ScriptRunner::fail("pad a fires in a mission: use fire");
+    } else if ((button == "up" || button == "down") && aiming) {
+        the_scope(w).zoom(button == "up" ? 1 : -1);
+    } else {
+        static const std::pair<const char*, NavKey> keys[] = {{"a", NavKey::Press},
+                                                              {"up", NavKey::Up},
+                                                              {"down", NavKey::Down},
+                                                              {"left", NavKey::Left},
+                                                              {"right", NavKey::Right}};
+        bool known = false;
+        for (const auto& [name, key] : keys)
+            if (button == name) {
+                w.input().press_nav(key);
+                known = true;
+            }
+        if (!known) ScriptRunner::fail("pad buttons are a, b, up, down, left and right");
+    }
+    r.step_frame();
+}
+
+std::string focus_path(World& w) {
+    UiFocus* focus = w.system<UiFocus>();
+    Selectable* s = focus ? focus->focused() : nullptr;
+    if (!s) return "none";
+    std::string path;
+    for (const SceneObject* o = &s->object(); o; o = o->parent()) path = "/" + o->name() + path;
+    return path;
+}
+
 }  // namespace
 
 void install_control_commands(ScriptRunner& runner) {
+    runner.add_command("expect-focus", {1, 1, true, [](ScriptRunner& r, const ScriptLine& l) {
+                                            std::string now = focus_path(r.world());
+                                            if (now != l.args[0])
+                                                ScriptRunner::fail("the focus is on " + now);
+                                        }});
+    runner.add_command(
+        "pad", {1, 1, false, [](ScriptRunner& r, const ScriptLine& l) { pad(r, l.args[0]); }});
     runner.add_command("scope", {1, 1, false, [](ScriptRunner& r, const ScriptLine& l) {
                                      the_scope(r.world()).set_scoped(script::parse_bool(l.args[0]));
                                  }});

@@ -119,6 +119,21 @@ void Scope::on_frame() {
     sway_now_ = {amplitude * std::sin(phase), amplitude * 0.5f * std::sin(2 * phase)};
 }
 
+bool mission_takes_aim(World& w) {
+    if (w.time().scale() <= 0) return false;
+    for (Scope* s : w.find_components<Scope>()) {
+        if (!s->enabled() || !s->object().active_in_hierarchy()) continue;
+        SceneObject* fire = s->fire_control.get();
+        if (!fire) {
+            Component* levels = w.find_component_by_name("Levels");
+            const FieldInfo* f = levels ? levels->type().field("shoot") : nullptr;
+            fire = f && f->object ? f->object(levels) : nullptr;
+        }
+        return fire && fire->active_in_hierarchy();
+    }
+    return false;
+}
+
 Scope* active_scope() {
     World* w = World::current();
     if (!w) return nullptr;

@@ -18,6 +18,7 @@ namespace ls {
 
 template <class T>
 struct TypeBuilder;
+class World;
 
 class Scope : public Component {
   public:
@@ -102,5 +103,10 @@ class Scope : public Component {
 
 /// The first active, enabled scope of the current world that is scoped, or null.
 Scope* active_scope();
+
+/// Whether the world's mission is taking aim: the game runs and a scope's fire control (or the
+/// level set-up's `shoot` control) shows. Then a controller's A fires and its d-pad zooms;
+/// otherwise they drive the menus' focus.
+bool mission_takes_aim(World& w);
 
 }  // namespace ls

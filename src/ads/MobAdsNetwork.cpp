@@ -162,7 +162,7 @@ void MobAdsNetwork::HandleAdLeftApplication() {
 }
 
 void MobAdsNetwork::RateUs() {
-    device().open_url(settings().store_page_prefix + PackageName);
+    device().open_url(settings().store_page_for(device(), PackageName));
 }
 
 // -- Interstitials --------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "audio/SoundsManager.h"
 
+#include <cmath>
+#include <optional>
+
 #include "frontend/MainMenuController.h"
 #include "game_core/progress_keys.h"
 #include "game_core/scene_flow.h"
@@ -54,6 +57,20 @@ int stored(std::string_view key) {
     return prefs().get_int(key);
 }
 
+/// Puts a stored slider level back on its slider and mixer parameter; a value that is absent or
+/// not a number leaves both as authored, one out of the slider's range is clamped to it.
+void restore_level(std::string_view key, const Ref<Slider>& slider,
+                   const std::shared_ptr<AudioMixer>& mixer, const char* parameter) {
+    std::optional<float> level = prefs().get_float(key);
+    if (!level || !std::isfinite(*level)) return;
+    float value = *level;
+    if (slider) {
+        slider->set_value_without_notify(value);
+        value = slider->value;
+    }
+    if (mixer) mixer->set_float(parameter, value);
+}
+
 }  // namespace
 
 // -- Lifecycle --------------------------------------------------------------------------------
@@ -74,6 +91,7 @@ void SoundsManager::on_start() {
     MusicBehaviour();
     SoundBehaviour();
     VibrationBehaviour();
+    LevelsBehaviour();
 }
 
 void SoundsManager::on_scene_loaded() {
@@ -202,7 +220,7 @@ void SoundsManager::SetMusicLevel(float MusicLevel) {
     if (MusicSlider) prefs().set_float(progress_keys::G_Music, MusicSlider->value);
 }
 
-// -- Start-up: the stored switches ------------------------------------------------------------
+// -- Start-up: the stored switches and levels -------------------------------------------------
 // Values other than 0 and 1 leave a switch alone (neither applied nor corrected).
 
 void SoundsManager::MusicBehaviour() {
@@ -235,6 +253,11 @@ void SoundsManager::VibrationBehaviour() {
         set_toggle(VibrationToggle, false);
 }
 
+void SoundsManager::LevelsBehaviour() {
+    restore_level(progress_keys::G_Sound, SoundsSlider, Audio_Mixer, "BG_Sound");
+    restore_level(progress_keys::G_Music, MusicSlider, Audio_Mixer, "Music");
+}
+
 void SoundsManager::reflect(TypeBuilder<SoundsManager>& t) {
     using S = SoundsManager;
     t.field("MainMenuMusic", &S::MainMenuMusic)
@@ -265,7 +288,8 @@ void SoundsManager::reflect(TypeBuilder<SoundsManager>& t) {
         .handler("SetMusicLevel", &S::SetMusicLevel)
         .handler("MusicBehaviour", &S::MusicBehaviour)
         .handler("SoundBehaviour", &S::SoundBehaviour)
-        .handler("VibrationBehaviour", &S::VibrationBehaviour);
+        .handler("VibrationBehaviour", &S::VibrationBehaviour)
+        .handler("LevelsBehaviour", &S::LevelsBehaviour);
 }
 
 }  // namespace ls

@@ -42,6 +42,8 @@ class SoundsManager : public Component {
     void MusicBehaviour();
     void SoundBehaviour();
     void VibrationBehaviour();
+    /// Puts the stored effects and music levels back on their sliders and the mixer.
+    void LevelsBehaviour();
 
     Ref<AudioSource> MainMenuMusic;
     Ref<AudioSource> GamePlayMusic;

@@ -10,7 +10,7 @@ void open_privacy_page() {
 }
 
 void open_store_page() {
-    device().open_url(settings().store_page_prefix + device().application_id());
+    device().open_url(settings().store_page_for(device(), device().application_id()));
 }
 
 }  // namespace ls::links

@@ -46,9 +46,9 @@ inline constexpr std::string_view Music = "Music";
 inline constexpr std::string_view Sound = "Sound";
 /// Vibration on (1) or off (0).
 inline constexpr std::string_view Vibration = "Vibration";
-/// Effects slider level (float); not read back.
+/// Effects slider level (float, dB); read back at start.
 inline constexpr std::string_view G_Sound = "G_Sound";
-/// Music slider level (float); not read back.
+/// Music slider level (float, dB); read back at start.
 inline constexpr std::string_view G_Music = "G_Music";
 
 // -- Consent and prompts ---------------------------------------------------------------------

@@ -76,6 +76,10 @@ class Device {
     const std::vector<std::string>& opened_urls() const { return opened_urls_; }
     /// The scheme of store pages ("market").
     static std::string store_scheme() { return kStoreScheme; }
+    /// Whether this build can open kStoreScheme links (a phone's store app); no desktop can,
+    /// so it is off by default and store pages then open on the web.
+    bool opens_store_links() const { return opens_store_links_; }
+    void set_opens_store_links(bool on) { opens_store_links_ = on; }
     /// Whether open_url really starts the browser (the window client); off by default.
     void set_launch_urls(bool on) { launch_urls_ = on; }
     /// The program open_url starts ("xdg-open"); for tests of a launch that fails.
@@ -138,6 +142,7 @@ class Device {
     int sleep_timeout_ = kSystemSetting;
     std::vector<std::string> opened_urls_;
     bool launch_urls_ = false;
+    bool opens_store_links_ = false;
     std::string opener_ = "xdg-open";
     std::string application_id_;
     std::vector<int> children_;  // browser launchers not yet reaped

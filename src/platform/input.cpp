@@ -25,6 +25,7 @@ void Input::end_frame() {
     for (int i = 0; i < 3; ++i) pressed_[i] = released_[i] = false;
     aim_delta_ = {0, 0};
     wheel_ = 0;
+    for (bool& k : nav_) k = false;
 }
 
 }  // namespace ls

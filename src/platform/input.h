@@ -6,6 +6,12 @@
 
 namespace ls {
 
+/// The kind of device the player used last; prompts and help texts follow it.
+enum class InputKind { KeyboardMouse, Controller };
+
+/// Menu keys: arrows or d-pad, and Enter or A to press the focused widget.
+enum class NavKey { Up, Down, Left, Right, Press, Count };
+
 class Input {
   public:
     // -- What the game reads -----------------------------------------------------------------
@@ -29,6 +35,10 @@ class Input {
     int wheel() const { return wheel_; }
     /// The hold-breath control is held (it steadies the scope for a while).
     bool hold_breath() const { return hold_breath_; }
+    /// The device used last (kept across frames; keyboard and mouse until a controller acts).
+    InputKind last_kind() const { return last_kind_; }
+    /// Menu key `k` went down in this frame.
+    bool nav_pressed(NavKey k) const { return nav_[int(k)]; }
 
     // -- What the feeders call ---------------------------------------------------------------
     void set_back(bool down);
@@ -38,6 +48,8 @@ class Input {
     void add_aim(glm::vec2 d) { aim_delta_ += d; }
     void add_wheel(int steps) { wheel_ += steps; }
     void set_hold_breath(bool down) { hold_breath_ = down; }
+    void set_last_kind(InputKind k) { last_kind_ = k; }
+    void press_nav(NavKey k) { nav_[int(k)] = true; }
     /// Clears the per-frame edges and deltas; the world calls it at the end of each frame.
     void end_frame();
 
@@ -51,6 +63,8 @@ class Input {
     glm::vec2 aim_delta_{0};
     int wheel_ = 0;
     bool hold_breath_ = false;
+    InputKind last_kind_ = InputKind::KeyboardMouse;
+    bool nav_[int(NavKey::Count)] = {};
 };
 
 }  // namespace ls

@@ -36,6 +36,7 @@ Json typed_defaults(const Settings& s) {
     return Json{{"application_id", s.application_id},
                 {"privacy_policy_url", s.privacy_policy_url},
                 {"store_page_prefix", s.store_page_prefix},
+                {"store_page_url", s.store_page_url},
                 {"ads",
                  {{"banner_id", s.ads.banner_id},
                   {"interstitial_ids", s.ads.interstitial_ids},
@@ -154,6 +155,10 @@ void Settings::read_typed() {
                                       " such as \"market://details?id=\", got \"" +
                                       store_page_prefix + "\"");
 
+    store_page_url = text("store_page_url");
+    if (Device::url_scheme(store_page_url) != "https" || store_page_url.size() <= 8)
+        fail("store_page_url", "expected an https address, got \"" + store_page_url + "\"");
+
     ads.banner_id = text("ads.banner_id");
     ads.rewarded_id = text("ads.rewarded_id");
     const Json& ids = at("ads.interstitial_ids");
@@ -182,6 +187,12 @@ void Settings::read_typed() {
     sim.reward_amount = number("ads.simulated.reward_amount", 0, 1e9);
 
     analytics_initialize_on_startup = flag("analytics.initialize_on_startup");
+}
+
+std::string Settings::store_page_for(const Device& device, const std::string& app_id) const {
+    bool scheme_link = Device::url_scheme(store_page_prefix) == Device::kStoreScheme;
+    if (scheme_link && !device.opens_store_links()) return store_page_url;
+    return store_page_prefix + app_id;
 }
 
 std::string Settings::store_scheme() const {

@@ -18,6 +18,8 @@
 
 namespace ls {
 
+class Device;
+
 /// How the simulated ad network's viewer behaves when a full-screen ad is shown.
 enum class AdOutcome {
     Reward,      ///< watches to the end: a rewarded ad pays, then closes
@@ -69,13 +71,19 @@ class Settings : public EngineSystem {
     /// ("store_page_prefix"); its scheme is http, https or Device::kStoreScheme (a file giving
     /// any other is refused, naming the file and the key).
     std::string store_page_prefix = "market://details?id=";
+    /// The game's store page on the web ("store_page_url", https only): what a device that
+    /// cannot open store-scheme links (every desktop) opens instead.
+    std::string store_page_url = "https://longshot.example.org/store";
     AdUnitSettings ads;
     SimulatedAdSettings simulated_ads;
     /// The analytics service's initialise-on-start-up setting ("analytics.initialize_on_startup").
     bool analytics_initialize_on_startup = true;
 
     /// store_page_prefix + application_id.
-    std::string store_page_url() const { return store_page_prefix + application_id; }
+    std::string store_app_link() const { return store_page_prefix + application_id; }
+    /// The store page `device` can open: store_page_prefix + `app_id` where it opens
+    /// store-scheme links, store_page_url otherwise.
+    std::string store_page_for(const Device& device, const std::string& app_id) const;
     /// The scheme of store_page_prefix ("market").
     std::string store_scheme() const;
 

@@ -45,6 +45,7 @@ void SelectedModelCharacteristics::reflect(FieldBuilder<SelectedModelCharacteris
         .field("Brakes", &SelectedModelCharacteristics::Brakes)
         .field("RoadGrip", &SelectedModelCharacteristics::RoadGrip)
         .field("Price", &SelectedModelCharacteristics::Price)
+        .field("Name", &SelectedModelCharacteristics::Name)
         .field("SkinTexture", &SelectedModelCharacteristics::SkinTexture);
 }
 
@@ -131,6 +132,7 @@ void VehicleSelection::Previous() {
 void VehicleSelection::Buy() {
     const SelectedModelCharacteristics* model = current();
     bool affordable = model && store::cash() >= model->Price;
+    if (affordable) set_text(ConfirmMessage, store::buy_question(model->Name, model->Price));
     set_active(affordable ? ConfirmBuy : NECMessage, true);
     play_cue(SoundsLocation::ButtonSound);
     set_active(hud, false);
@@ -276,6 +278,7 @@ void VehicleSelection::reflect(TypeBuilder<VehicleSelection>& t) {
         .field("hud", &VehicleSelection::hud)
         .field("gun", &VehicleSelection::gun)
         .field("ConfirmBuy", &VehicleSelection::ConfirmBuy)
+        .field("ConfirmMessage", &VehicleSelection::ConfirmMessage)
         .field("NECMessage", &VehicleSelection::NECMessage)
         .field("PermissionForAd", &VehicleSelection::PermissionForAd)
         .field("CheckInternet", &VehicleSelection::CheckInternet)

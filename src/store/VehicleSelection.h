@@ -34,6 +34,8 @@ struct SelectedModelCharacteristics {
     float Brakes = 0;
     float RoadGrip = 0;
     int Price = 0;
+    /// Named in the buy confirmation.
+    std::string Name;
     std::shared_ptr<Texture> SkinTexture;
 
     static void reflect(FieldBuilder<SelectedModelCharacteristics>& f);
@@ -62,6 +64,8 @@ class VehicleSelection : public Component {
     /// The displayed model, hidden while a pop-up is open.
     Ref<SceneObject> gun;
     Ref<SceneObject> ConfirmBuy, NECMessage;
+    /// The confirmation's question; Buy names the model and its price in it.
+    Ref<Text> ConfirmMessage;
     Ref<SceneObject> PermissionForAd, CheckInternet, youAreRewarded;
 
     void on_start() override;

@@ -132,6 +132,10 @@ void playerStoreManager::BtnController(std::string name) {
 void playerStoreManager::Buy() {
     BtnSoundControl();
     confirmation = priceReadable_ && store::cash() >= ItemPrice;
+    if (Text* question = ConfirmMessage.get(); question && confirmation) {
+        const Text* name = entry(ItemNames, arrayIndex).get();
+        question->text = store::buy_question(name ? name->text : "", ItemPrice);
+    }
     set_active(confirmation ? ConfirmBuy : NECMessage, true);
 }
 
@@ -193,6 +197,8 @@ void playerStoreManager::reflect(TypeBuilder<playerStoreManager>& t) {
         .field("select_button", &playerStoreManager::select_button)
         .field("selected_button", &playerStoreManager::selected_button)
         .field("ConfirmBuy", &playerStoreManager::ConfirmBuy)
+        .field("ItemNames", &playerStoreManager::ItemNames)
+        .field("ConfirmMessage", &playerStoreManager::ConfirmMessage)
         .field("NECMessage", &playerStoreManager::NECMessage)
         .field("next_button", &playerStoreManager::next_button)
         .field("prev_button", &playerStoreManager::prev_button)

@@ -27,6 +27,10 @@ class playerStoreManager : public Component {
     std::vector<Ref<SceneObject>> ItemPricesImages;
     Ref<SceneObject> buy_button, select_button, selected_button;
     Ref<SceneObject> ConfirmBuy, NECMessage;
+    /// Each item's name label, and the confirmation's question that Buy fills with the
+    /// current item's name and price.
+    std::vector<Ref<Text>> ItemNames;
+    Ref<Text> ConfirmMessage;
     Ref<SceneObject> next_button, prev_button;
     Ref<SceneObject> VideoButton;
     Ref<Text> totalCashText;

@@ -31,6 +31,11 @@ std::string dollar_cash(int value) {
     return "$ " + std::to_string(value);
 }
 
+std::string buy_question(const std::string& name, int price) {
+    return "Buy " + (name.empty() ? std::string("this item") : name) + " for " +
+           dollar_cash(price) + "?";
+}
+
 std::optional<int> parse_price(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);

@@ -26,6 +26,8 @@ void set_cash(int value);
 std::string bare_cash(int value);
 /// The cash label after a purchase or a reward: "$ " and the number.
 std::string dollar_cash(int value);
+/// The buy confirmation's question, naming the item and its price ("Buy Scout for $ 400?").
+std::string buy_question(const std::string& name, int price);
 /// A price label's text as a decimal integer (blanks around it allowed), or nothing.
 std::optional<int> parse_price(std::string_view text);
 

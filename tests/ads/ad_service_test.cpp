@@ -126,7 +126,7 @@ TEST_F(AdService, StartLogsThePackageNameOrAsksForOne) {
     EXPECT_TRUE(h().logged("Package Name IS :org.test.game"));
     ads().RateUs();
     EXPECT_EQ(h().world().device().opened_urls(),
-              std::vector<std::string>{settings().store_page_prefix + "org.test.game"});
+              std::vector<std::string>{settings().store_page_url});
     EXPECT_EQ(ads().BannerID, settings().ads.banner_id) << "left empty by the scene";
 
     fresh();

@@ -2,14 +2,19 @@
 // stops while the game is frozen, and carries the sway so the shot goes where the view looks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 #include "controls/caption.h"
 #include "controls/controls_adapter.h"
+#include "controls/input_hint.h"
 #include "controls/scope.h"
 #include "controls/swipe_aim.h"
 #include "game_setup.h"
 #include "platform/audio/audio_source.h"
 #include "platform/reflection.h"
 #include "platform/ui_button.h"
+#include "platform/ui_text.h"
 #include "script_runner.h"
 #include "support/harness.h"
 
@@ -172,6 +177,34 @@ TEST(Captions, ShowWhileActiveWithinRangeOrForAWhileAfterAFlash) {
     EXPECT_EQ(texts({0, 0, 0}), V{"Target escaping"});
     h.seconds(1.1f);
     EXPECT_EQ(texts({0, 0, 0}), V{});
+}
+
+TEST(InputHints, HelpTextsFollowTheDeviceUsedLast) {
+    test::Harness h;
+    h.load(R"({ "name": "hint", "objects": [ { "name": "Help", "components": [
+        { "type": "Text", "fields": { "text": "authored" } },
+        { "type": "InputHint", "fields": { "keyboardMouse": "Click and drag to aim",
+                                           "controller": "Move the stick to aim" } } ] } ]})");
+    h.step();
+    Text& text = h.get<Text>("/Help");
+    EXPECT_EQ(text.text, "Click and drag to aim");
+    h.world().input().set_last_kind(InputKind::Controller);
+    h.step();
+    EXPECT_EQ(text.text, "Move the stick to aim");
+    h.world().input().set_last_kind(InputKind::KeyboardMouse);
+    h.step();
+    EXPECT_EQ(text.text, "Click and drag to aim");
+}
+
+TEST(InputHints, NoShippedTextTellsADesktopPlayerToTapOrDragOnTheScreen) {
+    const std::regex touch_words(R"re("text": "[^"]*\b(tap|TAP|Tap|on the screen)\b)re");
+    for (auto& entry :
+         std::filesystem::recursive_directory_iterator(test::Harness::shipped_data())) {
+        if (entry.path().extension() != ".json") continue;
+        std::string json = test::read_text(entry.path().string());
+        std::smatch m;
+        EXPECT_FALSE(std::regex_search(json, m, touch_words)) << entry.path() << ": " << m.str();
+    }
 }
 
 }  // namespace

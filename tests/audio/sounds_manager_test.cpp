@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <optional>
+
 #include "../frontend/frontend_fixture.h"
 #include "audio/DontDestroy.h"
 #include "frontend/MainMenuController.h"
@@ -237,12 +240,43 @@ TEST_F(Sounds, TheSlidersDriveTheMixerAndTheOutputAndAreStored) {
     ASSERT_TRUE(audio.device_open());
     EXPECT_EQ(audio.output_level(src("Click")), 0);
     EXPECT_NEAR(audio.output_level(src("Menu")), 128 * db_to_gain(-20), 1.0);
+}
 
-    // A new run starts at the authored levels: nothing reads the stored ones back.
-    test::Harness next{test::Harness::shipped_data()};
-    next.load(manager_scene());
-    ASSERT_TRUE(next.world().assets().find_as<AudioMixer>("TestMixer")->get_float("Music", db));
-    EXPECT_FLOAT_EQ(db, -6);
+TEST_F(Sounds, TheStoredLevelsAreReadBackOntoTheSlidersAndTheMixer) {
+    struct Case {
+        const char* what;
+        std::optional<float> stored;  // G_Music; G_Sound is stored as 10 dB lower
+        float music_db;               // what the slider and mixer show afterwards
+    };
+    const Case cases[] = {
+        {"nothing stored keeps the authored levels", std::nullopt, -6},
+        {"a stored level comes back", -20, -20},
+        {"a level below the slider is clamped to it", -500, -80},
+        {"a value that is no number is ignored", std::nanf(""), -6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Harness run{test::Harness::shipped_data()};
+        if (c.stored) {
+            run.world().prefs().set_float("G_Music", *c.stored);
+            run.world().prefs().set_float("G_Sound", *c.stored - 10);
+        }
+        run.load(manager_scene());
+        run.step();
+        auto mixer = run.world().assets().find_as<AudioMixer>("TestMixer");
+        float db = 1;
+        ASSERT_TRUE(mixer->get_float("Music", db));
+        EXPECT_FLOAT_EQ(db, c.music_db);
+        Slider& music = run.get<Slider>("/Sounds/Settings/MusicLevel");
+        if (c.stored && std::isfinite(*c.stored)) EXPECT_FLOAT_EQ(music.value, c.music_db);
+        float sound_db = 1;
+        ASSERT_TRUE(mixer->get_float("BG_Sound", sound_db));
+        float sound_slider = run.get<Slider>("/Sounds/Settings/SoundsLevel").value;
+        if (c.stored && std::isfinite(*c.stored)) EXPECT_FLOAT_EQ(sound_db, sound_slider);
+        // Reading back writes nothing: the stored value stays as it was.
+        if (c.stored && std::isfinite(*c.stored))
+            EXPECT_FLOAT_EQ(*run.world().prefs().get_float("G_Music"), *c.stored);
+    }
 }
 
 TEST_F(Sounds, TheTrackFollowsTheMainMenuAndGameplayScenes) {

@@ -42,6 +42,13 @@ SDL_Event axis(Uint8 a, Sint16 v) {
     return e;
 }
 
+SDL_Event pad(Uint8 b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = b;
+    return e;
+}
+
 struct Fixture : ::testing::Test {
     Input input;
     InputMapper mapper{input};
@@ -159,6 +166,33 @@ TEST_F(Fixture, ControllerSticksAimPastTheirDeadZoneAndTriggersScopeAndFire) {
     frame_end();
     mapper.handle(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 31000));  // still held: no new shot
     EXPECT_FALSE(mapper.fire_pressed());
+}
+
+TEST_F(Fixture, ControllerButtonsFollowTheirBindingsAndWorkTheMenusWhenNotAiming) {
+    bool aiming = true;
+    mapper.aiming = [&] { return aiming; };
+    mapper.pad.bind(Action::Fire, SDL_CONTROLLER_BUTTON_X);
+    mapper.handle(pad(SDL_CONTROLLER_BUTTON_A, true));
+    EXPECT_FALSE(mapper.fire_pressed()) << "A lost fire to X";
+    mapper.handle(pad(SDL_CONTROLLER_BUTTON_X, true));
+    EXPECT_TRUE(mapper.fire_pressed());
+    mapper.handle(pad(SDL_CONTROLLER_BUTTON_DPAD_UP, true));
+    EXPECT_EQ(mapper.zoom_steps(), 1);
+    EXPECT_FALSE(input.nav_pressed(NavKey::Up));
+    EXPECT_EQ(input.last_kind(), InputKind::Controller);
+    frame_end();
+    // Off the mission's aim, A and the d-pad move and press the menus' focus instead.
+    aiming = false;
+    mapper.handle(pad(SDL_CONTROLLER_BUTTON_DPAD_UP, true));
+    mapper.handle(pad(SDL_CONTROLLER_BUTTON_A, true));
+    EXPECT_TRUE(input.nav_pressed(NavKey::Up));
+    EXPECT_TRUE(input.nav_pressed(NavKey::Press));
+    EXPECT_EQ(mapper.zoom_steps(), 0);
+    // Start stays the back key whatever the bindings; a key press switches the prompts back.
+    mapper.handle(pad(SDL_CONTROLLER_BUTTON_START, true));
+    EXPECT_TRUE(input.back_pressed());
+    mapper.handle(key(SDL_SCANCODE_RETURN, true));
+    EXPECT_EQ(input.last_kind(), InputKind::KeyboardMouse);
 }
 
 TEST_F(Fixture, LosingFocusReleasesWhatWasHeld) {

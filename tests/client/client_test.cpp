@@ -137,8 +137,11 @@ TEST_F(ClientTest, APointerClickRunsTheButtonUnderItAtAnyUiScale) {
     client_->apply_settings(false);
     frames(1);
     glm::vec2 scaled_centre = world_->device().screen_size() * 0.5f;
-    EXPECT_NEAR(scaled_centre.x, kW / (1.5f * kFit) / 2, 1);
-    click_ui(scaled_centre + glm::vec2(-200, 0), 1.5f * kFit);
+    // This small window holds the larger scale where the screens still fit.
+    const float scale = ui_scale_for({kW, kH}, 1.5f);
+    EXPECT_GT(scale, kFit);
+    EXPECT_NEAR(scaled_centre.x, kW / scale / 2, 1);
+    click_ui(scaled_centre + glm::vec2(-200, 0), scale);
     EXPECT_FALSE(world_->find("/Target")->active_self());
 }
 

@@ -5,6 +5,7 @@
 #include "client/frame_pacer.h"
 #include "client/player_settings.h"
 #include "platform/prefs_store.h"
+#include "support/harness.h"
 
 namespace ls {
 namespace {
@@ -63,6 +64,7 @@ TEST(PlayerSettings, DefaultsWhenNothingWasSavedAndARoundTripKeepsEverything) {
     s.aim.sensitivity = 0.3f;
     s.aim.scoped_sensitivity = 0.07f;
     s.aim.invert_y = true;
+    s.aim.stick_speed = 200;
     s.fullscreen = true;
     s.vsync = false;
     s.frame_cap = 30;
@@ -88,6 +90,69 @@ TEST(PlayerSettings, DefaultsWhenNothingWasSavedAndARoundTripKeepsEverything) {
     EXPECT_FALSE(r.captions);
     EXPECT_EQ(r.keys.key(gfx::Action::Fire), SDL_SCANCODE_F);
     EXPECT_EQ(r.keys.key(gfx::Action::Back), SDL_SCANCODE_ESCAPE);
+}
+
+TEST(PlayerSettings, EverySettingSurvivesARestartOfTheStoreFile) {
+    // Each case changes one setting away from its default; a fresh store file opened again
+    // (as the next launch does) must give it back and leave the others at their defaults.
+    using Change = void (*)(PlayerSettings&);
+    struct Case {
+        const char* key;
+        Change change;
+    };
+    const Case cases[] = {
+        {player_keys::kAimSensitivity, [](PlayerSettings& s) { s.aim.sensitivity = 0.5f; }},
+        {player_keys::kScopedSensitivity,
+         [](PlayerSettings& s) { s.aim.scoped_sensitivity = 0.01f; }},
+        {player_keys::kInvertY, [](PlayerSettings& s) { s.aim.invert_y = true; }},
+        {player_keys::kStickSpeed, [](PlayerSettings& s) { s.aim.stick_speed = 240; }},
+        {player_keys::kFullscreen, [](PlayerSettings& s) { s.fullscreen = true; }},
+        {player_keys::kVsync, [](PlayerSettings& s) { s.vsync = false; }},
+        {player_keys::kFrameCap, [](PlayerSettings& s) { s.frame_cap = 45; }},
+        {player_keys::kUiScale, [](PlayerSettings& s) { s.ui_scale = 1.5f; }},
+        {player_keys::kPauseOnFocusLoss, [](PlayerSettings& s) { s.pause_on_focus_loss = false; }},
+        {player_keys::kCrosshairColor,
+         [](PlayerSettings& s) {
+             s.crosshair_color = {1, 0, 1, 1};
+         }},
+        {player_keys::kCrosshairShape,
+         [](PlayerSettings& s) { s.crosshair_shape = CrosshairShape::Dot; }},
+        {player_keys::kCaptions, [](PlayerSettings& s) { s.captions = false; }},
+        {"Player.Key.Fire",
+         [](PlayerSettings& s) { s.keys.bind(gfx::Action::Fire, SDL_SCANCODE_F); }},
+        {"Player.Pad.Fire",
+         [](PlayerSettings& s) { s.pad.bind(gfx::Action::Fire, SDL_CONTROLLER_BUTTON_X); }},
+        {"Player.Pad.Scope",
+         [](PlayerSettings& s) { s.pad.bind(gfx::Action::Scope, SDL_CONTROLLER_BUTTON_INVALID); }},
+    };
+    auto same = [](const PlayerSettings& a, const PlayerSettings& b) {
+        return a.aim.sensitivity == b.aim.sensitivity &&
+               a.aim.scoped_sensitivity == b.aim.scoped_sensitivity &&
+               a.aim.invert_y == b.aim.invert_y && a.aim.stick_speed == b.aim.stick_speed &&
+               a.fullscreen == b.fullscreen && a.vsync == b.vsync && a.frame_cap == b.frame_cap &&
+               a.ui_scale == b.ui_scale && a.pause_on_focus_loss == b.pause_on_focus_loss &&
+               a.crosshair_color == b.crosshair_color && a.crosshair_shape == b.crosshair_shape &&
+               a.captions == b.captions && a.keys.keys == b.keys.keys &&
+               a.pad.buttons == b.pad.buttons;
+    };
+    test::TempDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string path = dir.file("prefs" + std::to_string(n++) + ".db");
+        PlayerSettings wanted;
+        c.change(wanted);
+        ASSERT_FALSE(same(wanted, PlayerSettings{})) << "the case changes nothing";
+        {
+            PrefsStore first(path);
+            PlayerSettings s = PlayerSettings::load(first);
+            c.change(s);
+            s.save(first);
+        }
+        PrefsStore again(path);
+        EXPECT_TRUE(again.has_key(c.key));
+        EXPECT_TRUE(same(PlayerSettings::load(again), wanted));
+    }
 }
 
 TEST(PlayerSettings, OutOfRangeSavedValuesKeepTheDefaults) {

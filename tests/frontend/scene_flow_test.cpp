@@ -71,7 +71,7 @@ click /Canvas/SafeArea/PrivacyPanel/ReadPolicy
 expect-url https://longshot.example.org/privacy
 expect-active /Canvas/SafeArea/Menu yes
 click /Canvas/SafeArea/Menu/RateUs
-expect-url market://details?id=org.longshot.game
+expect-url https://longshot.example.org/store
 click /Canvas/SafeArea/Menu/Exit
 expect-active /Canvas/SafeArea/ExitPanel yes
 expect-active /Canvas/SafeArea/Menu no
@@ -214,8 +214,31 @@ TEST_F(SceneFlow, TheMenuTrackPlaysInTheMenuAndTheGameplayTrackReplacesIt) {
     EXPECT_EQ(SoundsManager::instance->MusicSource.get(), &game_music);
 }
 
-TEST_F(SceneFlow, TheFirstRunScenarioPassesInTheHeadlessGame) {
-    std::string scenario = std::string(LONGSHOT_FRONTEND_SCENARIOS) + "/first_run.txt";
+TEST_F(SceneFlow, TheFirstRunScenariosPassInTheHeadlessGame) {
+    // By pointer, and by controller alone (no click from the splash to the mission).
+    for (const char* name : {"/first_run.txt", "/controller_only.txt"}) {
+        std::string scenario = std::string(LONGSHOT_FRONTEND_SCENARIOS) + name;
+        std::string out;
+        EXPECT_EQ(test::run_binary("--headless --prefs :memory: --script " + scenario, &out), 0)
+            << name << "\n"
+            << out;
+    }
+}
+
+TEST_F(SceneFlow, TheKeyboardAloneTakesTheControllersRouteToTheMission) {
+    // The controller's route with each button swapped for its key: arrows, Enter, Escape.
+    std::string text =
+        test::read_text(std::string(LONGSHOT_FRONTEND_SCENARIOS) + "/controller_only.txt");
+    ASSERT_FALSE(text.empty());
+    const std::pair<std::string, std::string> keys[] = {
+        {"pad a\n", "key enter tap\n"},   {"pad b\n", "key back tap\n"},
+        {"pad up\n", "key up tap\n"},     {"pad down\n", "key down tap\n"},
+        {"pad left\n", "key left tap\n"}, {"pad right\n", "key right tap\n"}};
+    for (const auto& [pad, key] : keys)
+        for (size_t at = text.find(pad); at != std::string::npos; at = text.find(pad, at))
+            text.replace(at, pad.size(), key);
+    ASSERT_EQ(text.find("\npad "), std::string::npos);
+    std::string scenario = dir.write("keyboard_only.txt", text);
     std::string out;
     EXPECT_EQ(test::run_binary("--headless --prefs :memory: --script " + scenario, &out), 0) << out;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/settings.h"
+
+#include "platform/device.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -32,7 +34,7 @@ TEST(Settings, TheUserFileOverridesKeyByKeyAndTheShippedFileMayAddKeys) {
     EXPECT_EQ(s->ads.banner_id, "sim-test-banner");
     EXPECT_EQ(s->get<double>("audio.master"), 0.25);
     EXPECT_EQ(s->source_of("ads.simulated.fill"), user);
-    EXPECT_EQ(s->store_page_url(), "market://details?id=org.longshot.game");
+    EXPECT_EQ(s->store_app_link(), "market://details?id=org.longshot.game");
     EXPECT_EQ(s->store_scheme(), "market");
     EXPECT_EQ(load_error(shipped, dir.file("missing.json")), "(no error)");
 }
@@ -57,6 +59,12 @@ TEST(Settings, BadValuesNameTheFileAndTheKey) {
          "ads.interstitial_ids: entry 1 is not a non-empty string: 7"},
         {R"({ "privacy_policy_url": "ftp://example.org" })",
          "privacy_policy_url: expected an http or https address, got \"ftp://example.org\""},
+        {R"({ "store_page_url": "http://longshot.example.org/store" })",
+         "store_page_url: expected an https address, got \"http://longshot.example.org/store\""},
+        {R"({ "store_page_url": "market://details?id=x" })",
+         "store_page_url: expected an https address, got \"market://details?id=x\""},
+        {R"({ "store_page_url": "https://" })",
+         "store_page_url: expected an https address, got \"https://\""},
         {R"({ "application_id": "" })", "application_id: expected a non-empty string, got \"\""},
         {R"([1, 2])", "expected a JSON object of settings"},
     };
@@ -82,6 +90,19 @@ TEST(Settings, AStorePagePrefixMayNotWidenTheLinksTheBrowserGets) {
     std::string web =
         dir.write("user.json", R"({ "store_page_prefix": "https://shop.example.org/?id=" })");
     EXPECT_EQ(load_error("", web), "(no error)");
+}
+
+TEST(Settings, TheStorePageIsTheWebPageUnlessTheDeviceOpensStoreLinks) {
+    Settings s;
+    Device device;
+    EXPECT_EQ(s.store_page_for(device, "org.longshot.game"), s.store_page_url);
+    device.set_opens_store_links(true);
+    EXPECT_EQ(s.store_page_for(device, "org.longshot.game"),
+              "market://details?id=org.longshot.game");
+    s.store_page_prefix = "https://shop.example.org/?id=";  // a web prefix needs no store app
+    device.set_opens_store_links(false);
+    EXPECT_EQ(s.store_page_for(device, "org.longshot.game"),
+              "https://shop.example.org/?id=org.longshot.game");
 }
 
 TEST(Settings, TheShippedFileLoadsWithTheSimulatedNetworksOwnIds) {

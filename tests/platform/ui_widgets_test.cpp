@@ -6,6 +6,7 @@
 #include "platform/rect_transform.h"
 #include "platform/reflection.h"
 #include "platform/ui_button.h"
+#include "platform/ui_focus.h"
 #include "platform/ui_image.h"
 #include "platform/ui_slider.h"
 #include "platform/ui_system.h"
@@ -71,6 +72,52 @@ struct Ui : ::testing::Test {
         h.step();
     }
 };
+
+TEST_F(Ui, MenuKeysMoveAFocusBetweenReachableWidgetsAndPressIt) {
+    // A B on the top row, C under A, a slider under B; a pop-up with its backdrop and OK.
+    load_ui(button("A", at(100, 500, 100, 50)) + "," + button("B", at(400, 500, 100, 50)) + "," +
+            button("C", at(100, 200, 100, 50)) + "," + R"({ "name": "Level", "components": [ )" +
+            at(400, 200, 200, 40) +
+            R"(, { "type": "Slider", "fields": { "minValue": 0, "maxValue": 10, "value": 5 } } ] },
+            { "name": "Popup", "active": false, "components": [ )" +
+            at(0, 0, 1280, 720) + R"(, { "type": "Image" } ], "children": [ )" +
+            button("Ok", at(600, 300, 100, 50)) + "] }");
+    h.step();
+    UiFocus& focus = *h.world().system<UiFocus>();
+    auto key = [&](NavKey k) {
+        h.world().input().press_nav(k);
+        h.step();
+    };
+    auto focused = [&] {
+        Selectable* s = focus.focused();
+        return s ? s->object().name() : std::string("none");
+    };
+    EXPECT_EQ(focused(), "none");
+    key(NavKey::Press);  // the first key only shows the focus, top left first
+    EXPECT_EQ(focused(), "A");
+    EXPECT_TRUE(calls().empty());
+    struct Step {
+        NavKey key;
+        const char* then;
+    };
+    const Step steps[] = {{NavKey::Right, "B"},    {NavKey::Right, "B"}, {NavKey::Down, "Level"},
+                          {NavKey::Left, "Level"},  // a slider takes left and right itself
+                          {NavKey::Up, "B"},       {NavKey::Left, "A"},  {NavKey::Down, "C"}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        key(steps[i].key);
+        EXPECT_EQ(focused(), steps[i].then) << "step " << i;
+    }
+    EXPECT_FLOAT_EQ(h.get<Slider>("/Level").value, 4);
+    key(NavKey::Press);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"clicked"}));
+    // Behind a pop-up's backdrop nothing keeps the focus; the next key finds the pop-up's OK.
+    h.at("/Popup").set_active(true);
+    h.step();
+    EXPECT_EQ(focused(), "none");
+    key(NavKey::Down);
+    EXPECT_EQ(focused(), "Ok");
+    EXPECT_EQ(focus.focused_area(), (Rect{600, 300, 100, 50}));
+}
 
 TEST_F(Ui, AToggleRunsItsChangeBindingsOnlyWhenItsValueChanges) {
     load_ui(R"({ "name": "T", "components": [ { "type": "Toggle", "fields": { "isOn": false,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/translation.h"
 
@@ -73,6 +74,34 @@ std::optional<Action> KeyBindings::action_of(SDL_Scancode k) const {
     return std::nullopt;
 }
 
+PadBindings PadBindings::defaults() {
+    PadBindings p;
+    p.buttons.fill(SDL_CONTROLLER_BUTTON_INVALID);
+    p.buttons[size_t(Action::Back)] = SDL_CONTROLLER_BUTTON_B;
+    p.buttons[size_t(Action::CameraChange)] = SDL_CONTROLLER_BUTTON_Y;
+    p.buttons[size_t(Action::Fire)] = SDL_CONTROLLER_BUTTON_A;
+    p.buttons[size_t(Action::Scope)] = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+    p.buttons[size_t(Action::ZoomIn)] = SDL_CONTROLLER_BUTTON_DPAD_UP;
+    p.buttons[size_t(Action::ZoomOut)] = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+    p.buttons[size_t(Action::HoldBreath)] = SDL_CONTROLLER_BUTTON_RIGHTSTICK;
+    return p;
+}
+
+void PadBindings::bind(Action a, int b) {
+    if (a >= Action::Count) return;
+    if (b != SDL_CONTROLLER_BUTTON_INVALID)
+        for (int& other : buttons)
+            if (other == b) other = SDL_CONTROLLER_BUTTON_INVALID;
+    buttons[size_t(a)] = b;
+}
+
+std::optional<Action> PadBindings::action_of(int b) const {
+    if (b == SDL_CONTROLLER_BUTTON_INVALID) return std::nullopt;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] == b) return Action(i);
+    return std::nullopt;
+}
+
 InputMapper::~InputMapper() {
     for (auto*& c : controllers_)
         if (c) SDL_GameControllerClose(c), c = nullptr;
@@ -88,6 +117,22 @@ ClientAction InputMapper::handle(const SDL_Event& e) {
         case SDL_QUIT:
             out = ClientAction::Quit;
             break;
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEWHEEL:
+            input_.set_last_kind(InputKind::KeyboardMouse);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            input_.set_last_kind(InputKind::Controller);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            // Only a real push: a resting stick's noise does not switch the prompts.
+            if (std::abs(int(e.caxis.value)) > 16000) input_.set_last_kind(InputKind::Controller);
+            break;
+        default:
+            break;
+    }
+    switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             key(e.key.keysym.scancode, e.type == SDL_KEYDOWN, e.key.repeat != 0, out);
@@ -174,9 +219,35 @@ ClientAction InputMapper::handle(const SDL_Event& e) {
     return out;
 }
 
+namespace {
+
+/// The fixed menu keys: arrows and Enter (none of them is bound by default).
+std::optional<NavKey> nav_key(SDL_Scancode k) {
+    switch (k) {
+        case SDL_SCANCODE_UP:
+            return NavKey::Up;
+        case SDL_SCANCODE_DOWN:
+            return NavKey::Down;
+        case SDL_SCANCODE_LEFT:
+            return NavKey::Left;
+        case SDL_SCANCODE_RIGHT:
+            return NavKey::Right;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return NavKey::Press;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void InputMapper::key(SDL_Scancode k, bool down, bool repeat, ClientAction& out) {
     auto action = bindings.action_of(k);
-    if (!action) return;
+    if (!action) {
+        if (auto nav = nav_key(k); nav && down) input_.press_nav(*nav);
+        return;
+    }
     if (repeat && down) return;  // held keys repeat; the game sees one press per key press
     held_[size_t(*action)] = down;
     switch (*action) {
@@ -213,28 +284,55 @@ void InputMapper::key(SDL_Scancode k, bool down, bool repeat, ClientAction& out)
 }
 
 void InputMapper::controller_button(int button, bool down) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            if (down) fire_pressed_ = true;
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_START:
+    // While the mission takes aim, A fires and the d-pad zooms; on every other screen they
+    // move and press the focus.
+    if (down && aiming && !aiming()) {
+        switch (button) {
+            case SDL_CONTROLLER_BUTTON_A:
+                input_.press_nav(NavKey::Press);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                input_.press_nav(NavKey::Up);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                input_.press_nav(NavKey::Down);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                input_.press_nav(NavKey::Left);
+                return;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                input_.press_nav(NavKey::Right);
+                return;
+            default:
+                break;
+        }
+    }
+    if (button == SDL_CONTROLLER_BUTTON_BACK || button == SDL_CONTROLLER_BUTTON_START) {
+        input_.set_back(down);
+        return;
+    }
+    std::optional<Action> action = pad.action_of(button);
+    if (!action) return;
+    switch (*action) {
+        case Action::Back:
             input_.set_back(down);
             break;
-        case SDL_CONTROLLER_BUTTON_Y:
+        case Action::CameraChange:
             input_.set_key_c(down);
             break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case Action::Fire:
+            if (down) fire_pressed_ = true;
+            break;
+        case Action::Scope:
             scope_trigger_ = down || trigger_left_ > 0.5f;
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case Action::ZoomIn:
             if (down) ++zoom_, input_.add_wheel(1);
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case Action::ZoomOut:
             if (down) --zoom_, input_.add_wheel(-1);
             break;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:  // a press of the aiming stick holds the breath
+        case Action::HoldBreath:  // by default a press of the aiming stick
             input_.set_hold_breath(down);
             break;
         default:

@@ -50,6 +50,18 @@ struct KeyBindings {
     std::optional<Action> action_of(SDL_Scancode k) const;
 };
 
+/// One controller button (SDL_GameControllerButton) per action; SDL_CONTROLLER_BUTTON_INVALID
+/// leaves it unbound. Back and Start are always the back key as well.
+struct PadBindings {
+    std::array<int, size_t(Action::Count)> buttons{};  ///< by action
+    /// B: back, Y: change camera, A: fire, left shoulder: scope, d-pad up / down: zoom.
+    static PadBindings defaults();
+    int button(Action a) const { return buttons[size_t(a)]; }
+    /// Binds `a` to `b`; another action bound to `b` loses it (one action per button).
+    void bind(Action a, int b);
+    std::optional<Action> action_of(int b) const;
+};
+
 /// How pointer motion turns into aim.
 struct AimSettings {
     float sensitivity = 0.12f;         ///< aim degrees per pointer pixel, unscoped [> 0]
@@ -72,6 +84,7 @@ class InputMapper {
     InputMapper& operator=(const InputMapper&) = delete;
 
     KeyBindings bindings = KeyBindings::defaults();  ///< the player's keys
+    PadBindings pad = PadBindings::defaults();       ///< the player's controller buttons
     AimSettings aim;                                 ///< the player's aim settings
     /// Pointer events are in window coordinates; the game's pointer is in drawable pixels.
     float pixel_ratio = 1;  ///< game pointer units per window coordinate [> 0]
@@ -79,6 +92,9 @@ class InputMapper {
     std::function<bool(glm::vec2)> over_widget;
     /// Whether the game is scoped now (mouse motion aims while scoped, at scoped speed).
     std::function<bool()> scoped;
+    /// Whether the mission is taking aim now (A fires, the d-pad zooms); otherwise the
+    /// controller's A and d-pad drive the menus' focus. Unset: A fires and the d-pad zooms.
+    std::function<bool()> aiming;
 
     /// Applies one event; returns what the client itself should do.
     ClientAction handle(const SDL_Event& e);

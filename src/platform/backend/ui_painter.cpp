@@ -10,6 +10,7 @@
 #include "platform/backend/scene_renderer.h"
 #include "platform/rect_transform.h"
 #include "platform/ui_button.h"
+#include "platform/ui_focus.h"
 #include "platform/ui_image.h"
 #include "platform/ui_slider.h"
 #include "platform/ui_system.h"
@@ -166,6 +167,24 @@ TextBlock layout_text(ImFont* font, float size, const std::string& text, float w
     return block;
 }
 
+namespace {
+/// The keyboard and controller focus, apart from the widgets so any batching leaves it alone.
+void draw_focus(World& world, ImDrawList* list, const Mapping& map) {
+    UiFocus* focus = world.system<UiFocus>();
+    if (!focus || !focus->focused()) return;
+    // A frame that reads on any button colour: dark outside, bright inside.
+    Rect r = focus->focused_area();
+    float w = std::max(2.0f, 3 * map.scale);
+    ImVec2 a = map.top_left(r), b = map.bottom_right(r);
+    ImVec2 out{w * 1.5f, w * 1.5f};
+    list->AddRect({a.x - out.x, a.y - out.y}, {b.x + out.x, b.y + out.y}, IM_COL32(0, 0, 0, 200), 0,
+                  0, w * 2);
+    list->AddRect({a.x - out.x, a.y - out.y}, {b.x + out.x, b.y + out.y},
+                  IM_COL32(255, 214, 64, 255), 0, 0, w);
+}
+
+}  // namespace
+
 void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneObject* skip) {
     UiSystem* ui = world.system<UiSystem>();
     if (!ui) return;
@@ -196,6 +215,7 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
             if (t->enabled())
                 draw_text(list, fonts_, *t, a, b, scale, colour(t->color, tint, e.alpha));
     }
+    draw_focus(world, list, map);
 }
 
 }  // namespace ls::gfx
