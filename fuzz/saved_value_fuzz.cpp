@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.get_float("K");
         store.type_of("K");
         store.has_key("K");
-        store.set_int("K", store.get_int("K") + 1);
+        // A write over the bad value, then the read the game does next.
+        store.set_int("K", store.get_int("K") / 2);
+        store.get_int("K");
     }
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         std::remove((path + suffix).c_str());
