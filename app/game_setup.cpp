@@ -102,20 +102,28 @@ int check_data(const Options& o) {
     std::unique_ptr<World> world;
     try {
         world = make_world(quiet);
-    } catch (const LoadError& e) {
+    } catch (const std::exception& e) {
         std::cerr << "longshot: data check failed:\n  " << e.what() << "\n";
         return 1;
     }
     const auto& scenes = world->build_list().scenes;
-    if (scenes.empty()) problems.push_back(o.data_dir + "/scenes/build.json: no scenes");
+    std::string scenes_dir = o.data_dir + "/scenes";
+    if (scenes.empty()) problems.push_back(scenes_dir + "/build.json: no scenes");
+    for (auto& p : world->build_list().problems(scenes_dir + "/build.json", scenes_dir))
+        problems.push_back(p);
     for (const auto& s : scenes) {
-        std::string file = o.data_dir + "/scenes/" + s.file;
+        std::string file = scenes_dir + "/" + s.file;
+        std::error_code missing;
+        if (!fs::is_regular_file(file, missing)) continue;  // the build list check said so
         try {
             auto roots = world->loader().build_file(file);
             for (auto& check : scene_checks())
                 for (auto& p : check(file, roots)) problems.push_back(p);
         } catch (const LoadError& e) {
             problems.push_back(e.what());
+        } catch (const std::exception& e) {
+            // Never abort the check: whatever escaped a loader still names its file.
+            problems.push_back(file + ": " + e.what());
         }
     }
     std::error_code ec;

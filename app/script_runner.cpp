@@ -2,6 +2,7 @@
 
 #include "script_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -74,8 +75,8 @@ std::pair<Component*, const FieldInfo*> component_field(World& w, const std::str
 
 Json parse_value(const std::string& text) {
     try {
-        return Json::parse(text);
-    } catch (...) {
+        return SceneLoader::parse_json(text, "(argument)");
+    } catch (const LoadError&) {
         return Json(text);
     }
 }
@@ -131,14 +132,23 @@ void ScriptRunner::add_command(const std::string& name, CommandSpec ref_text) {
 }
 
 void ScriptRunner::load_file(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         parse_errors_.push_back(path + ": cannot open the scenario");
         return;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    load_text(ss.str(), path);
+    // One byte past the limit tells a file that is too large (or endless) without reading it all.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        long line = 1 + std::count(text.begin(), text.end() - 1, '\n');
+        parse_errors_.push_back(path + ":" + std::to_string(line) +
+                                ": the scenario is larger than " + std::to_string(kMaxFileBytes) +
+                                " bytes");
+        return;
+    }
+    load_text(text, path);
 }
 
 void ScriptRunner::load_text(const std::string& text, const std::string& label) {
@@ -148,6 +158,11 @@ void ScriptRunner::load_text(const std::string& text, const std::string& label) 
     int n = 0;
     while (std::getline(ss, raw)) {
         ++n;
+        if (raw.size() > kMaxLineLength) {
+            parse_errors_.push_back(label + ":" + std::to_string(n) + ": line longer than " +
+                                    std::to_string(kMaxLineLength) + " characters");
+            return;
+        }
         std::string line = trim(raw);
         if (line.empty() || line[0] == '#') continue;
         ScriptLine l;

@@ -36,11 +36,17 @@ class ScriptRunner {
         Command run;
     };
 
+    /// Largest scenario file read. [bytes]
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+    /// Longest line of a scenario. [characters]
+    static constexpr size_t kMaxLineLength = 4096;
+
     explicit ScriptRunner(World& world);
 
     /// Adds or replaces a command (later subsystems add aim, fire, ads...).
     void add_command(const std::string& name, CommandSpec ref_text);
-    /// Parses the scenario; a bad line is reported by run().
+    /// Parses the scenario; a bad line, a file over kMaxFileBytes or a line over kMaxLineLength
+    /// is reported by run() as "file:line: ...".
     void load_file(const std::string& path);
     void load_text(const std::string& text, const std::string& label = "(script)");
     /// Runs to the end, a `quit` or the first failure. Returns 0 on success, 1 on failure;

@@ -1,5 +1,8 @@
 #include "platform/codecs.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "platform/scene_loader.h"
 #include "platform/scene_object.h"
 
@@ -13,25 +16,80 @@ Json FieldInfo::save(const void* self) const {
 
 namespace detail {
 
+std::string clip(std::string_view text) {
+    if (text.size() <= kQuoteLimit) return std::string(text);
+    size_t end = kQuoteLimit;
+    // Back up to the start of a UTF-8 sequence, so the cut never splits a character.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
+std::string quote(std::string_view text) {
+    return "\"" + clip(text) + "\"";
+}
+
+namespace {
+
+constexpr auto kReplace = Json::error_handler_t::replace;
+
+/// Appends `j` as JSON text to `out`, stopping once `out` is longer than `limit`.
+void dump_bounded(const Json& j, std::string& out, size_t limit) {
+    if (out.size() > limit) return;
+    if (j.is_string()) {
+        out += Json(clip(j.get_ref<const std::string&>())).dump(-1, ' ', false, kReplace);
+    } else if (j.is_array()) {
+        out += '[';
+        for (size_t i = 0; i < j.size() && out.size() <= limit; ++i) {
+            if (i) out += ", ";
+            dump_bounded(j[i], out, limit);
+        }
+        out += ']';
+    } else if (j.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= limit; ++it) {
+            out += first ? "" : ", ";
+            first = false;
+            out += Json(clip(it.key())).dump(-1, ' ', false, kReplace) + ": ";
+            dump_bounded(it.value(), out, limit);
+        }
+        out += '}';
+    } else {
+        out += j.dump(-1, ' ', false, kReplace);
+    }
+}
+
+}  // namespace
+
+std::string quote_json(const Json& j) {
+    if (j.is_string()) return quote(j.get_ref<const std::string&>());
+    std::string out;
+    dump_bounded(j, out, kQuoteLimit);
+    return clip(out);
+}
+
 void bad_type(const LoadContext& c, const char* expected, const Json& j) {
-    c.fail(std::string("expected ") + expected + ", got " + j.dump());
+    c.fail(std::string("expected ") + expected + ", got " + quote_json(j));
 }
 
 float as_float(const Json& j, const LoadContext& c) {
     if (!j.is_number()) bad_type(c, "a number", j);
-    return j.get<float>();
+    double d = j.get<double>();
+    if (!(std::abs(d) <= FLT_MAX)) c.fail("number out of range for a float: " + quote_json(j));
+    return static_cast<float>(d);
 }
 
 int as_int(const Json& j, const LoadContext& c) {
+    if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t{INT32_MAX})
+        c.fail("integer out of range: " + quote_json(j));
     if (j.is_number_integer()) {
         auto v = j.get<long long>();
-        if (v < INT32_MIN || v > INT32_MAX) c.fail("integer out of range: " + j.dump());
+        if (v < INT32_MIN || v > INT32_MAX) c.fail("integer out of range: " + quote_json(j));
         return static_cast<int>(v);
     }
     if (j.is_number_float()) {
         double d = j.get<double>();
-        if (d == static_cast<double>(static_cast<long long>(d)) && d >= INT32_MIN && d <= INT32_MAX)
-            return static_cast<int>(d);
+        if (d >= INT32_MIN && d <= INT32_MAX && d == std::floor(d)) return static_cast<int>(d);
     }
     bad_type(c, "an integer", j);
 }
@@ -51,7 +109,7 @@ Color parse_color(const Json& j, const LoadContext& c) {
                 }
             }
         }
-        c.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
+        c.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + quote(s));
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         Color col;
@@ -66,7 +124,7 @@ Color parse_color(const Json& j, const LoadContext& c) {
 
 SceneObject* resolve_object(const std::string& path, const LoadContext& c) {
     SceneObject* o = c.resolve ? c.resolve(path, c.self) : nullptr;
-    if (!o) c.fail("no object at \"" + path + "\"");
+    if (!o) c.fail("no object at " + quote(path));
     return o;
 }
 
@@ -79,14 +137,14 @@ SceneObject* resolve_component_object(const std::string& ref_text, const LoadCon
 }
 
 [[noreturn]] void no_component(const std::string& ref_text, const LoadContext& c) {
-    c.fail("no component of the field's type at \"" + ref_text + "\"");
+    c.fail("no component of the field's type at " + quote(ref_text));
 }
 
 namespace {
 Value json_to_value(const Json& j, const LoadContext& c) {
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return static_cast<int>(j.get<long long>());
-    if (j.is_number()) return j.get<float>();
+    if (j.is_number_integer()) return as_int(j, c);
+    if (j.is_number()) return as_float(j, c);
     if (j.is_string()) return j.get<std::string>();
     if (j.is_null()) return std::monostate{};
     bad_type(c, "a bool, number or string argument", j);
@@ -97,7 +155,7 @@ void load_binding(Binding& b, const Json& j, const LoadContext& c) {
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "call" && it.key() != "arg" && it.key() != "set_active" &&
             it.key() != "value")
-            c.fail("unknown binding key \"" + it.key() + "\"");
+            c.fail("unknown binding key " + quote(it.key()));
     if (j.contains("set_active")) {
         if (!j["set_active"].is_string()) bad_type(c, "an object path", j["set_active"]);
         b.kind = Binding::Kind::SetActive;
@@ -113,27 +171,26 @@ void load_binding(Binding& b, const Json& j, const LoadContext& c) {
     if (!j.contains("call") || !j["call"].is_string())
         c.fail("a binding needs \"call\": \"path#Type.Handler\" or \"set_active\": \"path\"");
     std::string ref_text = j["call"].get<std::string>();
+    std::string shown = "binding " + quote(ref_text);
     b.kind = Binding::Kind::Call;
     b.text = ref_text;
     if (j.contains("arg")) b.arg = json_to_value(j["arg"], c);
     auto hash = ref_text.rfind('#');
     auto dot = hash == std::string::npos ? std::string::npos : ref_text.find('.', hash);
     if (hash == std::string::npos || dot == std::string::npos)
-        c.fail("binding \"" + ref_text + "\" is not of the form path#Type.Handler");
+        c.fail(shown + " is not of the form path#Type.Handler");
     std::string path = ref_text.substr(0, hash);
     std::string type = ref_text.substr(hash + 1, dot - hash - 1);
     std::string handler = ref_text.substr(dot + 1);
-    c.defer([&b, path, type, handler, ref_text, c] {
+    c.defer([&b, path, type, handler, shown, c] {
         SceneObject* o = resolve_object(path.empty() ? "." : path, c);
         Component* comp = o->get_component_by_name(type);
-        if (!comp)
-            c.fail("binding \"" + ref_text + "\": no component " + type + " on \"" + path + "\"");
+        if (!comp) c.fail(shown + ": no component " + quote(type) + " on " + quote(path));
         const HandlerInfo* h = comp->type().handler(handler);
-        if (!h) c.fail("binding \"" + ref_text + "\": " + type + " has no handler " + handler);
+        if (!h) c.fail(shown + ": " + type + " has no handler " + clip(handler));
         Value probe;
         if (!std::holds_alternative<std::monostate>(b.arg) && !coerce_value(b.arg, h->arg, probe))
-            c.fail("binding \"" + ref_text + "\": argument " + value_text(b.arg) +
-                   " does not fit the handler");
+            c.fail(shown + ": argument " + clip(value_text(b.arg)) + " does not fit the handler");
         b.target = comp;
         b.handler = h;
     });
@@ -153,7 +210,7 @@ std::string object_path_or_null(const SceneObject* o) {
 }
 
 void check_template(const std::string& name, const LoadContext& c) {
-    if (c.templates && !c.templates->has(name)) c.fail("no template named \"" + name + "\"");
+    if (c.templates && !c.templates->has(name)) c.fail("no template named " + quote(name));
 }
 
 namespace {
@@ -178,7 +235,8 @@ CodecOps vec_ops(const char* name) {
         name, false,
         [](V& m, const Json& j, const LoadContext& c) {
             if (!j.is_array() || j.size() != N)
-                c.fail("expected an array of " + std::to_string(N) + " numbers, got " + j.dump());
+                c.fail("expected an array of " + std::to_string(N) + " numbers, got " +
+                       quote_json(j));
             for (int i = 0; i < N; ++i) m[i] = as_float(j[i], c);
         },
         [](const V& m) {
@@ -293,7 +351,7 @@ CodecOps enum_codec(EnumSteps steps) {
     auto shared = std::make_shared<EnumSteps>(std::move(steps));
     ops.load = [shared](void* m, const Json& j, const LoadContext& c) {
         if (j.is_number_integer()) {
-            shared->set(m, j.get<int>());
+            shared->set(m, as_int(j, c));
             return;
         }
         if (!j.is_string()) bad_type(c, "an enumeration value name", j);
@@ -305,7 +363,7 @@ CodecOps enum_codec(EnumSteps steps) {
             }
         std::string names;
         for (auto& [n, _] : shared->names) names += (names.empty() ? "" : ", ") + std::string(n);
-        c.fail("unknown value \"" + text + "\" (expected one of " + names + ")");
+        c.fail("unknown value " + quote(text) + " (expected one of " + names + ")");
     };
     ops.save = [shared](const void* m, Json& out) {
         int v = shared->get(m);
@@ -360,8 +418,8 @@ CodecOps asset_ref_codec(AssetRefSteps steps) {
         if (!j.is_string()) bad_type(c, "an asset name", j);
         std::string n = j.get<std::string>();
         auto a = c.assets ? c.assets->find(n) : nullptr;
-        if (!a) c.fail("no asset named \"" + n + "\"");
-        if (!shared->assign(m, a)) c.fail("asset \"" + n + "\" is of the wrong type");
+        if (!a) c.fail("no asset named " + quote(n));
+        if (!shared->assign(m, a)) c.fail("asset " + quote(n) + " is of the wrong type");
     };
     ops.save = [shared](const void* m, Json& out) {
         const Asset* a = shared->get(m);
@@ -401,7 +459,7 @@ CodecOps map_codec(MapSteps steps) {
         shared->clear(m);
         for (auto it = j.begin(); it != j.end(); ++it)
             shared->element().load(shared->slot(m, it.key()), it.value(),
-                                   c.with_field(c.field + "." + it.key()));
+                                   c.with_field(c.field + "." + clip(it.key())));
     };
     ops.save = [shared](const void* m, Json& out) {
         out = Json::object();
@@ -423,7 +481,7 @@ CodecOps record_codec(const std::vector<FieldInfo>& (*fields)()) {
             const FieldInfo* f = nullptr;
             for (auto& fi : fields())
                 if (fi.name == it.key()) f = &fi;
-            if (!f) c.fail("unknown field \"" + it.key() + "\"");
+            if (!f) c.fail("unknown field " + quote(it.key()));
             f->load(m, it.value(), c.with_field(c.field + "." + it.key()));
         }
     };

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 #include "platform/reflection.h"
 
@@ -25,6 +26,14 @@ Json value_json(const M& m) {
 }
 
 namespace detail {
+/// Longest part of a bad value an error message quotes. [characters]
+constexpr size_t kQuoteLimit = 80;
+/// `text` cut to kQuoteLimit characters (whole UTF-8 sequences), "..." marking a cut.
+std::string clip(std::string_view text);
+/// `text` clipped and in double quotes, for messages.
+std::string quote(std::string_view text);
+/// A value as JSON text, clipped; a long value is never written out in full.
+std::string quote_json(const Json& j);
 [[noreturn]] void bad_type(const LoadContext& c, const char* expected, const Json& j);
 float as_float(const Json& j, const LoadContext& c);
 int as_int(const Json& j, const LoadContext& c);

@@ -54,6 +54,30 @@ BuildList BuildList::read(const std::string& path) {
     return list;
 }
 
+std::vector<std::string> BuildList::problems(const std::string& path,
+                                             const std::string& scenes_dir) const {
+    std::vector<std::string> out;
+    std::map<std::string, size_t> first_use;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const BuildEntry& e = scenes[i];
+        std::string at = path + ": scenes[" + std::to_string(i) + "]: ";
+        std::vector<std::string> names = e.aliases;
+        names.insert(names.begin(), e.name);
+        for (const std::string& n : names)
+            if (auto [it, fresh] = first_use.emplace(n, i); !fresh)
+                out.push_back(at + "the name " + detail::quote(n) + " is also used by scenes[" +
+                              std::to_string(it->second) + "]");
+        std::error_code ec;
+        if (e.file.empty() || e.file.find("..") != std::string::npos || e.file[0] == '/')
+            out.push_back(at + "file: " + detail::quote(e.file) +
+                          " is not a file name inside the scenes folder");
+        else if (!fs::is_regular_file(fs::path(scenes_dir) / e.file, ec))
+            out.push_back(at + "file: no scene file " + detail::quote(e.file) + " in " +
+                          scenes_dir);
+    }
+    return out;
+}
+
 bool TemplateLibrary::has(const std::string& name) const {
     if (cache_.count(name)) return true;
     if (data_dir_.empty() || name.find("..") != std::string::npos) return false;
@@ -61,41 +85,119 @@ bool TemplateLibrary::has(const std::string& name) const {
     return fs::is_regular_file(fs::path(data_dir_) / name, ec);
 }
 
+std::string TemplateLibrary::file_of(const std::string& name) const {
+    if (data_dir_.empty()) return name;
+    return (fs::path(data_dir_) / name).string();
+}
+
 const Json& TemplateLibrary::get(const std::string& name) const {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
     // Template names stay inside the data folder.
     if (data_dir_.empty() || name.find("..") != std::string::npos ||
         (!name.empty() && name[0] == '/'))
-        throw LoadError("no template named \"" + name + "\"");
+        throw LoadError("no template named " + detail::quote(name));
     std::string path = (fs::path(data_dir_) / name).string();
-    if (!fs::is_regular_file(path)) throw LoadError("no template named \"" + name + "\"");
+    if (!fs::is_regular_file(path)) throw LoadError("no template named " + detail::quote(name));
     return cache_[name] = SceneLoader::read_json(path);
 }
 
 // [SECTION] JSON files ----------------------------------------------------------------------
+
+namespace {
+
+/// The library's tree builder with a depth limit and errors kept for a message of our own; the
+/// parser calls these statically, so valid files pay one counter per array or object.
+class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit BoundedBuilder(Json& root) : Base(root, false) {}
+    bool start_object(std::size_t n) { return deeper() && Base::start_object(n); }
+    bool start_array(std::size_t n) { return deeper() && Base::start_array(n); }
+    bool end_object() { return --depth_, Base::end_object(); }
+    bool end_array() { return --depth_, Base::end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        position_ = position;
+        std::string what = ex.what();
+        if (auto cut = what.find("; last read:"); cut != std::string::npos) what.resize(cut);
+        if (ex.id == 406)
+            what = "number too large for a double";
+        else if (auto colon = what.find(": "); colon != std::string::npos)
+            what = what.substr(colon + 2);
+        message_ = "not valid JSON: " + what + " near " + detail::quote(token);
+        return false;
+    }
+    bool too_deep() const { return too_deep_; }
+    std::size_t position() const { return position_; }
+    const std::string& message() const { return message_; }
+
+  private:
+    bool deeper() {
+        if (++depth_ <= SceneLoader::kMaxDepth) return true;
+        too_deep_ = true;
+        return false;
+    }
+    int depth_ = 0;
+    bool too_deep_ = false;
+    std::size_t position_ = 0;
+    std::string message_;
+};
+
+/// Byte offset of the first bracket that opens level `depth` (strings skipped); errors only.
+std::size_t offset_of_depth(const std::string& text, int depth) {
+    int d = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (in_string) {
+            if (ch == '\\')
+                ++i;
+            else if (ch == '"')
+                in_string = false;
+        } else if (ch == '"') {
+            in_string = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++d == depth) return i;
+        } else if (ch == ']' || ch == '}') {
+            --d;
+        }
+    }
+    return text.size();
+}
+
+std::string line_and_column(const std::string& text, std::size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+}  // namespace
+
+Json SceneLoader::parse_json(const std::string& text, const std::string& label) {
+    Json root;
+    BoundedBuilder builder(root);
+    if (Json::sax_parse(text, &builder)) return root;
+    if (builder.too_deep())
+        throw LoadError(label + ":" + line_and_column(text, offset_of_depth(text, kMaxDepth + 1)) +
+                        ": arrays and objects nest more than " + std::to_string(kMaxDepth) +
+                        " deep");
+    throw LoadError(label + ":" + line_and_column(text, builder.position()) + ": " +
+                    builder.message());
+}
 
 Json SceneLoader::read_json(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw LoadError(path + ": cannot open the file");
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line and column.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        throw LoadError(path + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                        ": not valid JSON: " + e.what());
-    }
+    return parse_json(ss.str(), path);
 }
 
 // [SECTION] Template expansion --------------------------------------------------------------
@@ -115,7 +217,7 @@ Json* find_child_by_path(Json& obj, const std::string& path) {
         if (!cur->contains("children")) return nullptr;
         Json* next = nullptr;
         for (auto& ch : (*cur)["children"])
-            if (ch.value("name", "") == seg) {
+            if (ch.is_object() && ch.contains("name") && ch["name"] == seg) {
                 next = &ch;
                 break;
             }
@@ -127,7 +229,7 @@ Json* find_child_by_path(Json& obj, const std::string& path) {
 
 }  // namespace
 
-Json SceneLoader::expand(const Json& obj, const LoadContext& ctx, int depth) const {
+Json SceneLoader::expand(const Json& obj, const LoadContext& ctx, int depth, Expansion& how) const {
     if (!obj.is_object()) detail::bad_type(ctx, "an object", obj);
     if (depth > 16) ctx.fail("templates nest more than 16 deep (a template uses itself?)");
     Json result;
@@ -141,14 +243,22 @@ Json SceneLoader::expand(const Json& obj, const LoadContext& ctx, int depth) con
         } catch (const LoadError& e) {
             ctx.with_field("use").fail(e.what());
         }
+        std::string file = world_.templates().file_of(name);
+        how.origin = how.origin.empty() ? " (template " + file + ")"
+                                        : how.origin.substr(0, how.origin.size() - 1) +
+                                              ", which uses " + file + ")";
         LoadContext tctx = ctx;
-        tctx.object_path += " (template " + name + ")";
-        result = expand(*tmpl, tctx, depth + 1);
+        tctx.object_path += how.origin;
+        result = expand(*tmpl, tctx, depth + 1, how);
+        how.components = result.contains("components") ? result["components"].size() : 0;
+        how.children = result.contains("children") ? result["children"].size() : 0;
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             const std::string& k = it.key();
             if (k == "use" || k == "override") continue;
             if (k == "children" || k == "components") {
                 if (!it->is_array()) detail::bad_type(ctx.with_field(k), "an array", *it);
+                if (result.contains(k) && !result[k].is_array())
+                    detail::bad_type(tctx.with_field(k), "an array", result[k]);
                 for (auto& e : *it) result[k].push_back(e);
             } else {
                 result[k] = *it;
@@ -162,19 +272,23 @@ Json SceneLoader::expand(const Json& obj, const LoadContext& ctx, int depth) con
                 auto hash = key.rfind('#');
                 std::string path = hash == std::string::npos ? "" : key.substr(0, hash);
                 std::string type = hash == std::string::npos ? key : key.substr(hash + 1);
-                LoadContext oc = ctx.with_field("override." + key);
+                LoadContext oc = ctx.with_field("override." + detail::clip(key));
                 Json* target = find_child_by_path(result, path);
-                if (!target) oc.fail("the template has no child \"" + path + "\"");
+                if (!target) oc.fail("the template has no child " + detail::quote(path));
                 Json* comp = nullptr;
                 if (target->contains("components"))
                     for (auto& c : (*target)["components"])
-                        if (c.value("type", "") == type) {
+                        if (c.is_object() && c.contains("type") && c["type"] == type) {
                             comp = &c;
                             break;
                         }
-                if (!comp) oc.fail("the template has no component " + type + " there");
+                if (!comp)
+                    oc.fail("the template has no component " + detail::quote(type) + " there");
                 if (!it->is_object()) detail::bad_type(oc, "an object of fields", *it);
-                for (auto f = it->begin(); f != it->end(); ++f) (*comp)["fields"][f.key()] = *f;
+                Json& fields = (*comp)["fields"];
+                if (!fields.is_null() && !fields.is_object())
+                    detail::bad_type(tctx.with_field(type), "an object of fields", fields);
+                for (auto f = it->begin(); f != it->end(); ++f) fields[f.key()] = *f;
             }
         }
     } else {
@@ -209,44 +323,75 @@ void SceneLoader::apply_transform(SceneObject& o, const Json& obj, const LoadCon
 
 std::unique_ptr<SceneObject> SceneLoader::create(const Json& raw, SceneObject* parent,
                                                  const std::string& parent_path,
-                                                 const LoadContext& base) {
+                                                 const LoadContext& base,
+                                                 const std::string& origin) {
     LoadContext ctx = base;
-    std::string guess = raw.is_object() ? raw.value("name", "") : "";
-    ctx.object_path = parent_path + "/" + (guess.empty() ? "?" : guess);
-    // Only template uses need a merged copy; plain objects are read in place.
-    Json expanded;
-    bool templated = raw.is_object() && (raw.contains("use") || raw.contains("override"));
-    if (templated) expanded = expand(raw, ctx, 0);
-    if (!templated && !raw.is_object()) detail::bad_type(ctx, "an object", raw);
-    const Json& obj = templated ? expanded : raw;
+    const Json* guess = raw.is_object() && raw.contains("name") ? &raw["name"] : nullptr;
+    ctx.object_path = parent_path + "/" +
+                      (guess && guess->is_string() && !guess->get_ref<const std::string&>().empty()
+                           ? detail::clip(guess->get<std::string>())
+                           : "?") +
+                      origin;
+    try {
+        // Only template uses need a merged copy; plain objects are read in place.
+        Json expanded;
+        Expansion how;
+        bool templated = raw.is_object() && (raw.contains("use") || raw.contains("override"));
+        if (templated) expanded = expand(raw, ctx, 0, how);
+        if (!templated && !raw.is_object()) detail::bad_type(ctx, "an object", raw);
+        const Json& obj = templated ? expanded : raw;
+        const std::string& inner = templated ? how.origin : origin;
 
-    std::unique_ptr<SceneObject> o = read_object_keys(obj, parent, parent_path, ctx);
-    read_components(*o, obj, ctx);
-    read_children(*o, obj, ctx, base);
-    return o;
+        std::unique_ptr<SceneObject> o = read_object_keys(obj, parent, parent_path, inner, ctx);
+        std::string path = parent_path + "/" + o->name();
+        if (templated) {
+            LoadContext use_ctx = ctx;
+            use_ctx.object_path = path + origin;
+            read_components(*o, obj, ctx, &use_ctx, how.components);
+        } else {
+            read_components(*o, obj, ctx, nullptr, 0);
+        }
+        read_children(*o, obj, path, base, inner, origin,
+                      templated ? how.children : std::string::npos);
+        return o;
+    } catch (const Json::exception& e) {
+        // A codec that trusted a value's type: still an error that says where.
+        ctx.fail(std::string("cannot be read (") + detail::clip(e.what()) + ")");
+    }
 }
 
-void SceneLoader::read_children(SceneObject& o, const Json& obj, const LoadContext& ctx,
-                                const LoadContext& base) {
+void SceneLoader::read_children(SceneObject& o, const Json& obj, const std::string& path,
+                                const LoadContext& base, const std::string& origin,
+                                const std::string& use_origin, size_t own_from) {
     if (!obj.contains("children")) return;
-    if (!obj["children"].is_array())
-        detail::bad_type(ctx.with_field("children"), "an array", obj["children"]);
-    for (const Json& ch : obj["children"])
-        o.children_.push_back(create(ch, &o, ctx.object_path, base));
+    const Json& children = obj["children"];
+    if (!children.is_array()) {
+        LoadContext c = base;
+        c.object_path = path + origin;
+        detail::bad_type(c.with_field("children"), "an array", children);
+    }
+    for (size_t i = 0; i < children.size(); ++i)
+        o.children_.push_back(
+            create(children[i], &o, path, base, i < own_from ? origin : use_origin));
 }
 
 std::unique_ptr<SceneObject> SceneLoader::read_object_keys(const Json& obj, SceneObject* parent,
                                                            const std::string& parent_path,
+                                                           const std::string& origin,
                                                            LoadContext& ctx) {
     for (auto it = obj.begin(); it != obj.end(); ++it)
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
-            ctx.with_field(it.key()).fail("unknown object key \"" + it.key() + "\"");
-    if (!obj.contains("name") || !obj["name"].is_string() || obj["name"].get<std::string>().empty())
-        ctx.with_field("name").fail("every object needs a non-empty \"name\"");
-    std::string name = obj["name"].get<std::string>();
+            ctx.with_field(detail::clip(it.key()))
+                .fail("unknown object key " + detail::quote(it.key()));
+    if (!obj.contains("name")) ctx.with_field("name").fail("every object needs a \"name\"");
+    const Json& name_json = obj["name"];
+    if (!name_json.is_string()) detail::bad_type(ctx.with_field("name"), "a name", name_json);
+    const std::string& name = name_json.get_ref<const std::string&>();
+    if (name.empty()) ctx.with_field("name").fail("every object needs a non-empty \"name\"");
     if (name.find('/') != std::string::npos || name.find('#') != std::string::npos)
-        ctx.with_field("name").fail("object names cannot contain '/' or '#'");
-    ctx.object_path = parent_path + "/" + name;
+        ctx.with_field("name").fail("object names cannot contain '/' or '#', got " +
+                                    detail::quote(name));
+    ctx.object_path = parent_path + "/" + name + origin;
 
     auto o = std::make_unique<SceneObject>(world_, name);
     o->parent_ = parent;
@@ -277,40 +422,46 @@ std::unique_ptr<SceneObject> SceneLoader::read_object_keys(const Json& obj, Scen
     return o;
 }
 
-void SceneLoader::read_components(SceneObject& o, const Json& obj, const LoadContext& ctx) {
+void SceneLoader::read_components(SceneObject& o, const Json& obj, const LoadContext& ctx,
+                                  const LoadContext* use_ctx, size_t own_from) {
     if (!obj.contains("components")) return;
-    if (!obj["components"].is_array())
-        detail::bad_type(ctx.with_field("components"), "an array", obj["components"]);
-    for (const Json& cj : obj["components"]) {
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-            ctx.with_field("components").fail("each component needs a \"type\"");
-        std::string type = cj["type"].get<std::string>();
-        LoadContext cc = ctx.with_field(type);
-        for (auto it = cj.begin(); it != cj.end(); ++it)
-            if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
-                cc.fail("unknown component key \"" + it.key() + "\"");
-        const TypeInfo* info = world_.types().find(type);
-        if (!info || !info->is_component()) cc.fail("unknown component type \"" + type + "\"");
-        std::unique_ptr<Component> comp = info->create_component();
-        comp->type_ = info;
-        comp->object_ = &o;
-        if (cj.contains("enabled")) {
-            bool e = true;
-            read_value(e, cj["enabled"], cc.with_field(type + ".enabled"));
-            comp->enabled_ = e;
-        }
-        if (cj.contains("fields")) read_fields(*comp, *info, cj["fields"], cc, ctx);
-        o.components_.push_back(std::move(comp));
+    const Json& list = obj["components"];
+    if (!list.is_array()) detail::bad_type(ctx.with_field("components"), "an array", list);
+    for (size_t i = 0; i < list.size(); ++i)
+        read_component(o, list[i], use_ctx && i >= own_from ? *use_ctx : ctx);
+}
+
+void SceneLoader::read_component(SceneObject& o, const Json& cj, const LoadContext& ctx) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        ctx.with_field("components").fail("each component needs a \"type\"");
+    const std::string& type = cj["type"].get_ref<const std::string&>();
+    LoadContext cc = ctx.with_field(detail::clip(type));
+    for (auto it = cj.begin(); it != cj.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
+            cc.fail("unknown component key " + detail::quote(it.key()));
+    const TypeInfo* info = world_.types().find(type);
+    if (!info || !info->is_component()) cc.fail("unknown component type " + detail::quote(type));
+    std::unique_ptr<Component> comp = info->create_component();
+    comp->type_ = info;
+    comp->object_ = &o;
+    if (cj.contains("enabled")) {
+        bool e = true;
+        read_value(e, cj["enabled"], cc.with_field(detail::clip(type) + ".enabled"));
+        comp->enabled_ = e;
     }
+    if (cj.contains("fields")) read_fields(*comp, *info, cj["fields"], cc, ctx);
+    o.components_.push_back(std::move(comp));
 }
 
 void SceneLoader::read_fields(Component& comp, const TypeInfo& info, const Json& fields,
                               const LoadContext& cc, const LoadContext& ctx) {
     if (!fields.is_object()) detail::bad_type(cc, "an object of fields", fields);
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        LoadContext fc = ctx.with_field(info.name + "." + it.key());
+        LoadContext fc = ctx.with_field(info.name + "." + detail::clip(it.key()));
         const FieldInfo* f = info.field(it.key());
-        if (!f) fc.fail("unknown field (" + info.name + " has no field \"" + it.key() + "\")");
+        if (!f)
+            fc.fail("unknown field (" + info.name + " has no field " + detail::quote(it.key()) +
+                    ")");
         f->load(&comp, it.value(), fc);
     }
 }
@@ -370,7 +521,8 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_json(const Json& do
     if (!doc.is_object()) detail::bad_type(ctx, "a scene object { \"name\", \"objects\" }", doc);
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "name" && it.key() != "objects" && it.key() != "assets")
-            ctx.with_field(it.key()).fail("unknown scene key \"" + it.key() + "\"");
+            ctx.with_field(detail::clip(it.key()))
+                .fail("unknown scene key " + detail::quote(it.key()));
     if (doc.contains("assets")) load_assets(doc["assets"], label);
     return build_roots(doc.value("objects", Json::array()), ctx, fixups);
 }
@@ -431,27 +583,31 @@ void SceneLoader::load_assets(const Json& list, const std::string& label) {
             c.fail("each asset needs a \"type\" and a \"name\"");
         for (auto it = a.begin(); it != a.end(); ++it)
             if (it.key() != "type" && it.key() != "name" && it.key() != "fields")
-                c.fail("unknown asset key \"" + it.key() + "\"");
+                c.fail("unknown asset key " + detail::quote(it.key()));
         std::string type = a["type"].get<std::string>();
         const TypeInfo* info = world_.types().find(type);
-        if (!info || !info->create_asset) c.fail("unknown asset type \"" + type + "\"");
+        if (!info || !info->create_asset) c.fail("unknown asset type " + detail::quote(type));
         auto asset = info->create_asset();
         world_.assets().add(a["name"].get<std::string>(), asset, info);
         made.emplace_back(asset, &a);
     }
     for (auto& [asset, a] : made) {
         LoadContext c = ctx;
-        c.object_path = "asset " + asset->name();
+        c.object_path = "asset " + detail::clip(asset->name());
         if (a->contains("fields")) {
             const Json& fields = (*a)["fields"];
             if (!fields.is_object()) detail::bad_type(c, "an object of fields", fields);
             for (auto it = fields.begin(); it != fields.end(); ++it) {
-                LoadContext fc = c.with_field(it.key());
+                LoadContext fc = c.with_field(detail::clip(it.key()));
                 const FieldInfo* f = asset->type().field(it.key());
                 if (!f)
-                    fc.fail("unknown field (" + asset->type().name + " has no field \"" + it.key() +
-                            "\")");
-                f->load(asset.get(), it.value(), fc);
+                    fc.fail("unknown field (" + asset->type().name + " has no field " +
+                            detail::quote(it.key()) + ")");
+                try {
+                    f->load(asset.get(), it.value(), fc);
+                } catch (const Json::exception& e) {
+                    fc.fail(std::string("cannot be read (") + detail::clip(e.what()) + ")");
+                }
             }
         }
     }
@@ -460,7 +616,7 @@ void SceneLoader::load_assets(const Json& list, const std::string& label) {
         } catch (const LoadError& e) {
             // on_loaded() names the field; the file and the asset are added here.
             LoadContext c = ctx;
-            c.object_path = "asset " + asset->name();
+            c.object_path = "asset " + detail::clip(asset->name());
             c.fail(e.what());
         }
 }

@@ -41,6 +41,9 @@ struct BuildList {
     int index_of(const std::string& name) const;
     /// Reads `path`; throws LoadError naming the file and entry.
     static BuildList read(const std::string& path);
+    /// What is wrong with a list read from `path`: a scene file missing from `scenes_dir` or
+    /// outside it, a name or alias used twice. Each problem names the file and the entry.
+    std::vector<std::string> problems(const std::string& path, const std::string& scenes_dir) const;
 };
 
 /// Reusable subtrees by name ("templates/soldier.json", relative to the data folder).
@@ -52,6 +55,8 @@ class TemplateLibrary {
     const std::string& data_dir() const { return data_dir_; }
     /// The template's JSON; throws LoadError when missing or malformed.
     const Json& get(const std::string& name) const;
+    /// The file a template is read from, for messages (the name itself for one added in memory).
+    std::string file_of(const std::string& name) const;
     /// Adds a template from memory (tests).
     void add(const std::string& name, Json tree) { cache_[name] = std::move(tree); }
 
@@ -82,20 +87,40 @@ class SceneLoader {
 
     /// Reads and parses a JSON file; throws LoadError with the line and column of a syntax error.
     static Json read_json(const std::string& path);
+    /// Parses JSON text; throws LoadError "label:line:col: ..." for a syntax error, a number too
+    /// large for a double or nesting deeper than kMaxDepth.
+    static Json parse_json(const std::string& text, const std::string& label);
+    /// Deepest nesting of arrays and objects a data file may have. [levels]
+    static constexpr int kMaxDepth = 64;
 
   private:
-    Json expand(const Json& obj, const LoadContext& ctx, int depth) const;
+    /// What a template use brought: the files its text is in, and how many of the merged
+    /// components and children are the template's (the use's own follow them).
+    struct Expansion {
+        std::string origin;  // " (template FILE[, which uses FILE...])"
+        size_t components = 0;
+        size_t children = 0;
+    };
+    Json expand(const Json& obj, const LoadContext& ctx, int depth, Expansion& how) const;
+    /// `origin` is " (template FILE)" when the object's text is in a template, else "".
     std::unique_ptr<SceneObject> create(const Json& obj, SceneObject* parent,
-                                        const std::string& parent_path, const LoadContext& base);
+                                        const std::string& parent_path, const LoadContext& base,
+                                        const std::string& origin = "");
     void apply_transform(SceneObject& o, const Json& obj, const LoadContext& ctx);
     /// An object's own keys (name, tag, layer, active, kept, transform); sets ctx's path and self.
     std::unique_ptr<SceneObject> read_object_keys(const Json& obj, SceneObject* parent,
-                                                  const std::string& parent_path, LoadContext& ctx);
-    void read_components(SceneObject& o, const Json& obj, const LoadContext& ctx);
+                                                  const std::string& parent_path,
+                                                  const std::string& origin, LoadContext& ctx);
+    /// Components from index `own_from` on were added by the use, not the template.
+    void read_components(SceneObject& o, const Json& obj, const LoadContext& ctx,
+                         const LoadContext* use_ctx, size_t own_from);
+    void read_component(SceneObject& o, const Json& cj, const LoadContext& ctx);
     void read_fields(Component& comp, const TypeInfo& info, const Json& fields,
                      const LoadContext& cc, const LoadContext& ctx);
-    void read_children(SceneObject& o, const Json& obj, const LoadContext& ctx,
-                       const LoadContext& base);
+    /// Children from index `own_from` on were added by the use and keep `use_origin`.
+    void read_children(SceneObject& o, const Json& obj, const std::string& path,
+                       const LoadContext& base, const std::string& origin,
+                       const std::string& use_origin, size_t own_from);
     void resolve(std::vector<std::function<void()>>& fixups);
     std::vector<std::unique_ptr<SceneObject>> build_roots(
         const Json& objects, LoadContext& ctx, std::vector<std::function<void()>>& fixups);

@@ -78,7 +78,7 @@ void Settings::merge_into(Json& into, const Json& from, const std::string& file,
     for (auto it = from.begin(); it != from.end(); ++it) {
         std::string key = prefix + it.key();
         if (!into.contains(it.key())) {
-            if (!may_add) throw LoadError(file + ": " + key + ": unknown setting");
+            if (!may_add) throw LoadError(file + ": " + detail::clip(key) + ": unknown setting");
             into[it.key()] = it.value();
             sources_[key] = file;
             continue;
@@ -89,8 +89,8 @@ void Settings::merge_into(Json& into, const Json& from, const std::string& file,
             continue;
         }
         if (std::string(kind_of(old)) != kind_of(it.value()))
-            throw LoadError(file + ": " + key + ": expected " + kind_of(old) + ", got " +
-                            it.value().dump());
+            throw LoadError(file + ": " + detail::clip(key) + ": expected " + kind_of(old) +
+                            ", got " + detail::quote_json(it.value()));
         old = it.value();
         sources_[key] = file;
     }
@@ -126,18 +126,19 @@ void Settings::read_typed() {
     auto text = [&](const std::string& key) {
         const Json& j = at(key);
         if (!j.is_string() || j.get<std::string>().empty())
-            fail(key, "expected a non-empty string, got " + j.dump());
+            fail(key, "expected a non-empty string, got " + detail::quote_json(j));
         return j.get<std::string>();
     };
     auto flag = [&](const std::string& key) {
         const Json& j = at(key);
-        if (!j.is_boolean()) fail(key, "expected true or false, got " + j.dump());
+        if (!j.is_boolean()) fail(key, "expected true or false, got " + detail::quote_json(j));
         return j.get<bool>();
     };
     auto number = [&](const std::string& key, double lo, double hi) {
         const Json& j = at(key);
         if (!j.is_number() || j.get<double>() < lo || j.get<double>() > hi)
-            fail(key, fmt::format("expected a number from {} to {}, got {}", lo, hi, j.dump()));
+            fail(key, fmt::format("expected a number from {} to {}, got {}", lo, hi,
+                                  detail::quote_json(j)));
         return j.get<double>();
     };
 
@@ -146,14 +147,14 @@ void Settings::read_typed() {
     std::string scheme = Device::url_scheme(privacy_policy_url);
     if (scheme != "http" && scheme != "https")
         fail("privacy_policy_url",
-             "expected an http or https address, got \"" + privacy_policy_url + "\"");
+             "expected an http or https address, got " + detail::quote(privacy_policy_url));
     store_page_prefix = text("store_page_prefix");
     // The browser only ever gets web and store links, whatever a settings file asks for.
     if (!Device::allowed_scheme(Device::url_scheme(store_page_prefix)))
         fail("store_page_prefix", "expected a link prefix of scheme http, https or " +
                                       std::string(Device::kStoreScheme) +
-                                      " such as \"market://details?id=\", got \"" +
-                                      store_page_prefix + "\"");
+                                      " such as \"market://details?id=\", got " +
+                                      detail::quote(store_page_prefix));
 
     store_page_url = text("store_page_url");
     if (Device::url_scheme(store_page_url) != "https" || store_page_url.size() <= 8)
@@ -168,7 +169,8 @@ void Settings::read_typed() {
     for (size_t i = 0; i < ids.size(); ++i) {
         if (!ids[i].is_string() || ids[i].get<std::string>().empty())
             fail("ads.interstitial_ids",
-                 "entry " + std::to_string(i) + " is not a non-empty string: " + ids[i].dump());
+                 "entry " + std::to_string(i) +
+                     " is not a non-empty string: " + detail::quote_json(ids[i]));
         ads.interstitial_ids.push_back(ids[i].get<std::string>());
     }
 
@@ -179,7 +181,7 @@ void Settings::read_typed() {
     auto parsed = enum_table<AdOutcome>().parse(outcome);
     if (!parsed)
         fail("ads.simulated.outcome",
-             "expected \"reward\", \"close\" or \"fail-show\", got \"" + outcome + "\"");
+             "expected \"reward\", \"close\" or \"fail-show\", got " + detail::quote(outcome));
     sim.outcome = *parsed;
     sim.show_seconds = static_cast<float>(number("ads.simulated.show_seconds", 0, 600));
     sim.no_fill_message = text("ads.simulated.no_fill_message");

@@ -98,7 +98,7 @@ class Settings : public EngineSystem {
         try {
             return j.get<T>();
         } catch (const Json::exception&) {
-            fail(key, "has the wrong kind of value: " + j.dump());
+            fail(key, "has the wrong kind of value: " + detail::quote_json(j));
         }
     }
     /// The file that gave `key` its value ("built-in defaults" when none did).

@@ -389,10 +389,17 @@ void World::end_of_frame() {
 
 // [SECTION] Scenes ----------------------------------------------------------------------------
 
+namespace {
+std::string outside_build_list(int index, size_t size) {
+    return "Scene load ignored: build index " + std::to_string(index) +
+           (size == 0 ? " is outside the build list (it is empty)"
+                      : " is outside the build list (0-" + std::to_string(size - 1) + ")");
+}
+}  // namespace
+
 void World::load_scene(int build_index) {
     if (build_index < 0 || build_index >= static_cast<int>(build_->scenes.size())) {
-        log_line("Scene load ignored: build index " + std::to_string(build_index) +
-                 " is outside the build list (0-" + std::to_string(build_->scenes.size()) + ")");
+        log_line(outside_build_list(build_index, build_->scenes.size()));
         return;
     }
     pending_load_ = build_index;
@@ -462,8 +469,7 @@ void World::perform_load(int index) {
 
 bool World::load_scene_now(int build_index) {
     if (build_index < 0 || build_index >= static_cast<int>(build_->scenes.size())) {
-        log_line("Scene load ignored: build index " + std::to_string(build_index) +
-                 " is outside the build list (0-" + std::to_string(build_->scenes.size()) + ")");
+        log_line(outside_build_list(build_index, build_->scenes.size()));
         return false;
     }
     std::string file = config_.data_dir + "/scenes/" + build_->scenes[build_index].file;
@@ -492,13 +498,10 @@ bool World::load_scene_json_now(const std::string& json, const std::string& labe
     std::vector<std::unique_ptr<SceneObject>> roots;
     std::string name = label;
     try {
-        Json doc = Json::parse(json);
+        Json doc = SceneLoader::parse_json(json, label);
         if (doc.is_object() && doc.contains("name") && doc["name"].is_string())
             name = doc["name"].get<std::string>();
         roots = loader_->build_json(doc, label);
-    } catch (const Json::parse_error& e) {
-        log_line(label + ": not valid JSON: " + e.what());
-        return false;
     } catch (const LoadError& err) {
         log_line(std::string("Scene load failed: ") + err.what());
         return false;

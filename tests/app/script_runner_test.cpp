@@ -44,6 +44,35 @@ TEST(ScriptRunner, BadLinesStopTheRunBeforeAnythingRuns) {
     }
 }
 
+TEST(ScriptRunner, FilesOverTheSizeLimitAndLinesOverTheLengthLimitAreRefusedWithFileAndLine) {
+    test::Harness h;
+    test::TempDir dir;
+    std::string lines;
+    while (lines.size() <= ScriptRunner::kMaxFileBytes) lines += "frames 1\n";
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir.write("long_line.txt", "frames 1\n# ok\nexpect-log " +
+                                        std::string(ScriptRunner::kMaxLineLength, 'x') + "\n"),
+         dir.file("long_line.txt") + ":3: line longer than 4096 characters"},
+        {dir.write("big.txt", lines),
+         dir.file("big.txt") + ":116509: the scenario is larger than 1048576 bytes"},
+        // Endless and without a newline: read up to the limit, never to the end.
+        {"/dev/zero", "/dev/zero:1: the scenario is larger than 1048576 bytes"},
+        {dir.write("just_right.txt",
+                   "# " + std::string(ScriptRunner::kMaxLineLength - 2, 'x') + "\nframes 1\n"),
+         ""},
+    };
+    for (const Case& c : cases) {
+        ScriptRunner r(h.world());
+        r.load_file(c.path);
+        EXPECT_EQ(r.run(), c.error.empty() ? 0 : 1);
+        EXPECT_EQ(r.error(), c.error);
+    }
+}
+
 TEST(ScriptRunner, LogExpectationsSeeOnlyLinesSinceTheStart) {
     test::Harness h;
     h.world().log().line("before");

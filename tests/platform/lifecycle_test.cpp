@@ -181,7 +181,7 @@ TEST_F(SceneLoads, BadBuildIndexOrNameKeepsTheCurrentScene) {
     hh->world().load_scene("nowhere");
     hh->step();
     EXPECT_TRUE(hh->world().scene_is("first"));
-    EXPECT_TRUE(hh->logged("Scene load ignored: build index 7 is outside the build list (0-2)"));
+    EXPECT_TRUE(hh->logged("Scene load ignored: build index 7 is outside the build list (0-1)"));
     EXPECT_TRUE(hh->logged("Scene load ignored: no scene named \"nowhere\" in the build list"));
 }
 

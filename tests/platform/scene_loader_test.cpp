@@ -151,8 +151,123 @@ TEST_F(Loader, ErrorsNameTheFileTheObjectPathAndTheField) {
          "bad.json: /A: use: no template named \"templates/none.json\""},
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "Holder", "fields": { "levels": [ { "limit": true } ] } } ] } ] })",
          "bad.json: /A: Holder.levels[0].limit: expected a number, got true"},
+        // Values of a type the loader did not expect, and numbers too large for their field.
+        {R"({ "objects": [ { "name": 0 } ] })", "bad.json: /?: name: expected a name, got 0"},
+        {R"({ "objects": [ { "name": "A", "children": [ { "name": ["B"] } ] } ] })",
+         "bad.json: /A/?: name: expected a name, got [\"B\"]"},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "Holder", "fields": { "speed": 1e300 } } ] } ] })",
+         "bad.json: /A: Holder.speed: number out of range for a float: 1e+300"},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "Holder", "fields": { "count": 18446744073709551615 } } ] } ] })",
+         "bad.json: /A: Holder.count: integer out of range: 18446744073709551615"},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "Holder", "fields": { "mood": 4294967296 } } ] } ] })",
+         "bad.json: /A: Holder.mood: integer out of range: 4294967296"},
+        {R"({ "objects": [ { "name": "A", "layer": 3e9 } ] })",
+         "bad.json: /A: layer: expected an integer, got 3000000000.0"},
+        {R"({ "objects": [ { "use": "templates/none.json", "name": 7 } ] })",
+         "bad.json: /?: use: no template named \"templates/none.json\""},
     };
     for (const Case& c : cases) EXPECT_EQ(error_of(c.json), c.message) << c.json;
+}
+
+TEST_F(Loader, AFaultInATemplateNamesTheTemplatesFileAndOneInTheUseOnlyTheScene) {
+    auto& templates = h.world().templates();
+    templates.add("templates/guard.json", Json::parse(R"(
+      { "name": "Guard", "components": [ { "type": "Holder", "fields": { "count": "x" } } ],
+        "children": [ { "name": "Head", "components": [ { "type": "Holder", "fields": { "speed": "y" } } ] } ] })"));
+    templates.add("templates/post.json", Json::parse(R"(
+      { "name": "Post", "children": [ { "use": "templates/guard.json", "name": "G" } ] })"));
+    templates.add("templates/sentry.json", Json::parse(R"({ "use": "templates/guard.json" })"));
+    templates.add("templates/clean.json", Json::parse(R"({ "name": "Clean" })"));
+    struct Case {
+        const char* objects;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({ "use": "templates/guard.json", "name": "G" })",
+         "bad.json: /G (template templates/guard.json): Holder.count: expected an integer, got "
+         "\"x\""},
+        {R"({ "use": "templates/guard.json", "name": "G", "override": { "Holder": { "count": 1 } } })",
+         "bad.json: /G/Head (template templates/guard.json): Holder.speed: expected a number, got "
+         "\"y\""},
+        {R"({ "use": "templates/post.json", "name": "P" })",
+         "bad.json: /P/G (template templates/guard.json): Holder.count: expected an integer, got "
+         "\"x\""},
+        {R"({ "use": "templates/sentry.json", "name": "S" })",
+         "bad.json: /S (template templates/sentry.json, which uses templates/guard.json): "
+         "Holder.count: expected an integer, got \"x\""},
+        {R"({ "use": "templates/clean.json", "name": "C", "components": [ { "type": "Holder", "fields": { "count": "z" } } ] })",
+         "bad.json: /C: Holder.count: expected an integer, got \"z\""},
+        {R"({ "use": "templates/clean.json", "name": "C", "children": [ { "name": "Extra", "layer": "w" } ] })",
+         "bad.json: /C/Extra: layer: expected an integer, got \"w\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(error_of(std::string(R"({ "objects": [ )") + c.objects + " ] }"), c.message)
+            << c.objects;
+}
+
+TEST_F(Loader, BadValuesAreQuotedToEightyCharactersWhereverTheyAre) {
+    const std::string big(100000, 'x');
+    const std::string cut = std::string(80, 'x') + "...";
+    struct Case {
+        std::string json;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "Holder", "fields": { "count": ")" +
+             big + R"(" } } ] } ] })",
+         "bad.json: /A: Holder.count: expected an integer, got \"" + cut + "\""},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "Holder", "fields": { "count": [")" +
+             big + R"("] } } ] } ] })",
+         "bad.json: /A: Holder.count: expected an integer, got [\"" + cut.substr(0, 78) + "..."},
+        {R"({ "objects": [ { "name": "A", ")" + big + R"(": 1 } ] })",
+         "bad.json: /A: " + cut + ": unknown object key \"" + cut + "\""},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": ")" + big + R"(" } ] } ] })",
+         "bad.json: /A: " + cut + ": unknown component type \"" + cut + "\""},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "Holder", "fields": { "target": ")" +
+             big + R"(" } } ] } ] })",
+         "bad.json: /A: Holder.target: no object at \"" + cut + "\""},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "Holder", "fields": { "mood": ")" +
+             big + R"(" } } ] } ] })",
+         "bad.json: /A: Holder.mood: unknown value \"" + cut + "\" (expected one of Calm, Alert)"},
+        {R"({ "objects": [ { "name": ")" + big + R"(/" } ] })",
+         "bad.json: /" + cut + ": name: object names cannot contain '/' or '#', got \"" + cut +
+             "\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(error_of(c.json), c.message);
+    // A cut never splits a character: 79 ASCII letters and then a two-byte one.
+    EXPECT_EQ(detail::clip(std::string(79, 'a') + "\u00e9\u00e9"), std::string(79, 'a') + "...");
+}
+
+TEST_F(Loader, NestingPastTheLimitAndHugeNumbersAreErrorsWithLineAndColumn) {
+    auto nested = [](int depth) {
+        return "{ \"objects\": [ { \"name\": \"A\", \"children\":\n" + std::string(depth, '[') +
+               std::string(depth, ']') + " } ] }";
+    };
+    struct Case {
+        std::string text;
+        std::string message;  // "" when the text parses
+    };
+    const Case cases[] = {
+        {nested(SceneLoader::kMaxDepth - 3), ""},  // the scene, its list and its object are three
+        {nested(SceneLoader::kMaxDepth - 2),
+         "bad.json:2:62: arrays and objects nest more than 64 deep"},
+        {nested(10000), "bad.json:2:62: arrays and objects nest more than 64 deep"},
+        {"{ \"objects\": [ { \"name\": \"A\", \"position\": [1e400, 0, 0] } ] }",
+         "bad.json:1:49: not valid JSON: number too large for a double near \"1e400\""},
+        {"{ \"a\": \"" + std::string(1000, 'q') + "\n\" }",
+         "bad.json:2:1: not valid JSON: syntax error while parsing value - invalid string: "
+         "control character U+000A (LF) must be escaped to \\u000A or \\n near \"\"" +
+             std::string(79, 'q') + "...\""},
+    };
+    for (const Case& c : cases) {
+        std::string got;
+        try {
+            SceneLoader::parse_json(c.text, "bad.json");
+        } catch (const LoadError& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.message);
+    }
 }
 
 TEST_F(Loader, SyntaxErrorsGiveLineAndColumn) {

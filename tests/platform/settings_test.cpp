@@ -76,6 +76,34 @@ TEST(Settings, BadValuesNameTheFileAndTheKey) {
     EXPECT_NE(load_error("", broken).find(broken), std::string::npos);
 }
 
+TEST(Settings, WrongKindsHugeNumbersDeepNestingAndLongValuesAreErrorsNamingTheFile) {
+    test::TempDir dir;
+    const std::string big(100000, 'v');
+    struct Case {
+        std::string text;
+        std::string error;  // after "<file>"
+    };
+    const Case cases[] = {
+        {R"({ "ads": { "banner_id": 0 } })", ": ads.banner_id: expected a string, got 0"},
+        {R"({ "ads": { "simulated": { "latency": 1e400 } } })",
+         ":1:43: not valid JSON: number too large for a double near \"1e400\""},
+        {std::string(100000, '[') + std::string(100000, ']'),
+         ":1:65: arrays and objects nest more than 64 deep"},
+        {R"({ "ads": { "banner_id": [")" + big + R"("] } })",
+         ": ads.banner_id: expected a string, got [\"" + std::string(78, 'v') + "..."},
+        {R"({ "application_id": ")" + big + R"(", ")" + big + R"(": 1 })",
+         ": " + std::string(80, 'v') + "...: unknown setting"},
+    };
+    for (const Case& c : cases) {
+        std::string user = dir.write("user.json", c.text);
+        EXPECT_EQ(load_error("", user), user + c.error);
+    }
+    // The shipped file may add keys, so a deep one there is caught by the reader too.
+    std::string shipped = dir.write("settings.json", "{\"a\":" + std::string(100000, '[') + "]}");
+    EXPECT_EQ(load_error(shipped, ""),
+              shipped + ":1:69: arrays and objects nest more than 64 deep");
+}
+
 TEST(Settings, AStorePagePrefixMayNotWidenTheLinksTheBrowserGets) {
     test::TempDir dir;
     for (const char* prefix : {"file:///etc/passwd#", "javascript:alert(1)//", "ssh://host/"}) {

@@ -98,14 +98,16 @@ void load_output(MixerOutput& m, const Json& j, const LoadContext& c) {
     if (!j.is_string()) detail::bad_type(c, "a mixer group \"Mixer/Group\"", j);
     std::string ref_text = j.get<std::string>();
     size_t slash = ref_text.find('/');
-    if (slash == std::string::npos) c.fail("expected \"Mixer/Group\", got \"" + ref_text + "\"");
+    if (slash == std::string::npos)
+        c.fail("expected \"Mixer/Group\", got " + detail::quote(ref_text));
     std::string mixer = ref_text.substr(0, slash), group = ref_text.substr(slash + 1);
     auto a = c.assets ? c.assets->find(mixer) : nullptr;
-    if (!a) c.fail("no asset named \"" + mixer + "\"");
+    if (!a) c.fail("no asset named " + detail::quote(mixer));
     m.mixer = std::dynamic_pointer_cast<AudioMixer>(a);
-    if (!m.mixer) c.fail("asset \"" + mixer + "\" is not an AudioMixer");
+    if (!m.mixer) c.fail("asset " + detail::quote(mixer) + " is not an AudioMixer");
     m.group = m.mixer->find_group(group);
-    if (m.group < 0) c.fail("mixer \"" + mixer + "\" has no group \"" + group + "\"");
+    if (m.group < 0)
+        c.fail("mixer " + detail::quote(mixer) + " has no group " + detail::quote(group));
 }
 
 Json output_json(const MixerOutput& m) {
