@@ -60,8 +60,11 @@ TEST(CustomLevels, a_level_with_one_broken_field_is_listed_with_its_file_path_an
     PlayerLevels p;
     std::string bad = p.add("broken", [](Json& l) { guard_ai(l)["walkSpeed"] = "fast"; });
     p.add("fine", [](Json&) {});
-    const std::string message =
-        bad + ": Rooftop/Enemies/Enemy0: EnemyAI.walkSpeed: expected a number, got \"fast\"";
+    // The override sits in the level file; the field it sets belongs to the soldier's template.
+    const std::string message = bad + ": Rooftop/Enemies/Enemy0 (template " +
+                                std::string(LONGSHOT_TEST_DATA_DIR) +
+                                "/templates/actors/soldier.json): EnemyAI.walkSpeed: expected a "
+                                "number, got \"fast\"";
 
     std::string out;
     EXPECT_EQ(p.run({"--headless", "--frames", "1", "--prefs", ":memory:"}, out), 0) << out;
