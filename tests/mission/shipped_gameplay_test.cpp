@@ -126,10 +126,13 @@ TEST(ShippedScenarios, MissionsPlayedThroughTheBinary) {
         int scene;
         const char* script;
     };
-    const Case cases[] = {
-        {"pick_mode1_level4", 5, "hit_enemy"},      {"pick_mode1_level4", 5, "miss"},
-        {"pick_mode1_level4", 5, "shoot_civilian"}, {"pick_mode1_level4", 5, "reward_after_miss"},
-        {"pick_mode2", 4, "win_then_next"},         {nullptr, 0, "demo_first_run"}};
+    const Case cases[] = {{"pick_mode1_level4", 5, "hit_enemy"},
+                          {"pick_mode1_level4", 5, "miss"},
+                          {"pick_mode1_level4", 5, "shoot_civilian"},
+                          {"pick_mode1_level4", 5, "reward_after_miss"},
+                          {"pick_mode2", 4, "win_then_next"},
+                          {nullptr, 0, "demo_first_run"},
+                          {"pick_mode1_level3", 5, "video_offline_then_win"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         test::TempDir dir;
