@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <set>
 
+#include "actors/RayCast.h"
+#include "actors/actor_tags.h"
 #include "kits/enemy_ai.h"
 #include "kits/shooter_hooks.h"
 #include "platform/codecs.h"
+#include "platform/physics/physics.h"
 #include "platform/reflection.h"
 #include "platform/render/renderer.h"
 #include "platform/world.h"
@@ -69,6 +72,19 @@ std::vector<TargetMark> collect_targets(World& w) {
     add(civilians, TargetKind::Civilian);  // a civilian listed among enemies stays a civilian
     add(enemies, TargetKind::Enemy);
     return out;
+}
+
+bool aim_on_civilian(World& w) {
+    RayCast* ray = w.find_component<RayCast>();
+    PhysicsSystem* phys = physics_of(w);
+    if (!ray || !phys || !ray->debug_ray().shown) return false;
+    const RayCast::DebugRay& d = ray->debug_ray();
+    float range = glm::length(d.span);
+    RayHit hit;
+    if (range <= 0 || !phys->raycast(d.origin, d.span / range, &hit, range)) return false;
+    for (const SceneObject* o = hit.object(); o; o = o->parent())
+        if (o->compare_tag(tags::AiCharater)) return true;
+    return false;
 }
 
 void draw_target_marks(ImDrawList* l, const std::vector<TargetMark>& marks, const glm::mat4& vp,
