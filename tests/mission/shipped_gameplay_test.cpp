@@ -17,6 +17,7 @@
 #include "mission/level_rules.h"
 #include "platform/codecs.h"
 #include "platform/ui_button.h"
+#include "platform/ui_text.h"
 #include "script_runner.h"
 #include "support/harness.h"
 
@@ -114,6 +115,39 @@ TEST(GameplayDataCheck, ALevelWithoutItsChildrenIsReported) {
 namespace ls {
 namespace {
 
+// -- Why it ended ------------------------------------------------------------------------------
+
+TEST_F(ShippedGameplay, TheFailPanelSaysTheClockRanOutWithATip) {
+    play(1, 1);  // level index 1 has a 60 s limit
+    h.seconds(62);
+    ASSERT_TRUE(active("/Canvas/Dialogs/LevelFailed"));
+    EXPECT_EQ(h.at("/Canvas/Dialogs/LevelFailed/Reason").get_component<Text>()->text,
+              "TIME RAN OUT");
+    EXPECT_FALSE(h.at("/Canvas/Dialogs/LevelFailed/Tip").get_component<Text>()->text.empty());
+}
+
+TEST_F(ShippedGameplay, TheLevelSelectionShowsSavedStarsAndNoneWhereTheStoreHasNoRecord) {
+    PrefsStore& p = h.world().prefs();
+    p.set_int("SceneNumber", 1);
+    p.set_int("levels_1_1", 1);
+    p.set_int("Stars.1_1", 2);
+    h.load_scene(4);
+    h.step();
+    auto stars = [&](int level) {
+        return h.at(fmt::format("/Canvas/SafeArea/Panel/Levels/Mode2/Level{}/Stars", level))
+            .get_component<Text>()
+            ->text;
+    };
+    EXPECT_EQ(stars(1), "") << "no key: no stars";
+    EXPECT_EQ(stars(2), "STARS 2 / 3");
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
 // -- Through the real binary --------------------------------------------------------------------
 
 std::string scenario(const std::string& name) {
@@ -132,7 +166,8 @@ TEST(ShippedScenarios, MissionsPlayedThroughTheBinary) {
                           {"pick_mode1_level4", 5, "reward_after_miss"},
                           {"pick_mode2", 4, "win_then_next"},
                           {nullptr, 0, "demo_first_run"},
-                          {"pick_mode1_level3", 5, "video_offline_then_win"}};
+                          {"pick_mode1_level3", 5, "video_offline_then_win"},
+                          {"pick_mode1_level4", 5, "stars_win"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         test::TempDir dir;
