@@ -28,7 +28,9 @@ void LevelStars::on_enable() {
     if (!text || level < 0) return;
     int mode = prefs().get_int(progress_keys::SceneNumber);
     int stars = prefs().get_int(progress_keys::stars_key(mode, level));
-    text->text = stars > 0 ? fmt::format("STARS {} / 3", stars) : "";
+    // A locked level shows LOCKED in the same strip; the first level is always open.
+    bool open = level == 0 || prefs().get_int(progress_keys::levels_key(mode, level)) == 1;
+    text->text = stars > 0 && open ? fmt::format("STARS {} / 3", stars) : "";
 }
 
 void LevelStars::reflect(TypeBuilder<LevelStars>&) {}

@@ -1,5 +1,6 @@
 // A level button's stars on the level selection: the best won on that level of the mode picked,
-// read from the saved records when the button shows; nothing before a first win.
+// read from the saved records when the button shows; nothing before a first win or on a locked
+// level.
 #pragma once
 
 #include "platform/component.h"

@@ -131,6 +131,7 @@ TEST_F(ShippedGameplay, TheLevelSelectionShowsSavedStarsAndNoneWhereTheStoreHasN
     p.set_int("SceneNumber", 1);
     p.set_int("levels_1_1", 1);
     p.set_int("Stars.1_1", 2);
+    p.set_int("Stars.1_5", 3);  // a locked level shows LOCKED, not stars
     h.load_scene(4);
     h.step();
     auto stars = [&](int level) {
@@ -140,6 +141,7 @@ TEST_F(ShippedGameplay, TheLevelSelectionShowsSavedStarsAndNoneWhereTheStoreHasN
     };
     EXPECT_EQ(stars(1), "") << "no key: no stars";
     EXPECT_EQ(stars(2), "STARS 2 / 3");
+    EXPECT_EQ(stars(6), "");
 }
 
 }  // namespace
