@@ -8,6 +8,7 @@
 #include "mission/LevelWin.h"
 #include "mission/Levels.h"
 #include "mission/MissionStars.h"
+#include "mission/ObjectiveCard.h"
 #include "mission/ReviveTimer.h"
 #include "mission/RobotTutorial.h"
 #include "mission/TextTyper.h"
@@ -19,7 +20,8 @@ namespace ls {
 
 void register_mission_types(TypeRegistry& r) {
     r.add_all<gameManager, Levels, LevelWin, LevelFail, ReviveTimer, TextTyper, gamePlay_Handler,
-              RobotTutorial, CarTutorial, Demo, DemoController, FailReason, MissionStars>();
+              RobotTutorial, CarTutorial, Demo, DemoController, FailReason, MissionStars,
+              ObjectiveCard>();
 }
 
 }  // namespace ls

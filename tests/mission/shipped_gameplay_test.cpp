@@ -117,6 +117,25 @@ namespace {
 
 // -- Why it ended ------------------------------------------------------------------------------
 
+TEST_F(ShippedGameplay, TheObjectiveShowsOnACardWhileTypedThenStaysAsAHudLine) {
+    play(1, 0);
+    const std::string objective = gameManager::instance->objective_text;
+    ASSERT_FALSE(objective.empty());
+    auto text = [&](const char* p) { return h.at(p).get_component<Text>()->text; };
+    h.seconds(1.5f);
+    ASSERT_TRUE(active("/Canvas/Objective/Card")) << "typing has begun";
+    EXPECT_TRUE(active("/Canvas/HUD/Shoot")) << "the card covers no control";
+    const std::string card = text("/Canvas/Objective/Card/Text");
+    EXPECT_FALSE(card.empty());
+    EXPECT_EQ(text("/Canvas/Story/Objective").rfind(card, 0), 0u) << "the typing, a frame behind";
+    EXPECT_LT(card.size(), objective.size());
+    EXPECT_EQ(text("/Canvas/HUD/Objective"), "") << "the card says it first";
+    h.seconds(0.1f * float(objective.size()) + 3.0f);
+    EXPECT_FALSE(active("/Canvas/Objective/Card")) << "settled once typed";
+    EXPECT_EQ(text("/Canvas/HUD/Objective"), objective);
+    EXPECT_EQ(gameManager::instance->gameStatus, GameStatus::GamePlaying);
+}
+
 TEST_F(ShippedGameplay, TheFailPanelSaysTheClockRanOutWithATip) {
     play(1, 1);  // level index 1 has a 60 s limit
     h.seconds(62);
