@@ -122,7 +122,7 @@ bool AdOverlay::handle(World& world, const SDL_Event& e, double now) {
     }
 }
 
-void AdOverlay::draw(World&, float scale, double now) {
+void AdOverlay::draw(World& world, float scale, double now) {
     SimulatedAdNetwork* ads = simulated_ads();
     banner_drawn_ = false;
     close_min_ = close_max_ = ad_min_ = ad_max_ = {0, 0};
@@ -158,6 +158,10 @@ void AdOverlay::draw(World&, float scale, double now) {
     }
     const bool rewarded = ad->kind() == AdKind::Rewarded;
     const double left = std::max(0.0, kRewardedSeconds - (now - shown_at_));
+    if (viewer && now - shown_at_ >= (rewarded ? kRewardedSeconds : kInterstitialViewSeconds)) {
+        close(world, now);
+        return;
+    }
     const float u = layout_fit({screen.x, screen.y});
     l->AddRectFilled({0, 0}, screen, IM_COL32(18, 22, 30, 255));
     ad_min_ = {screen.x * 0.15f, screen.y * 0.25f};

@@ -21,9 +21,14 @@ class AdOverlay {
     /// Interactive play: the player closes full-screen ads. Otherwise (scenarios, counted runs)
     /// they close by themselves after the simulated network's show time, as headless.
     bool interactive = true;
+    /// The autoplay bot in the window: the overlay closes each full-screen ad as a viewer would,
+    /// once its countdown has run (a rewarded video then pays).
+    bool viewer = false;
 
     /// Seconds a rewarded video runs before it has been watched. [real seconds]
     static constexpr double kRewardedSeconds = 5.0;
+    /// Seconds a viewer looks at an interstitial before closing it. [real seconds]
+    static constexpr double kInterstitialViewSeconds = 2.0;
 
     /// Draws the banner and any full-screen ad on top of everything; `scale` is ImGui units
     /// (window coordinates) per UI pixel, `now` real time. [seconds]

@@ -90,6 +90,7 @@ Client::Client(World& world, const Options& o)
     pacer_.set_lockstep((frames_ >= 0 || !o.script.empty()) && !realtime_);
     ads_.fonts = imgui_.get();
     ads_.interactive = frames_ < 0 && o.script.empty();
+    ads_.viewer = ads_.interactive && o.autoplay;
     vibrations_seen_ = world_.device().vibrate_count();
     apply_settings(false);
     update_device();
@@ -487,11 +488,15 @@ void Client::draw_scope(float) {
     if (SceneObject* o = game_crosshair())
         if (Image* img = o->get_component<Image>())
             on_target = img->color.r > 0.8f && img->color.g < 0.3f && img->color.b < 0.3f;
+    // A civilian reads red to the rules too; the scope never says "shoot" on one.
+    const bool civilian = on_target && aim_on_civilian(world_);
+    if (civilian) on_target = false;
     Color c = on_target ? Color::red() : settings_.crosshair_color;
     ImU32 col = ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, 1});
     ImDrawList* l = ImGui::GetBackgroundDrawList();
     draw_target_marks(l, marks_.collect(world_), view_proj_, io.DisplaySize, centre, radius);
     draw_crosshair(l, centre, radius, col, settings_.crosshair_shape, on_target);
+    if (civilian) draw_civilian_cue(l, centre, radius);
     if (Scope* s = active_scope()) {
         draw_zoom_steps(l, centre, radius, s->zoom_step(), s->step_count());
         draw_breath_meter(l, centre, radius, s->breath(), s->holding_breath(), s->gasping());

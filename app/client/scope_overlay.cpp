@@ -60,6 +60,14 @@ void draw_crosshair(ImDrawList* l, ImVec2 c, float r, ImU32 col, CrosshairShape 
     }
 }
 
+void draw_civilian_cue(ImDrawList* l, ImVec2 c, float r) {
+    const ImU32 col = IM_COL32(90, 220, 255, 240);
+    const float w = std::max(2.0f, r * 0.01f), ring = r * 0.16f, k = ring * 0.7071f;
+    l->AddCircle(c, ring, shadow_of(col), 0, w + 2);
+    l->AddCircle(c, ring, col, 0, w);
+    line(l, {c.x - k, c.y - k}, {c.x + k, c.y + k}, col, w);
+}
+
 void draw_zoom_steps(ImDrawList* l, ImVec2 c, float r, int step, int count) {
     if (count < 2) return;
     // In the black beside the eyepiece's lower left, clear of the reticle and of the controls

@@ -13,6 +13,10 @@ namespace ls {
 void draw_crosshair(ImDrawList* list, ImVec2 centre, float radius, ImU32 colour,
                     CrosshairShape shape, bool on_target);
 
+/// The "do not shoot" sign around the reticle's centre: a crossed-out ring in the civilian mark's
+/// colour, drawn instead of the target brackets.
+void draw_civilian_cue(ImDrawList* list, ImVec2 centre, float radius);
+
 /// The zoom steps as pips beside the eyepiece's lower left, the current one filled.
 void draw_zoom_steps(ImDrawList* list, ImVec2 centre, float radius, int step, int count);
 

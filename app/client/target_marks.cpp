@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "actors/RayCast.h"
+#include "actors/actor_tags.h"
 #include "kits/enemy_ai.h"
 #include "kits/shooter_hooks.h"
 #include "mission/Levels.h"
+#include "platform/physics/physics.h"
+#include "platform/registry.h"
 #include "platform/render/renderer.h"
 #include "platform/world.h"
 
@@ -117,6 +121,24 @@ const std::vector<TargetMark>& TargetMarks::collect(World& w) {
     add(civilians_, TargetKind::Civilian);  // a civilian listed among enemies stays a civilian
     add(enemies_, TargetKind::Enemy);
     return marks_;
+}
+
+bool aim_on_civilian(World& w) {
+    RayCast* ray = nullptr;
+    for (RayCast* r : w.registry<RayCast>().items())
+        if (r->is_active_and_enabled()) {
+            ray = r;
+            break;
+        }
+    PhysicsSystem* phys = physics_of(w);
+    if (!ray || !phys || !ray->debug_ray().shown) return false;
+    const RayCast::DebugRay& d = ray->debug_ray();
+    float range = glm::length(d.span);
+    RayHit hit;
+    if (range <= 0 || !phys->raycast(d.origin, d.span / range, &hit, range)) return false;
+    for (const SceneObject* o = hit.object(); o; o = o->parent())
+        if (o->compare_tag(tags::AiCharater)) return true;
+    return false;
 }
 
 void draw_target_marks(ImDrawList* l, const std::vector<TargetMark>& marks, const glm::mat4& vp,

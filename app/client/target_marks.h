@@ -47,6 +47,10 @@ class TargetMarks {
     std::vector<TargetMark> marks_;
 };
 
+/// Whether the aim ray rests on a civilian (a person the rules punish for a hit): the scope then
+/// shows the civilian mark instead of the target brackets, whatever the rules' tint.
+bool aim_on_civilian(World& world);
+
 /// Draws each mark that projects inside the eyepiece circle (`centre`, `radius`, ImGui units;
 /// `view_proj` maps the world to the screen of `screen` size).
 void draw_target_marks(ImDrawList* list, const std::vector<TargetMark>& marks,

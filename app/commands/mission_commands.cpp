@@ -14,6 +14,7 @@
 #include "game_setup.h"
 #include "kits/weapon_behavior.h"
 #include "mission/Levels.h"
+#include "mission/MissionStars.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
 #include "platform/physics/collider.h"
@@ -87,6 +88,9 @@ std::vector<std::string> check_mission_layout(
                 Component* c = o.component(i);
                 if (auto* gm = dynamic_cast<gameManager*>(c)) check_controller(file, *gm, out);
                 if (auto* lv = dynamic_cast<Levels*>(c)) check_levels(file, *lv, out);
+                if (auto* st = dynamic_cast<MissionStars*>(c))
+                    for (const std::string& p : st->problems())
+                        out.push_back(file + ": " + o.path() + ": MissionStars: " + p);
             }
         });
     return out;

@@ -2,6 +2,7 @@
 
 #include "frontend/ConcentAndPolicy.h"
 #include "frontend/Experience.h"
+#include "frontend/LevelStars.h"
 #include "frontend/Loading.h"
 #include "frontend/MainMenuController.h"
 #include "frontend/MenuBackdrop.h"
@@ -22,7 +23,7 @@ namespace ls {
 void register_frontend_types(TypeRegistry& r) {
     r.add_all<Splash, StartOfTheGame, MainMenuController, MenuController, MenuBackdrop,
               ModeSelection, Experience, ConcentAndPolicy, levelManager, SelectionController,
-              RateUs, Loading, SafeAreaDetection, SafeAreaPanel, UI_SlideIn>();
+              RateUs, Loading, SafeAreaDetection, SafeAreaPanel, UI_SlideIn, LevelStars>();
 }
 
 }  // namespace ls

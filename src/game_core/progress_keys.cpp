@@ -15,4 +15,12 @@ std::string purchase_mark_key(int index) {
     return std::to_string(index);
 }
 
+std::string stars_key(int mode, int index) {
+    return "Stars." + std::to_string(mode) + "_" + std::to_string(index);
+}
+
+std::string best_time_key(int mode, int index) {
+    return "BestTime." + std::to_string(mode) + "_" + std::to_string(index);
+}
+
 }  // namespace ls::progress_keys

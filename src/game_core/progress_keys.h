@@ -69,4 +69,11 @@ std::string BuyItem_key(int index);
 /// Purchase mark of the vehicle/character store: the item index alone ("3").
 std::string purchase_mark_key(int index);
 
+// -- Mission records (a prefix of their own: no rules' key starts so) ------------------------
+/// Best stars (1-3) won on level `index` (0-based) of `mode`: "Stars." + mode + "_" + index;
+/// absent: none yet.
+std::string stars_key(int mode, int index);
+/// Shortest winning time (float, game seconds) of that level: "BestTime." + mode + "_" + index.
+std::string best_time_key(int mode, int index);
+
 }  // namespace ls::progress_keys

@@ -80,7 +80,9 @@ void gameManager::RewardFailed() {
 void gameManager::Ok_CheckInternet() {
     set_active(CheckInternet, false);
     time().set_scale(1);
-    if (LevelFail* fail = LevelFail::Instance.get()) fail->_levelFail = true;
+    // Closing the notice seals only a failure already pending; a mission in play goes on.
+    if (LevelFail* fail = LevelFail::Instance.get(); fail && fail->IsLastBullet)
+        fail->_levelFail = true;
     play_cue(SoundsLocation::ButtonSound);
 }
 

@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "client/client.h"
 #include "client/layout_fit.h"
@@ -366,6 +368,37 @@ TEST_F(ClientTest, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
         EXPECT_EQ(rewards, watched ? 1 : 0);
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(ads().config().outcome, AdOutcome::Reward);  // the configured outcome is kept
+    }
+}
+
+TEST_F(ClientTest, AsAViewerTheOverlayClosesEachFullScreenAdOnceItsCountdownHasRun) {
+    client_->ads().interactive = true;  // the window's play, where no ad closes by itself
+    client_->ads().viewer = true;
+    ads().config().latency = 0;
+    auto interstitial = ads_sdk().create_interstitial("sim-test-interstitial-1");
+    auto rewarded = ads_sdk().create_rewarded("sim-test-rewarded");
+    int rewards = 0;
+    rewarded->events.earned_reward = [&](const Reward&) { ++rewards; };
+    struct Case {
+        Ad* ad;
+        std::function<void()> show;
+        double countdown;
+        int rewards;
+    };
+    const Case cases[] = {
+        {interstitial.get(), [&] { interstitial->show(); }, AdOverlay::kInterstitialViewSeconds, 0},
+        {rewarded.get(), [&] { rewarded->show(); }, AdOverlay::kRewardedSeconds, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ad->unit_id());
+        c.ad->load(AdRequest());
+        frames(2);
+        c.show();
+        frames(2);
+        EXPECT_TRUE(ads().showing()) << "a viewer looks before closing";
+        std::this_thread::sleep_for(std::chrono::duration<double>(c.countdown + 0.2));
+        frames(2);
+        EXPECT_FALSE(ads().showing());
+        EXPECT_EQ(rewards, c.rewards) << "a video watched to the end pays";
     }
 }
 

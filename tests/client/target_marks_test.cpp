@@ -31,3 +31,31 @@ TEST(TargetMarks, EnemiesAndCiviliansAreMarkedOnceEachAndOnlyWhileActive) {
 
 }  // namespace
 }  // namespace ls
+
+namespace ls {
+namespace {
+
+TEST(TargetMarks, TheAimRestsOnACivilianOnlyWhenItsRayStrikesOneOfTheirParts) {
+    struct Case {
+        const char* tag;
+        bool civilian;
+    };
+    const Case cases[] = {{"AiCharater", true}, {"Untagged", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        test::Harness h;
+        h.load(std::string(R"({ "name": "t", "objects": [
+          { "name": "Eye", "components": [
+              { "type": "RayCast", "fields": { "Range": 100 } } ] },
+          { "name": "Person", "tag": ")") +
+               c.tag + R"(", "layer": 13, "position": [0, 0, 10], "children": [
+              { "name": "Body", "layer": 13, "components": [
+                  { "type": "CapsuleCollider", "fields": { "radius": 0.4, "height": 2 } } ] } ] } ]})");
+        EXPECT_FALSE(aim_on_civilian(h.world())) << "no ray cast yet";
+        h.step(2);
+        EXPECT_EQ(aim_on_civilian(h.world()), c.civilian);
+    }
+}
+
+}  // namespace
+}  // namespace ls

@@ -181,10 +181,23 @@ TEST_F(Reward, NoAndOfflineAndTheCheckInternetNotice) {
     m.gm().Ok_CheckInternet();
     EXPECT_FALSE(m.active("/Canvas/Popups/CheckInternet"));
     EXPECT_EQ(m.w().time().scale(), 1.0f);
+    EXPECT_FALSE(m.fail()._levelFail) << "a closed notice does not decide a mission in play";
+    m.kill_all(0, 3);
+    m.h->step();
+    EXPECT_EQ(m.gm().gameStatus, GameStatus::LevelComplete) << "the mission can still be won";
+}
+
+TEST_F(Reward, TheCheckInternetNoticeSealsOnlyAnOutOfBulletsFailureAlreadyPending) {
+    out_of_bullets();
+    m.w().device().force_reachability(NetworkReachability::NotReachable);
+    m.gm().WatchVideo();
+    m.gm().WatchVideo_yes();
+    ASSERT_TRUE(m.active("/Canvas/Popups/CheckInternet"));
+    m.gm().Ok_CheckInternet();
     EXPECT_TRUE(m.fail()._levelFail);
     m.kill_all(0, 3);
     m.h->seconds(1);
-    EXPECT_EQ(m.gm().gameStatus, GameStatus::GamePlaying) << "a win is no longer possible";
+    EXPECT_NE(m.gm().gameStatus, GameStatus::LevelComplete) << "the failure stands";
 }
 
 TEST_F(Reward, RewardFailedShowsTheNoticeAndUnfreezes) {

@@ -17,6 +17,7 @@
 #include "mission/level_rules.h"
 #include "platform/codecs.h"
 #include "platform/ui_button.h"
+#include "platform/ui_text.h"
 #include "script_runner.h"
 #include "support/harness.h"
 
@@ -114,6 +115,60 @@ TEST(GameplayDataCheck, ALevelWithoutItsChildrenIsReported) {
 namespace ls {
 namespace {
 
+// -- Why it ended ------------------------------------------------------------------------------
+
+TEST_F(ShippedGameplay, TheObjectiveShowsOnACardWhileTypedThenStaysAsAHudLine) {
+    play(1, 0);
+    const std::string objective = gameManager::instance->objective_text;
+    ASSERT_FALSE(objective.empty());
+    auto text = [&](const char* p) { return h.at(p).get_component<Text>()->text; };
+    h.seconds(1.5f);
+    ASSERT_TRUE(active("/Canvas/Objective/Card")) << "typing has begun";
+    EXPECT_TRUE(active("/Canvas/HUD/Shoot")) << "the card covers no control";
+    const std::string card = text("/Canvas/Objective/Card/Text");
+    EXPECT_FALSE(card.empty());
+    EXPECT_EQ(text("/Canvas/Story/Objective").rfind(card, 0), 0u) << "the typing, a frame behind";
+    EXPECT_LT(card.size(), objective.size());
+    EXPECT_EQ(text("/Canvas/HUD/Objective"), "") << "the card says it first";
+    h.seconds(0.1f * float(objective.size()) + 3.0f);
+    EXPECT_FALSE(active("/Canvas/Objective/Card")) << "settled once typed";
+    EXPECT_EQ(text("/Canvas/HUD/Objective"), objective);
+    EXPECT_EQ(gameManager::instance->gameStatus, GameStatus::GamePlaying);
+}
+
+TEST_F(ShippedGameplay, TheFailPanelSaysTheClockRanOutWithATip) {
+    play(1, 1);  // level index 1 has a 60 s limit
+    h.seconds(62);
+    ASSERT_TRUE(active("/Canvas/Dialogs/LevelFailed"));
+    EXPECT_EQ(h.at("/Canvas/Dialogs/LevelFailed/Reason").get_component<Text>()->text,
+              "TIME RAN OUT");
+    EXPECT_FALSE(h.at("/Canvas/Dialogs/LevelFailed/Tip").get_component<Text>()->text.empty());
+}
+
+TEST_F(ShippedGameplay, TheLevelSelectionShowsSavedStarsAndNoneWhereTheStoreHasNoRecord) {
+    PrefsStore& p = h.world().prefs();
+    p.set_int("SceneNumber", 1);
+    p.set_int("levels_1_1", 1);
+    p.set_int("Stars.1_1", 2);
+    p.set_int("Stars.1_5", 3);  // a locked level shows LOCKED, not stars
+    h.load_scene(4);
+    h.step();
+    auto stars = [&](int level) {
+        return h.at(fmt::format("/Canvas/SafeArea/Panel/Levels/Mode2/Level{}/Stars", level))
+            .get_component<Text>()
+            ->text;
+    };
+    EXPECT_EQ(stars(1), "") << "no key: no stars";
+    EXPECT_EQ(stars(2), "STARS 2 / 3");
+    EXPECT_EQ(stars(6), "");
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
 // -- Through the real binary --------------------------------------------------------------------
 
 std::string scenario(const std::string& name) {
@@ -126,10 +181,14 @@ TEST(ShippedScenarios, MissionsPlayedThroughTheBinary) {
         int scene;
         const char* script;
     };
-    const Case cases[] = {
-        {"pick_mode1_level4", 5, "hit_enemy"},      {"pick_mode1_level4", 5, "miss"},
-        {"pick_mode1_level4", 5, "shoot_civilian"}, {"pick_mode1_level4", 5, "reward_after_miss"},
-        {"pick_mode2", 4, "win_then_next"},         {nullptr, 0, "demo_first_run"}};
+    const Case cases[] = {{"pick_mode1_level4", 5, "hit_enemy"},
+                          {"pick_mode1_level4", 5, "miss"},
+                          {"pick_mode1_level4", 5, "shoot_civilian"},
+                          {"pick_mode1_level4", 5, "reward_after_miss"},
+                          {"pick_mode2", 4, "win_then_next"},
+                          {nullptr, 0, "demo_first_run"},
+                          {"pick_mode1_level3", 5, "video_offline_then_win"},
+                          {"pick_mode1_level4", 5, "stars_win"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         test::TempDir dir;

@@ -1,0 +1,37 @@
+#include "mission/ObjectiveCard.h"
+
+#include "game_core/objects.h"
+#include "mission/gameManager.h"
+#include "platform/codecs.h"
+#include "platform/reflection.h"
+#include "platform/ui_text.h"
+#include "platform/world.h"
+
+namespace ls {
+
+void ObjectiveCard::on_frame() {
+    gameManager* gm = gameManager::instance.get();
+    if (!gm) return;
+    if (done_) {
+        if (hudLine && hudLine->text != gm->objective_text) hudLine->text = gm->objective_text;
+        return;
+    }
+    const std::string typed = gm->textComp ? gm->textComp->text : std::string();
+    if (cardText) cardText->text = typed;
+    set_active(card, !typed.empty());
+    if (typed.empty() || typed != gm->objective_text) return;
+    // Real time: the card goes on while the game is paused or slowed.
+    shown_for_ += time().unscaled_delta();
+    if (shown_for_ < holdSeconds) return;
+    done_ = true;
+    set_active(card, false);
+}
+
+void ObjectiveCard::reflect(TypeBuilder<ObjectiveCard>& t) {
+    t.field("card", &ObjectiveCard::card)
+        .field("cardText", &ObjectiveCard::cardText)
+        .field("hudLine", &ObjectiveCard::hudLine)
+        .field("holdSeconds", &ObjectiveCard::holdSeconds);
+}
+
+}  // namespace ls
