@@ -152,6 +152,15 @@ TEST(Window, TheGameplayViewHasAShadedSkyAndTheSunsShadowsFromTheMediumTierUp) {
     double lit_high = grey_stats(high, 0, 430, 760, 700, any).first;
     EXPECT_LT(lit_high, lit_low * 0.96) << "no shadows on the ground at the high tier";
     EXPECT_GT(lit_high, 30) << "the ground is black";
+    // The rifle in view (its grip and stock, left of the fire button): neither the ground next
+    // to it nor a black silhouette, and shaded in more than one tone.
+    for (const gfx::Image* img : {&low, &high}) {
+        double ground = grey_stats(*img, 600, 560, 760, 700, any).first;
+        auto [rifle, rifle_spread] = grey_stats(*img, 880, 560, 1000, 720, any);
+        EXPECT_GT(std::abs(rifle - ground), 8) << "no rifle in view";
+        EXPECT_GT(rifle, 45) << "the rifle in view is a black silhouette";
+        EXPECT_GT(rifle_spread, 10) << "the rifle in view is one flat tone";
+    }
 }
 
 TEST(Window, SizeSetsTheWindowAndFullscreenFillsTheScreen) {

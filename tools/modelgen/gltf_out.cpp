@@ -14,6 +14,10 @@ const char* const kGeneratorMark = "longshot modelgen";
 
 namespace {
 
+float srgb_to_linear(float v) {
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
 /// Appends `bytes` to the buffer as a view (4-byte aligned), returns the view's index.
 int add_view(tinygltf::Model& g, const void* bytes, size_t size, int target) {
     auto& data = g.buffers[0].data;
@@ -46,10 +50,13 @@ int add_mesh(tinygltf::Model& g, const std::string& name, const PartMesh& m) {
     std::vector<glm::vec3> pos(m.positions), nrm(m.normals);
     for (auto& p : pos) p.x = -p.x;
     for (auto& n : nrm) n.x = -n.x;
-    std::vector<uint8_t> col;
+    // Recipes give display colours; glTF's COLOR_0 is linear. 16 bits keep the dark tones smooth.
+    std::vector<uint16_t> col;
     for (const glm::vec4& c : m.colors)
-        for (int i = 0; i < 4; ++i)
-            col.push_back(uint8_t(std::lround(std::clamp(c[i], 0.f, 1.f) * 255)));
+        for (int i = 0; i < 4; ++i) {
+            float v = std::clamp(c[i], 0.f, 1.f);
+            col.push_back(uint16_t(std::lround((i < 3 ? srgb_to_linear(v) : v) * 65535)));
+        }
     tinygltf::Primitive prim;
     prim.mode = TINYGLTF_MODE_TRIANGLES;
     prim.material = 0;
@@ -68,8 +75,8 @@ int add_mesh(tinygltf::Model& g, const std::string& name, const PartMesh& m) {
         add_accessor(g, add_view(g, m.uvs.data(), m.uvs.size() * 8, TINYGLTF_TARGET_ARRAY_BUFFER),
                      TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, m.uvs.size());
     prim.attributes["COLOR_0"] = add_accessor(
-        g, add_view(g, col.data(), col.size(), TINYGLTF_TARGET_ARRAY_BUFFER),
-        TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, m.colors.size(), true);
+        g, add_view(g, col.data(), col.size() * 2, TINYGLTF_TARGET_ARRAY_BUFFER),
+        TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, m.colors.size(), true);
     std::vector<uint16_t> idx;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
         idx.insert(idx.end(), {uint16_t(m.indices[i]), uint16_t(m.indices[i + 2]),

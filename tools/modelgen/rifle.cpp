@@ -10,7 +10,9 @@ void build_rifle(MeshKit& kit, const Json& look, const RiflePose& pose,
                  const std::string& scope_part) {
     const float L = number_of(look, "length", 1.0f);
     const float h = number_of(look, "thickness", 1.0f);  // scales the cross-section
-    const glm::vec4 metal = color_of(look, "metal"), body = color_of(look, "furniture");
+    // Metal keeps its own colour under every store skin (alpha 0); the furniture takes the skin.
+    const glm::vec4 metal = glm::vec4(glm::vec3(color_of(look, "metal")), 0.0f);
+    const glm::vec4 body = color_of(look, "furniture");
     const std::string stock = look.value("stock", "solid"), mag = look.value("magazine", "box");
     const std::string muzzle = look.value("muzzle", "none");
     auto P = [&](float x, float y, float z) {
@@ -73,7 +75,7 @@ void build_rifle(MeshKit& kit, const Json& look, const RiflePose& pose,
         const Json& s = look["scope"];
         const float sl = number_of(s, "length", 0.3f), sr = number_of(s, "radius", 0.02f);
         const float y = 0.045f * h + sr + 0.012f, zc = number_of(s, "at", -0.03f) * L;
-        const glm::vec4 sc = color_of(s, "color");
+        const glm::vec4 sc = glm::vec4(glm::vec3(color_of(s, "color")), 0.0f);
         box({0, 0.045f * h + 0.01f, zc - sl * 0.25f}, {0.012f, 0.014f, 0.01f}, metal);
         box({0, 0.045f * h + 0.01f, zc + sl * 0.25f}, {0.012f, 0.014f, 0.01f}, metal);
         if (!scope_part.empty()) kit.part(scope_part);

@@ -16,7 +16,9 @@ enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Quad, Count };
 
 /// One vertex: position, unit normal, texture coordinate, colour. The colour is linear (as glTF's
 /// COLOR_0) and multiplies the material's albedo after its sRGB decode; generated meshes bake
-/// their ambient occlusion into it. Shader locations: 0 position, 1 normal, 2 uv, 3 colour.
+/// their ambient occlusion into it. Its alpha is how much the material's texture paints the
+/// vertex (0 keeps a rifle's metal under a store skin). Shader locations: 0 position, 1 normal, 2
+/// uv, 3 colour.
 struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;

@@ -47,6 +47,7 @@ out vec3 v_ambient;  // times the vertex colour (its baked occlusion)
 out vec3 v_sun;      // times the vertex colour
 out vec2 v_uv;
 out vec2 v_fog_wall;  // fog visibility, 1 on walls (0 on floors and roofs)
+out float v_paint;    // how much the material's texture paints this vertex (its colour's alpha)
 #if defined(SHADOWS) || defined(SOFT_SHADOWS)
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_offset;  // along the normal, against acne [world units]
@@ -88,6 +89,7 @@ void main() {
         v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
     }
     v_fog_wall = vec2(fog, wall);
+    v_paint = a_color.a;
     gl_Position = u_view_proj * world;
 }
 )";
@@ -100,6 +102,7 @@ in vec3 v_ambient;
 in vec3 v_sun;
 in vec2 v_uv;
 in vec2 v_fog_wall;
+in float v_paint;
 uniform sampler2D u_texture;  // sRGB albedo, decoded to linear by the sampler
 uniform vec4 u_color;         // linear rgb (display rgb when unlit), alpha
 uniform vec3 u_emission;
@@ -135,6 +138,7 @@ vec4 albedo() {
 }
 void main() {
     vec4 tex = albedo();
+    tex.rgb = mix(vec3(1.0), tex.rgb, v_paint);  // a rifle's metal under a store skin
     if (u_shading.w > 0.5) {
         // Unlit: display colours as given (the texture back to its stored values).
         frag = vec4(sqrt(tex.rgb) * u_color.rgb * v_ambient + u_emission, tex.a * u_color.a);
@@ -422,6 +426,12 @@ glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
                                   f.lighting.direction, kCasterReach);
     const float min_caster = 2 * shadow_.radius() / float(shadow_.size());
     GLint loc_model = shadow_.begin(light);
+    // Closed shapes cast from their faces turned away from the sun: half the fill of a software
+    // renderer's dearest pass, and no acne on the lit side. Planes and quads cast from both.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CCW);  // the sun's view does not flip Z as the camera's does
+    bool culling = true;
     GLuint bound_vao = 0;
     for (const DrawItem& it : f.items) {
         if (it.unlit || it.color.a < 0.999f) continue;
@@ -435,6 +445,12 @@ glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
         // smaller than a texel of the map would cast no visible shadow, only a draw call (a
         // software renderer's dearest item).
         if (r > shadow_.radius() || r < min_caster || !sphere_visible(light, centre, r)) continue;
+        const bool closed =
+            it.mesh || (it.shape != Primitive::Plane && it.shape != Primitive::Quad);
+        if (closed != culling) {
+            closed ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            culling = closed;
+        }
         if (m.vao != bound_vao) {
             glBindVertexArray(m.vao);
             bound_vao = m.vao;
@@ -443,6 +459,8 @@ glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
         glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
         ++stats_.shadow_casters;
     }
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     shadow_.end();
     return ShadowPass::texture_matrix(light);
 }
