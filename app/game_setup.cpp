@@ -25,6 +25,7 @@
 #include "platform/scene_loader.h"
 #include "platform/tween/tween_system.h"
 #include "platform/world.h"
+#include "replay/replay.h"
 #include "script_runner.h"
 #include "services.h"
 #include "store/store_types.h"
@@ -74,6 +75,7 @@ std::unique_ptr<World> make_world(const Options& o) {
     install_services(*world, o);
     install_actors_services(*world);
     install_control_services(*world);
+    install_replay_recorder(*world, o);
     return world;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/prefs_store.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "replay/replay.h"
 #include "script_runner.h"
 
 #ifndef LONGSHOT_APP_ID
@@ -61,8 +62,22 @@ int run_window(ls::World& world, const ls::Options& o) {
     return rc;
 }
 
+/// --replay: the recorded mission in a world of its own, headless or in the window.
+int play_replay(const ls::Options& o) {
+    if (o.headless) return ls::run_replay(o);
+    std::unique_ptr<ls::Client> client;
+    int rc = ls::run_replay(o, [&](ls::World& w) {
+        client = std::make_unique<ls::Client>(w, o);
+        return [&](float) { return client->step_and_present(); };
+    });
+    client.reset();
+    ls::gfx::stop_video();
+    return rc;
+}
+
 /// Builds the world and runs it; the world (its store and its log) is closed on return.
 int run(const ls::Options& options) {
+    if (!options.replay.empty()) return play_replay(options);
     auto world = ls::make_world(options);
     if (world->build_list().scenes.empty()) {
         std::cerr << "longshot: no scenes found in " << options.data_dir
