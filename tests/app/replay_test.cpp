@@ -108,8 +108,9 @@ TEST_F(RecordedMissions, TheCommandLinePlaysAReplayWithoutTouchingTheSavedProgre
         0)
         << out;
     EXPECT_TRUE(std::regex_search(
-        out, std::regex("replay .*: mode 1 level 2, \\d+ frames: won, 1 shots, \\d+ bodies "
-                        "\\(as recorded\\)")))
+        out, std::regex(fmt::format("replay .*: mode 1 level {}, \\d+ frames: won, {} shots, \\d+ "
+                                    "bodies \\(as recorded\\)",
+                                    kMissions, attempts.back().shots))))
         << out;
     EXPECT_FALSE(fs::exists(prefs)) << "a watched replay saves nothing";
 }
