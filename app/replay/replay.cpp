@@ -253,7 +253,9 @@ void ReplayRecorder::prune() const {
 
 void install_replay_recorder(World& world, const Options& o) {
     if (o.replays_dir.empty()) return;
-    world.add_system(std::make_unique<ReplayRecorder>(world, o.replays_dir, o.seed, o.data_dir));
+    auto& rec = world.add_system(
+        std::make_unique<ReplayRecorder>(world, o.replays_dir, o.seed, o.data_dir));
+    rec.set_windowed(!o.headless);
 }
 
 // [SECTION] Playback ---------------------------------------------------------------------------

@@ -73,6 +73,9 @@ class ReplayRecorder : public EngineSystem {
     bool recording() const { return recording_; }
     /// Off: nothing is recorded (a replay being watched).
     void set_enabled(bool on);
+    /// Whether the game plays in a window (where a replay can be watched).
+    bool windowed() const { return windowed_; }
+    void set_windowed(bool on) { windowed_ = on; }
 
   private:
     void begin();
@@ -83,6 +86,7 @@ class ReplayRecorder : public EngineSystem {
     std::string dir_, data_dir_;
     uint64_t seed_ = 0;
     bool enabled_ = true;
+    bool windowed_ = false;
     bool recording_ = false;
     bool bind_pending_ = false;
     Replay replay_;

@@ -7,10 +7,14 @@
 #include <regex>
 
 #include "autoplay/autoplay.h"
+#include "game_core/progress_keys.h"
+#include "game_core/scene_flow.h"
 #include "game_setup.h"
 #include "options.h"
 #include "platform/world.h"
 #include "replay/replay.h"
+#include "replay/replay_watch.h"
+#include "script_runner.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -125,6 +129,46 @@ TEST_F(RecordedMissions, TheFolderKeepsTheNewestTwentyOfOursAndNothingElseIsTouc
     EXPECT_FALSE(fs::exists(dir->file("replays/mission-0000000000001-1-1.lsreplay")));
     for (const char* foreign : {"notes.txt", "mission-mine.lsreplay", "mission-1.lsreplay.bak"})
         EXPECT_EQ(slurp(dir->file(std::string("replays/") + foreign)), "not the recorder's\n");
+}
+
+// -- The panels' button -------------------------------------------------------------------------
+
+TEST(WatchReplay, TheWinAndFailPanelsPlayTheMissionJustRecorded) {
+    const struct {
+        const char* aim;
+        const char* panel;
+        const char* outcome;
+    } cases[] = {{"enemy 0", "LevelComplete", "won"}, {"sky", "LevelFailed", "failed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        test::TempDir dir;
+        auto world = make_world(game_options(dir.file("replays")));
+        PrefsStore& p = world->prefs();
+        p.set_int(progress_keys::FirstPlay, 1);
+        p.set_int(progress_keys::Tutorial, 1);
+        p.set_int(progress_keys::SceneNumber, 1);
+        p.set_int(progress_keys::Level_Number, 4);
+        ASSERT_TRUE(world->load_scene_now(scene_flow::kGameplay));
+        std::vector<std::string> watched;
+        ReplayWatch::launcher() = [&](const std::string& f) { return watched.push_back(f), true; };
+        ScriptRunner r(*world);
+        install_script_commands(r);
+        r.load_text(
+            fmt::format("seconds 1\naim {}\nfire\nseconds 2.5\nexpect-active "
+                        "/Canvas/Dialogs/{}/WatchReplay yes\nclick "
+                        "/Canvas/Dialogs/{}/WatchReplay\n",
+                        c.aim, c.panel, c.panel));
+        int rc = r.run();
+        ReplayWatch::launcher() = nullptr;
+        ASSERT_EQ(rc, 0) << r.error();
+        const std::string& last = world->system<ReplayRecorder>()->last_file();
+        ASSERT_EQ(watched, std::vector<std::string>{last});
+        Replay replay = read_replay_file(last);
+        EXPECT_EQ(replay.outcome, c.outcome);
+        EXPECT_EQ(replay.shots.size(), 1u);
+        EXPECT_EQ(replay.mode, 2);
+        EXPECT_EQ(replay.level, 4);
+    }
 }
 
 // -- Refusals ------------------------------------------------------------------------------------
