@@ -364,7 +364,7 @@ int refuse(const std::string& why) {
 
 }  // namespace
 
-int run_replay(const Options& o, const std::function<std::function<bool(float)>(World&)>& window) {
+int run_replay(const Options& o, const std::function<ReplayWindow(World&)>& window) {
     Replay r;
     try {
         r = read_replay_file(o.replay);
@@ -385,15 +385,16 @@ int run_replay(const Options& o, const std::function<std::function<bool(float)>(
         std::cerr << "longshot: replay " << o.replay << ": the gameplay scene cannot be loaded\n";
         return 1;
     }
-    std::function<bool(float)> step = window ? window(*world) : nullptr;
+    ReplayWindow view = window ? window(*world) : ReplayWindow{};
     while (!playback.done() && !Device::stop_signal()) {
         float dt = playback.next_delta();
-        if (step) {
-            if (!step(dt)) break;
+        if (view.step) {
+            if (!view.step(dt)) break;
         } else {
             world->step(dt);
         }
     }
+    if (view.end) view.end();
     const MissionWatch& w = playback.watch();
     std::vector<std::string> diffs = playback.differences();
     std::cout << fmt::format("replay {}: mode {} level {}, {} frames: {}, {} shots, {} bodies",

@@ -125,10 +125,16 @@ class ReplayPlayback {
     std::unique_ptr<EngineSystem> follower_;
 };
 
+/// How the window shows a replay: `step` runs one frame of the given delta and says whether to go
+/// on; `end` shows the end (the world still stands).
+struct ReplayWindow {
+    std::function<bool(float)> step;
+    std::function<void()> end;
+};
+
 /// The command line's --replay: reads, checks and plays the file (headless, or in the window
-/// through `step`, which runs one frame of the given delta and says whether to go on). Prints
-/// what came of it. 0: the same mission; 1: it differed; 2: the file was refused.
-int run_replay(const Options& options,
-               const std::function<std::function<bool(float)>(World&)>& window = nullptr);
+/// made by `window` on the playback world). Prints what came of it. 0: the same mission; 1: it
+/// differed; 2: the file was refused.
+int run_replay(const Options& options, const std::function<ReplayWindow(World&)>& window = nullptr);
 
 }  // namespace ls
