@@ -80,6 +80,7 @@ void MissionWatch::bind(World& world) {
     world_ = &world;
     won_.clear(), failed_.clear(), weapons_.clear(), shots_.clear();
     outcome_.clear();
+    showing_.clear();
     frames_ = 0;
     Component* gm = autoplay::find_type(world, "gameManager");
     std::vector<SceneObject*> dialogs = autoplay::object_array(world, gm, "Dialogs");
@@ -109,7 +110,9 @@ bool MissionWatch::update() {
         return false;
     };
     std::string now = shown(won_) ? "won" : shown(failed_) ? "failed" : "";
-    bool first = !now.empty() && now != outcome_;
+    // A failed mission may be revived and fail again: each showing of a panel counts.
+    bool first = !now.empty() && now != showing_;
+    showing_ = now;
     if (!now.empty()) outcome_ = now;
     return first;
 }

@@ -40,8 +40,8 @@ class MissionWatch {
   public:
     /// Finds the mission's controller, panels and weapons (after the scene's creation hooks).
     void bind(World& world);
-    /// After each frame's sequences: notes shots and the outcome. Returns true on the frame the
-    /// outcome first shows.
+    /// After each frame's sequences: notes shots and the outcome. Returns true on the frame an
+    /// outcome's panel comes up.
     bool update();
     long frames() const { return frames_; }
     const std::string& outcome() const { return outcome_; }
@@ -55,6 +55,7 @@ class MissionWatch {
     std::vector<std::pair<Ref<Component>, int>> weapons_;  // with their bullets last frame
     long frames_ = 0;
     std::string outcome_;
+    std::string showing_;  // the outcome whose panel showed last frame
     std::vector<ReplayShot> shots_;
 };
 
