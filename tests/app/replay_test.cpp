@@ -148,6 +148,7 @@ TEST(WatchReplay, TheWinAndFailPanelsPlayTheMissionJustRecorded) {
         p.set_int(progress_keys::Tutorial, 1);
         p.set_int(progress_keys::SceneNumber, 1);
         p.set_int(progress_keys::Level_Number, 4);
+        p.set_int(progress_keys::RateUsDone, 1);  // no rate-us prompt over the panel
         ASSERT_TRUE(world->load_scene_now(scene_flow::kGameplay));
         std::vector<std::string> watched;
         ReplayWatch::launcher() = [&](const std::string& f) { return watched.push_back(f), true; };
