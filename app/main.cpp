@@ -6,6 +6,8 @@
 
 #include "autoplay/autoplay.h"
 #include "client/client.h"
+#include "contracts/contract_prover.h"
+#include "contracts/custom_levels.h"
 #include "game_setup.h"
 #include "options.h"
 #include "platform/backend/window.h"
@@ -100,13 +102,28 @@ int play_replay(const ls::Options& o) {
 /// Builds the world and runs it; the world (its store and its log) is closed on return.
 int run(const ls::Options& options) {
     if (!options.replay.empty()) return play_replay(options);
-    auto world = ls::make_world(options);
+    ls::Options with_store = options;
+    if (!options.contract.empty() || !options.level_file.empty()) {
+        with_store.prefs_path = ":memory:";
+        // Their levels are not the shipped ones a replay rebuilds: they are not recorded.
+        with_store.replays_dir.clear();
+    }
+    auto world = ls::make_world(with_store);
     if (world->build_list().scenes.empty()) {
         std::cerr << "longshot: no scenes found in " << options.data_dir
                   << " (scenes/build.json is missing or lists none); point --data at the "
                      "game's data folder\n";
         return 2;
     }
+    if (!options.contract.empty() || !options.level_file.empty()) {
+        // A contract or a player's level plays on a store of its own: the shipped rules write
+        // their own keys.
+        bool staged = options.contract.empty() ? ls::setup_custom_level(*world, options)
+                                               : ls::setup_contract(*world, options);
+        if (!staged) return 1;
+        return options.headless ? run_headless(*world, options) : run_window(*world, options);
+    }
+    ls::list_custom_levels(options);
     int start = options.start_scene.value_or(0);
     if (!world->load_scene_now(start)) {
         std::cerr << "longshot: cannot load scene " << start << ":\n  "
@@ -117,6 +134,17 @@ int run(const ls::Options& options) {
     return options.headless ? run_headless(*world, options) : run_window(*world, options);
 }
 
+/// The commands that need no window: `--contracts N` and `--check-level FILE`.
+int run_tool(const ls::Options& options) {
+    ls::gfx::silence_audio_without_device();
+    try {
+        return options.contracts > 0 ? ls::run_contracts(options) : ls::check_level(options);
+    } catch (const std::exception& e) {
+        std::cerr << "longshot: " << e.what() << "\n";
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +152,7 @@ int main(int argc, char** argv) {
     ls::Options options;
     if (auto rc = ls::parse_options(argc, argv, options)) return *rc;
     if (options.check_data) return ls::check_data(options);
+    if (options.contracts > 0 || !options.check_level.empty()) return run_tool(options);
     ls::gfx::set_app_identity({LONGSHOT_APP_ID, "Longshot"});
     ls::gfx::silence_audio_without_device();
     if (!options.headless) {

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "contracts/contract_generator.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -151,6 +153,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         "Saved progress, the log and analytics go under $XDG_DATA_HOME and $XDG_STATE_HOME.");
     std::string data, prefs, log, analytics, size, replays;
     long frames = -1;
+    ContractId parsed_contract;
     int scene = -1;
 
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen")->group(kPlay);
@@ -192,6 +195,30 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     app.add_flag("--check-data", o.check_data, "Validate every shipped scene and exit")
         ->group(kTesting);
 
+    app.add_option(
+           "--contract", o.contract,
+           "Play the generated contract SEED (RANK: its place in the series, default 1), or "
+           "the day's contract (daily)")
+        ->type_name("SEED[:RANK]|daily")
+        ->group(kTesting);
+    app.add_option("--contracts", o.contracts,
+                   "Generate and prove this many contracts (1 to 10000), then exit")
+        ->type_name("N")
+        ->check(whole_number_in(1, 10000))
+        ->group(kTesting);
+    app.add_option("--contracts-dir", o.contracts_dir,
+                   "Where --contracts writes its level files (default $TMPDIR/longshot-contracts)")
+        ->type_name("DIR")
+        ->group(kTesting);
+
+    app.add_option("--check-level", o.check_level,
+                   "Check one player-made level file by the content rules and exit")
+        ->type_name("FILE")
+        ->group(kTesting);
+    app.add_option("--level", o.level_file, "Play one player-made level file")
+        ->type_name("FILE")
+        ->group(kTesting);
+
     app.add_option("--data", data, "Folder of the game data")
         ->type_name("DIR")
         ->check(quiet(CLI::ExistingDirectory))
@@ -229,6 +256,10 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     if (!o.screenshot.empty() && o.check_data)
         return usage_error("--screenshot " + o.screenshot +
                            ": needs a window, so it cannot be used with --check-data");
+    if (!o.contract.empty() && o.contract != "daily" &&
+        !ContractId::parse(o.contract, parsed_contract))
+        return usage_error("--contract " + o.contract +
+                           ": needs SEED or SEED:RANK (whole numbers, RANK 1 or more) or daily");
     if (auto wh = size.empty() ? std::nullopt : parse_size(size)) {
         o.width = wh->first;
         o.height = wh->second;

@@ -34,6 +34,13 @@ struct Options {
     std::string replays_dir;
     /// --replay FILE: play this recorded mission back, then exit.
     std::string replay;
+    // Contracts
+    std::string contract;       // --contract SEED[:RANK]: play that generated contract
+    int contracts = 0;          // --contracts N: generate and prove N, then exit
+    std::string contracts_dir;  // where --contracts writes them
+    // Player-made levels
+    std::string check_level;  // --check-level FILE
+    std::string level_file;   // --level FILE: play that level file
 };
 
 /// Parses argv. Returns an exit code when the program should stop now (0 after --help or

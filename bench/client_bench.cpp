@@ -1,7 +1,9 @@
 // The desktop client under a real display (run it with xvfb-run for Mesa's software renderer):
-// frame time of the gameplay scene at 1280x720 (median and 99th percentile over 600 frames) and
-// the time from start to the first drawn frame.
-//   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench/bench_client
+// frame time of every mode's heaviest level (level index 9: ten soldiers, six civilians) at
+// 1280x720, scope off and on, at each graphics tier, as the median, the 99th percentile and the
+// ratio to an empty frame (clear and present only) measured in the same run; and the time from
+// start to the first drawn frame.
+//   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 10,11 build/bench/bench/bench_client
 // (LONGSHOT_BENCH_DATA=folder measures another data folder's scenes.)
 #include <benchmark/benchmark.h>
 
@@ -14,8 +16,12 @@
 
 #include "client/client.h"
 #include "client/player_settings.h"
+#include "controls/scope.h"
 #include "game_setup.h"
 #include "options.h"
+#include "platform/backend/gl.h"
+#include "platform/backend/scene_renderer.h"
+#include "platform/backend/tier_probe.h"
 #include "platform/backend/window.h"
 #include "platform/world.h"
 
@@ -25,6 +31,11 @@ using namespace ls;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kGameplayScene = 5;
+constexpr int kHeaviestLevel = 10;  // "Level_Number" counts from 1: level index 9
+constexpr int kFrames = 600;
+constexpr const char* kModes[] = {"City", "Desert", "Beach"};
+/// The graphics tier key of the player settings (read by clients that have tiers).
+constexpr const char* kGraphicsKey = "Player.Graphics";
 
 Options options(int scene) {
     Options o;
@@ -42,20 +53,70 @@ double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-void BM_GameplayFrame(benchmark::State& state) {
+struct Timing {
+    double median = 0, p99 = 0, max = 0;
+};
+
+Timing timing(std::vector<double> frames) {
+    std::sort(frames.begin(), frames.end());
+    return {frames[frames.size() / 2], frames[frames.size() * 99 / 100], frames.back()};
+}
+
+/// A window that clears and presents, nothing else: the floor every frame stands on. Measured
+/// once per run, before the first level that needs it.
+const Timing& empty_frame() {
+    static const Timing t = [] {
+        gfx::WindowConfig c;
+        c.width = 1280;
+        c.height = 720;
+        c.vsync = false;
+        gfx::Window w(c);
+        std::vector<double> frames;
+        for (int i = 0; i < kFrames + 30; ++i) {
+            auto start = Clock::now();
+            glViewport(0, 0, 1280, 720);
+            glClearColor(0.2f, 0.3f, 0.4f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            w.swap();
+            if (i >= 30) frames.push_back(ms_since(start));
+        }
+        return timing(frames);
+    }();
+    return t;
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
     if (auto why = gfx::start_video()) {
         state.SkipWithError(why->c_str());
         return;
     }
+    for (auto _ : state) benchmark::DoNotOptimize(empty_frame());
+    state.counters["median_ms"] = empty_frame().median;
+    state.counters["p99_ms"] = empty_frame().p99;
+}
+BENCHMARK(BM_EmptyFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Args: mode (0 City, 1 Desert, 2 Beach), scoped (0/1), graphics tier (0 low - 2 high).
+void BM_HeaviestLevel(benchmark::State& state) {
+    if (auto why = gfx::start_video()) {
+        state.SkipWithError(why->c_str());
+        return;
+    }
+    const int mode = int(state.range(0));
+    const bool scoped = state.range(1) != 0;
+    const Timing& empty = empty_frame();
     Options o = options(kGameplayScene);
     auto world = make_world(o);
     world->prefs().set_int(player_keys::kVsync, 0);
-    // A player who has seen the tutorial and picked level 4 of mode 2: the mission is in play,
-    // not frozen behind a first-run panel.
+    world->prefs().set_int(kGraphicsKey, int(state.range(2)));
+    // A player who has seen the tutorials and picked the mode's last level: the mission is in
+    // play, not frozen behind a first-run panel.
     for (auto [key, value] : {std::pair{"FirstPlay", 1},
                               {"Tutorial", 1},
-                              {"SceneNumber", 1},
-                              {"Level_Number", 4},
+                              {"RoboTutorial", 1},
+                              {"CarTutorial", 1},
+                              {"SceneNumber", mode},
+                              {"Level_Number", kHeaviestLevel},
                               {"Demo", 1}})
         world->prefs().set_int(key, value);
     if (!world->load_scene_now(kGameplayScene)) {
@@ -64,24 +125,64 @@ void BM_GameplayFrame(benchmark::State& state) {
     }
     Client client(*world, o);
     for (int i = 0; i < 30; ++i) client.step_and_present();  // warm-up: uploads, first starts
+    if (scoped) {
+        Scope* scope = world->find_component<Scope>();
+        if (!scope) {
+            state.SkipWithError("the gameplay scene has no Scope");
+            return;
+        }
+        scope->set_scoped(true);
+        for (int i = 0; i < 10; ++i) client.step_and_present();
+    }
     std::vector<double> frames;
     for (auto _ : state) {
         frames.clear();
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < kFrames; ++i) {
             auto t = Clock::now();
             client.step_and_present();
             frames.push_back(ms_since(t));
         }
     }
-    std::sort(frames.begin(), frames.end());
-    state.counters["median_ms"] = frames[frames.size() / 2];
-    state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
-    state.counters["max_ms"] = frames.back();
-    state.counters["items"] = client.render_stats().submitted;
+    Timing t = timing(frames);
+    state.SetLabel(std::string(kModes[mode]) + (scoped ? " scoped" : " unscoped"));
+    state.counters["median_ms"] = t.median;
+    state.counters["p99_ms"] = t.p99;
+    state.counters["max_ms"] = t.max;
+    state.counters["x_empty"] = t.median / std::max(empty.median, 1e-6);
+    state.counters["empty_ms"] = empty.median;
     state.counters["drawn"] = client.render_stats().drawn;
     state.counters["triangles"] = client.render_stats().triangles;
 }
-BENCHMARK(BM_GameplayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestLevel)
+    ->ArgNames({"mode", "scoped", "tier"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+/// The anti-aliasing candidates on the tier probe's town at the high tier: 0 none, 1 FXAA,
+/// 2 MSAA x4 (the tiers use the cheaper of the two).
+void BM_AntiAliasing(benchmark::State& state) {
+    if (auto why = gfx::start_video()) {
+        state.SkipWithError(why->c_str());
+        return;
+    }
+    gfx::WindowConfig c;
+    c.width = 1280;
+    c.height = 720;
+    c.vsync = false;
+    gfx::Window w(c);
+    gfx::SceneRenderer r;
+    const gfx::AntiAliasing modes[] = {gfx::AntiAliasing::None, gfx::AntiAliasing::Fxaa,
+                                       gfx::AntiAliasing::Msaa};
+    r.set_anti_aliasing(modes[state.range(0)]);
+    std::vector<double> ms;
+    for (auto _ : state)
+        for (int i = 0; i < 40; ++i) ms.push_back(gfx::probe_frame_ms(r, {1280, 720}));
+    Timing t = timing(ms);
+    state.counters["median_ms"] = t.median;
+    state.counters["p99_ms"] = t.p99;
+}
+BENCHMARK(BM_AntiAliasing)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {

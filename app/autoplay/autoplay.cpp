@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "autoplay/game_view.h"
+#include "contracts/contract_prover.h"
 #include "game_core/scene_flow.h"
 #include "options.h"
 #include "platform/device.h"
@@ -41,7 +42,9 @@ ButtonAction with_arg(const std::string& ref_text, int arg) {
 }  // namespace
 
 Autoplay::Autoplay(World& world, AutoplayConfig config)
-    : world_(world), config_(std::move(config)), ui_(world, [this] { step(); }), marksman_(world) {}
+    : world_(world), config_(std::move(config)), ui_(world, [this] { step(); }), marksman_(world) {
+    mode_ = config_.start_mode;
+}
 
 // [SECTION] The run ---------------------------------------------------------------------------
 
@@ -293,6 +296,7 @@ void Autoplay::report(const AttemptRecord& r) {
 }
 
 std::string Autoplay::summary() const {
+    if (config_.start_mode >= 0) return contract_summary() + closing_lines();
     std::string s;
     int total = int(done_.size()) * levels_per_mode_;
     int shots = 0;
@@ -317,6 +321,11 @@ std::string Autoplay::summary() const {
             "attempts, {} shots, {:.1f} game s in missions\n",
             m + 1, won, done_[m].size(), done - won, tries, mode_shots, secs);
     }
+    return s + closing_lines();
+}
+
+std::string Autoplay::closing_lines() const {
+    std::string s;
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
     double game = frames_ * double(kDelta);
@@ -327,11 +336,24 @@ std::string Autoplay::summary() const {
     return s;
 }
 
+std::string Autoplay::contract_summary() const {
+    int shots = 0;
+    for (auto& a : attempts_) shots += a.shots;
+    bool won = std::any_of(attempts_.begin(), attempts_.end(), [](auto& a) { return a.completed; });
+    return fmt::format(
+        "autoplay: summary: the contract was {} in {} attempt(s); {} rewarded videos, {} shots\n",
+        won ? "won" : "not won", attempts_.size(), rewards_, shots);
+}
+
 int run_autoplay(World& world, const Options& options, std::function<bool()> step) {
     AutoplayConfig config;
     config.step = std::move(step);
     config.realtime = options.realtime;
     config.out = &std::cout;
+    if (!options.contract.empty() || !options.level_file.empty()) {
+        config.start_mode = contract_mode(world);
+        config.stop_after_levels = 1;
+    }
     return Autoplay(world, config).run();
 }
 

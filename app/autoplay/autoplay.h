@@ -43,6 +43,9 @@ struct AutoplayConfig {
     double run_limit = 4 * 3600;
     /// Stops, as a success, once this many levels were completed in the run; 0: every level.
     int stop_after_levels = 0;
+    /// The mode being played when the run starts in the gameplay scene (a contract); -1: the
+    /// bot learns it on the mode selection.
+    int start_mode = -1;
     /// Runs one frame and says whether to go on (false: the window closed); none: the world's
     /// step at 1/60 s. The window client presents here.
     std::function<bool()> step;
@@ -118,6 +121,10 @@ class Autoplay {
     void note_screen();
     int current_mode() const;
     void report(const AttemptRecord& r);
+    /// The summary's first line when the run played one contract.
+    std::string contract_summary() const;
+    /// The summary's last lines: game and wall seconds, and why the run stopped early.
+    std::string closing_lines() const;
 
     World& world_;
     AutoplayConfig config_;

@@ -106,6 +106,11 @@ bool Autoplay::handle_panels(Attempt& a) {
     for (size_t i : {1, 2})
         if (shown(dialog(i))) {
             if (!a.reported) finish(a, true, "completed");
+            // A contract ends at its win: no next level to load.
+            if (config_.start_mode >= 0 && finished()) {
+                a.left = true;
+                return true;
+            }
             leave_mission(a, "Next", dialog(i));
             return true;
         }

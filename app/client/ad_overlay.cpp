@@ -7,6 +7,7 @@
 #include "client/layout_fit.h"
 #include "platform/backend/imgui_layer.h"
 #include "platform/simulated_ads.h"
+#include "platform/translation.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -52,9 +53,16 @@ void centred(ImDrawList* l, float size, float y, float width, ImU32 col, const c
     text(l, size, {(width - text_size(size, s).x) * 0.5f, y}, col, s);
 }
 
+/// `pattern` with its {} replaced by `value`.
+std::string fill_in(const char* pattern, const std::string& value) {
+    std::string s = pattern;
+    if (size_t at = s.find("{}"); at != std::string::npos) s.replace(at, 2, value);
+    return s;
+}
+
 /// The yellow "TEST AD" badge; returns its width.
 float badge(ImDrawList* l, ImVec2 at, float size) {
-    const char* label = "TEST AD";
+    const char* label = tr("TEST AD");
     ImVec2 t = text_size(size, label);
     l->AddRectFilled(at, {at.x + t.x + size * 0.6f, at.y + t.y + size * 0.3f},
                      IM_COL32(255, 196, 0, 255), size * 0.2f);
@@ -134,7 +142,7 @@ void AdOverlay::draw(World&, float scale, double now) {
         l->AddRect(banner_min_, banner_max_, IM_COL32(60, 120, 200, 255), 0, 0, 2);
         float w = badge(l, {p.x + 6 * scale, p.y + 6 * scale}, 12 * scale);
         text(l, 15 * scale, {p.x + w + 14 * scale, p.y + 7 * scale}, IM_COL32(30, 30, 30, 255),
-             "Test banner ad");
+             tr("Test banner ad"));
         text(l, 11 * scale, {p.x + w + 14 * scale, p.y + 28 * scale}, IM_COL32(90, 90, 90, 255),
              b->unit_id().c_str());
     }
@@ -157,8 +165,9 @@ void AdOverlay::draw(World&, float scale, double now) {
     l->AddRectFilled(ad_min_, ad_max_, IM_COL32(34, 52, 84, 255), 12 * u);
     badge(l, {24 * u, 24 * u}, 22 * u);
     centred(l, 52 * u, screen.y * 0.34f, screen.x, IM_COL32(240, 240, 240, 255),
-            rewarded ? "Test rewarded video" : "Test interstitial ad");
-    std::string sub = "A test ad of the simulated ad network (" + ad->unit_id() + ")";
+            rewarded ? tr("Test rewarded video") : tr("Test interstitial ad"));
+    // TRANSLATORS: {} is the ad unit's id.
+    std::string sub = fill_in(tr("A test ad of the simulated ad network ({})"), ad->unit_id());
     centred(l, 22 * u, screen.y * 0.34f + 68 * u, screen.x, IM_COL32(180, 190, 205, 255),
             sub.c_str());
     if (rewarded) {
@@ -167,11 +176,13 @@ void AdOverlay::draw(World&, float scale, double now) {
         l->AddRectFilled({bx, by}, {bx + bw, by + 10 * u}, IM_COL32(60, 66, 80, 255), 5 * u);
         l->AddRectFilled({bx, by}, {bx + bw * done, by + 10 * u}, IM_COL32(255, 196, 0, 255),
                          5 * u);
-        std::string count = left > 0 ? "Reward in " + std::to_string(int(std::ceil(left))) + " s"
-                                     : "Reward earned: close the video to collect it";
+        // TRANSLATORS: {} is a number of seconds.
+        std::string count =
+            left > 0 ? fill_in(tr("Reward in {} s"), std::to_string(int(std::ceil(left))))
+                     : tr("Reward earned: close the video to collect it");
         centred(l, 22 * u, by + 22 * u, screen.x, IM_COL32(240, 240, 240, 255), count.c_str());
     }
-    const char* label = rewarded && left > 0 ? "Close (no reward)" : "Close  X";
+    const char* label = rewarded && left > 0 ? tr("Close (no reward)") : tr("Close  X");
     float ls = 22 * u;
     ImVec2 t = text_size(ls, label);
     close_max_ = {screen.x - 24 * u, 24 * u + t.y + 20 * u};

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "client/language.h"
 #include "client/layout_fit.h"
 #include "client/scope_overlay.h"
 #include "client/target_marks.h"
@@ -23,11 +24,13 @@
 #include "platform/backend/imgui_layer.h"
 #include "platform/backend/input_mapper.h"
 #include "platform/backend/scene_renderer.h"
+#include "platform/backend/tier_probe.h"
 #include "platform/backend/ui_painter.h"
 #include "platform/backend/window.h"
 #include "platform/codecs.h"
 #include "platform/rect_transform.h"
 #include "platform/reflection.h"
+#include "platform/translation.h"
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_system.h"
@@ -61,6 +64,12 @@ Client::Client(World& world, const Options& o)
     wc.vsync = settings_.vsync;
     window_ = std::make_unique<gfx::Window>(wc);
     renderer_ = std::make_unique<gfx::SceneRenderer>();
+    if (!settings_.graphics) {
+        // First start: a short measurement picks the tier, kept like any other setting.
+        settings_.graphics =
+            gfx::tier_for_probe(gfx::probe_frame_ms(*renderer_, window_->drawable_size()));
+        world_.prefs().set_int(player_keys::kGraphics, int(*settings_.graphics));
+    }
     imgui_ = std::make_unique<gfx::ImguiLayer>(*window_);
     painter_ = std::make_unique<gfx::UiPainter>(*imgui_, *renderer_);
     input_ = std::make_unique<gfx::InputMapper>(world_.input());
@@ -80,6 +89,7 @@ Client::Client(World& world, const Options& o)
 }
 
 Client::~Client() {
+    clear_language();
     painter_.reset();
     input_.reset();
     imgui_.reset();
@@ -88,13 +98,25 @@ Client::~Client() {
 }
 
 void Client::apply_settings(bool save) {
+    apply_graphics();
     input_->bindings = settings_.keys;
     input_->aim = settings_.aim;
+    if (language_ != settings_.language) {
+        apply_language(settings_.language);
+        language_ = settings_.language;
+    }
     if (window_->vsync() != settings_.vsync) window_->set_vsync(settings_.vsync);
     if (save) {
         settings_.fullscreen = window_->fullscreen();
         settings_.save(world_.prefs());
     }
+}
+
+void Client::apply_graphics() {
+    gfx::GraphicsTier tier = settings_.graphics.value_or(gfx::GraphicsTier::Medium);
+    renderer_->set_tier(tier);
+    // Without a shadow map, round contact shadows stand in under the actors.
+    effects_.blob_shadows = tier == gfx::GraphicsTier::Low;
 }
 
 const gfx::RenderStats& Client::render_stats() const {
@@ -148,6 +170,11 @@ int Client::run() {
 
 int Client::run_script(ScriptRunner& runner) {
     runner.after_frame = [this, &runner] {
+        // A scenario may set the graphics key ("set-pref Player.Graphics int 2").
+        if (auto tier = read_graphics(world_.prefs()); tier && tier != settings_.graphics) {
+            settings_.graphics = tier;
+            apply_graphics();
+        }
         poll_events(false);
         if (quit_) runner.request_quit();
         update_device();
@@ -317,11 +344,15 @@ void Client::present(bool keep) {
 
 void Client::draw_frame() {
     glm::ivec2 size = window_->drawable_size();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_->begin_frame(size);
     Scope* scope = active_scope();
     effects_.field_of_view = scope ? scope->field_of_view() : 0;
     effects_.scope_camera = scope ? scope->camera_object() : nullptr;
     SceneFrame scene = build_scene_frame(world_, effects_);
+    // Scoped, the 3D view is drawn inside the eyepiece only; the mask only over its edge.
+    const glm::vec2 eyepiece_centre = glm::vec2(size) * 0.5f;
+    const float eyepiece_radius = float(std::min(size.x, size.y)) * 0.46f;
+    scene.frame.eyepiece = {scope != nullptr, eyepiece_centre, eyepiece_radius};
     for (const CameraPass& pass : scene.passes) {
         scene.frame.camera = pass.camera;
         scene.frame.screen_fog = pass.screen_fog;
@@ -333,10 +364,8 @@ void Client::draw_frame() {
     viewer_forward_ = -glm::vec3(glm::inverse(eye.view)[2]);
     view_proj_ =
         gfx::SceneRenderer::projection(eye, float(size.x) / float(std::max(1, size.y))) * eye.view;
-    if (scope) {
-        glm::vec2 centre = glm::vec2(size) * 0.5f;
-        renderer_->draw_scope_mask(centre, float(std::min(size.x, size.y)) * 0.46f, size);
-    }
+    if (scope) renderer_->draw_scope_mask(eyepiece_centre, eyepiece_radius, size);
+    renderer_->end_frame();
     glViewport(0, 0, size.x, size.y);
     imgui_->begin_frame();
     float scale = ui_scale();
@@ -400,10 +429,11 @@ void Client::draw_captions(float scale) {
             d = glm::normalize(d);
             float side = fwd.x * d.y - fwd.y * d.x;  // > 0: to the left (+X is right)
             float ahead = glm::dot(fwd, d);
-            where = ahead > 0.87f ? "  (ahead)" : side > 0 ? "  (left)" : "  (right)";
-            if (ahead < -0.5f) where = "  (behind)";
+            where = ahead > 0.87f ? tr("(ahead)") : side > 0 ? tr("(left)") : tr("(right)");
+            if (ahead < -0.5f) where = tr("(behind)");
+            where = "  " + where;
         }
-        std::string line = "[" + it->text + "]" + where;
+        std::string line = "[" + translate_text(it->text) + "]" + where;
         ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str());
         ImVec2 a{(screen.x - t.x) * 0.5f - 12 * scale, y - t.y - 8 * scale};
         ImVec2 b{(screen.x + t.x) * 0.5f + 12 * scale, y};
@@ -436,7 +466,7 @@ void Client::draw_settings_link(float scale) {
     if (!rect || !panel->active_in_hierarchy() || panel_.open) return;
     Rect r = rect->rect();
     float h = world_.device().screen_size().y;
-    const char* label = "Player settings (F10)";
+    const char* label = tr("Player settings (F10)");
     float size = 20 * scale;
     ImFont* font = imgui_->font(size);
     ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, label);

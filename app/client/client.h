@@ -79,6 +79,8 @@ class Client {
     void pause_mission();
     void update_device();
     void update_effects(float dt);
+    /// The graphics tier of the settings to the renderer and the view.
+    void apply_graphics();
     void draw_frame();
     void draw_scope(float scale);
     /// The game's crosshair widget (the aim ray's), or null.
@@ -114,6 +116,7 @@ class Client {
     std::string notice_shown_;
     double notice_until_ = 0;
     PlayerSettings settings_;
+    int language_ = -1;  // the Player.Language value the texts are in
     FramePacer pacer_;
     ViewEffects effects_;
     gfx::Image kept_;

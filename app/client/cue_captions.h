@@ -10,6 +10,7 @@
 
 #include "controls/caption.h"
 #include "platform/ref.h"
+#include "platform/translation.h"
 
 namespace ls {
 
@@ -22,8 +23,8 @@ class CueCaptions {
     static constexpr float kDroneRange = 90;
     /// A target on its route is escaping in the last part of the route. [fraction of its length]
     static constexpr float kEscapeShare = 0.3f;
-    static constexpr const char* kDrone = "Drone approaching";
-    static constexpr const char* kEscape = "Target escaping";
+    static constexpr const char* kDrone = N_("Drone approaching");
+    static constexpr const char* kEscape = N_("Target escaping");
 
     /// The cues now for a viewer at `viewer`; call once a frame (it compares with the last).
     std::vector<ShownCaption> update(World& world, glm::vec3 viewer);

@@ -4,19 +4,20 @@
 #include <cmath>
 
 #include "platform/prefs_store.h"
+#include "platform/translation.h"
 
 namespace ls {
 
 const char* crosshair_shape_name(CrosshairShape s) {
     switch (s) {
         case CrosshairShape::Cross:
-            return "Cross";
+            return N_("Cross");
         case CrosshairShape::Dot:
-            return "Dot";
+            return N_("Dot");
         case CrosshairShape::Circle:
-            return "Circle";
+            return N_("Circle");
         case CrosshairShape::MilDot:
-            return "Mil-dot";
+            return N_("Mil-dot");
         default:
             return "?";
     }
@@ -48,6 +49,13 @@ Color unpack(int v) {
 
 }  // namespace
 
+std::optional<gfx::GraphicsTier> read_graphics(const PrefsStore& p) {
+    if (!p.has_key(player_keys::kGraphics)) return std::nullopt;
+    int tier = p.get_int(player_keys::kGraphics);
+    if (tier < 0 || tier > int(gfx::GraphicsTier::High)) return std::nullopt;
+    return gfx::GraphicsTier(tier);
+}
+
 PlayerSettings PlayerSettings::load(const PrefsStore& p) {
     using namespace player_keys;
     PlayerSettings s;
@@ -69,6 +77,8 @@ PlayerSettings PlayerSettings::load(const PrefsStore& p) {
             s.crosshair_shape = CrosshairShape(shape);
     }
     read_bool(p, kCaptions, s.captions);
+    if (p.has_key(kLanguage)) s.language = p.get_int(kLanguage);
+    s.graphics = read_graphics(p);
     for (int i = 0; i < int(gfx::Action::Count); ++i) {
         std::string key = key_binding(gfx::Action(i));
         if (!p.has_key(key)) continue;
@@ -91,6 +101,8 @@ void PlayerSettings::save(PrefsStore& p) const {
     p.set_int(kCrosshairColor, pack(crosshair_color));
     p.set_int(kCrosshairShape, int(crosshair_shape));
     p.set_int(kCaptions, captions ? 1 : 0);
+    p.set_int(kLanguage, language);
+    if (graphics) p.set_int(kGraphics, int(*graphics));
     for (int i = 0; i < int(gfx::Action::Count); ++i)
         p.set_int(key_binding(gfx::Action(i)), int(keys.key(gfx::Action(i))));
 }

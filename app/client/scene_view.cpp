@@ -121,6 +121,7 @@ bool apply_material(const Material* m, gfx::DrawItem& d) {
     d.texture = m->main_texture.get();
     d.texture_offset = m->main_texture_offset;
     d.texture_scale = m->main_texture_scale;
+    d.surface = gfx::Surface(int(m->surface));  // the same names in the same order
     if (m->emission) d.emission = m->get_color("_EmissionColor", Color::black());
     return d.color.a > 0.002f;
 }
@@ -155,20 +156,35 @@ void add_models(World& w, std::vector<gfx::DrawItem>& out) {
 }
 
 void add_lighting(World& w, const RenderSettings& rs, gfx::RenderFrame& f) {
-    f.lighting.ambient = rs.ambient;
-    for (Light* l : w.find_components<Light>())
-        if (l->enabled() && l->kind == LightKind::Directional) {
-            f.lighting.direction = l->transform().forward();
-            f.lighting.light_color = l->color;
-            f.lighting.intensity = l->intensity;
-            break;
-        }
+    f.lighting.ambient = rs.has_hemisphere ? rs.ambient_sky : rs.ambient;
+    f.lighting.ambient_ground = rs.has_hemisphere ? rs.ambient_ground : rs.ambient;
+    if (rs.has_sun) {
+        // The environment's sun outranks the scene's own directional light.
+        f.lighting.direction = rs.sun.direction;
+        f.lighting.light_color = rs.sun.color;
+        f.lighting.intensity = rs.sun.intensity;
+    } else {
+        for (Light* l : w.find_components<Light>())
+            if (l->enabled() && l->kind == LightKind::Directional) {
+                f.lighting.direction = l->transform().forward();
+                f.lighting.light_color = l->color;
+                f.lighting.intensity = l->intensity;
+                break;
+            }
+    }
     f.fog = {rs.fog, rs.fog_start, rs.fog_end, rs.fog_color};
     if (const Material* sky = rs.sky.get()) {
         f.sky.texture = sky->main_texture.get();
         f.sky.tint = sky->color;
         f.sky.rotation = sky->get_float("_Rotation", 0);
         f.sky.exposure = sky->get_float("_Exposure", 1);
+    }
+    if (rs.has_sky_colors) {
+        f.sky.texture = nullptr;
+        f.sky.zenith = rs.sky_zenith;
+        f.sky.horizon = rs.sky_horizon;
+        const Color& below = rs.fog ? rs.fog_color : rs.ambient_ground;
+        f.sky.ground = {below.r * 0.85f, below.g * 0.85f, below.b * 0.85f, 1};
     }
 }
 
@@ -303,7 +319,8 @@ SceneFrame build_scene_frame(World& world, const ViewEffects& effects) {
     s.frame.camera = eye.camera;
     add_lighting(world, rs, s.frame);
     add_models(world, s.frame.items);
-    add_shadows(world, s.frame, s.frame.items);
+    if (effects.blob_shadows) add_shadows(world, s.frame, s.frame.items);
+    s.frame.time = float(world.time().real_time());
     // Particles face the viewer: the inverse of the view's turn (the Z flip is the quad's own).
     glm::mat4 to_world = glm::inverse(eye.camera.view);
     glm::quat facing =

@@ -21,6 +21,8 @@ struct ViewEffects {
     float field_of_view = 0;
     /// The object whose camera views the scene while scoped (null: the cameras as they are).
     const SceneObject* scope_camera = nullptr;
+    /// Round contact shadows under actors (the tiers without a shadow map use them).
+    bool blob_shadows = true;
 };
 
 /// One camera's pass over the frame's items.

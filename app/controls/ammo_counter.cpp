@@ -4,6 +4,7 @@
 
 #include "kits/weapon_behavior.h"
 #include "platform/reflection.h"
+#include "platform/translation.h"
 #include "platform/ui_text.h"
 
 namespace ls {
@@ -14,7 +15,9 @@ void AmmoCounter::reflect(TypeBuilder<AmmoCounter>& t) {
 
 std::string AmmoCounter::label(int bullets) {
     bullets = std::max(bullets, 0);
-    return std::to_string(bullets) + (bullets == 1 ? " BULLET" : " BULLETS");
+    // TRANSLATORS: {} is the number of bullets left.
+    std::string pattern = bullets == 1 ? N_("{} BULLET") : N_("{} BULLETS");
+    return std::to_string(bullets) + pattern.substr(2);
 }
 
 void AmmoCounter::on_frame() {

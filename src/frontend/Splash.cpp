@@ -25,6 +25,7 @@ Sequence Splash::SceneStep() {
 Sequence Splash::TypeText() {
     co_await wait(0.2f);
     message = objective_text;
+    if (textComp) textComp->typing = message;  // the display types the translated message
     if (textComp) textComp->text.clear();
     for (char letter : message) {
         if (textComp) textComp->text += letter;

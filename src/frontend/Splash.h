@@ -7,6 +7,7 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/sequence.h"
+#include "platform/translation.h"
 
 namespace ls {
 
@@ -18,7 +19,7 @@ class AudioSource;
 class Splash : public Component {
   public:
     /// The text typed on every entry of the first scene (24 characters).
-    static constexpr const char* kLoadingText = " LOADING\nPLEASE WAIT\n...";
+    static constexpr const char* kLoadingText = N_(" LOADING\nPLEASE WAIT\n...");
 
     std::string objective_text;
     /// Pause after each typed character. [seconds]

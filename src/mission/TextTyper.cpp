@@ -14,6 +14,7 @@ void TextTyper::on_start() {
 Sequence TextTyper::TypeText() {
     textComp = get_component<Text>();
     message = objective_text;
+    if (Text* t = textComp.get()) t->typing = message;  // the display types the translated one
     show_text(textComp, "");
     for (const std::string& letter : level_rules::typing_steps(message)) {
         // Appends to whatever the widget shows now, so text written meanwhile stays in front.

@@ -238,6 +238,7 @@ void gameManager::buttonClick() {
 Sequence gameManager::TypeText() {
     co_await wait(kTypingStartPause);
     message = objective_text;
+    if (Text* t = textComp.get()) t->typing = message;  // the display types the translated one
     show_text(textComp, "");
     for (const std::string& letter : level_rules::typing_steps(message)) {
         show_text(textComp, (textComp ? textComp->text : std::string()) + letter);

@@ -1,6 +1,7 @@
 #include "platform/ui_text.h"
 
 #include "platform/reflection.h"
+#include "platform/translation.h"
 
 namespace ls {
 
@@ -16,6 +17,16 @@ const EnumTable<TextAlignment>& enum_table<TextAlignment>() {
                                              {"LowerCenter", TextAlignment::LowerCenter},
                                              {"LowerRight", TextAlignment::LowerRight}}};
     return t;
+}
+
+const std::string& Text::shown() const {
+    if (!translating()) return text;
+    if (shown_generation_ != translation_generation() || shown_of_ != text) {
+        shown_ = typing.empty() ? translate_text(text) : translate_typing(text, typing);
+        shown_of_ = text;
+        shown_generation_ = translation_generation();
+    }
+    return shown_;
 }
 
 void Text::reflect(TypeBuilder<Text>& t) {

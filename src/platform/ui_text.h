@@ -38,8 +38,19 @@ class Text : public Graphic {
     TextAlignment alignment = TextAlignment::UpperLeft;
     /// A dark copy drawn just below and right, so text stays legible over a bright 3D view.
     bool shadow = false;
+    /// The whole message while a typewriter writes it into `text` letter by letter, so the
+    /// display types the same share of its translation (not part of the scene data).
+    std::string typing;
+
+    /// `text` as the player reads it, in the installed translation (platform/translation.h);
+    /// worked out again only when `text` or the translation changes.
+    const std::string& shown() const;
 
     static void reflect(TypeBuilder<Text>& t);
+
+  private:
+    mutable std::string shown_, shown_of_;
+    mutable unsigned shown_generation_ = 0;
 };
 
 }  // namespace ls

@@ -1,10 +1,14 @@
 // The GL renderer draws what the frame says: shapes where the camera sees them, lit from the
-// light's side, fogged with distance, transparent ones blended, and nothing outside the view.
+// light's side, shadowed by what stands between them and the sun, fogged with distance,
+// transparent ones blended, the scope's view inside its eyepiece only, and nothing outside the
+// view.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -50,7 +54,7 @@ class RendererTest : public ::testing::Test {
         f.camera.view = view_from_pose(f.camera.position, glm::quat(1, 0, 0, 0));
         f.camera.background = Color::black();
         f.lighting.direction = {0, 0, 1};  // shines along +Z: lights faces looking at the camera
-        f.lighting.ambient = {0.1f, 0.1f, 0.1f, 1};
+        f.lighting.ambient = f.lighting.ambient_ground = {0.1f, 0.1f, 0.1f, 1};
         return f;
     }
     static DrawItem item(Primitive s, glm::vec3 at, Color c, float scale = 1) {
@@ -65,11 +69,14 @@ class RendererTest : public ::testing::Test {
         renderer_->draw(f, {kW, kH});
         return read_framebuffer(kW, kH);
     }
+
+  public:
     static glm::ivec3 px(const Image& img, int x, int y) {
         const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
 
+  protected:
     static Window* window_;
     static SceneRenderer* renderer_;
 };
@@ -134,8 +141,12 @@ TEST_F(RendererTest, FacesTurnedFromTheLightGetOnlyAmbient) {
     glm::ivec3 lit = px(draw(f), kW / 2, kH / 2);
     f.lighting.direction = {0, 0, -1};
     glm::ivec3 unlit = px(draw(f), kW / 2, kH / 2);
-    EXPECT_GT(lit.x, 220);
-    EXPECT_NEAR(unlit.x, 0.1 * 0.8 * 255, 12);  // ambient, a little less light from the side
+    f.lighting.intensity = 0;
+    glm::ivec3 ambient_only = px(draw(f), kW / 2, kH / 2);
+    EXPECT_GT(lit.x, 205);  // white in full light, under the tone map's shoulder
+    EXPECT_EQ(unlit, ambient_only);
+    EXPECT_LT(unlit.x, lit.x / 2);
+    EXPECT_GT(unlit.x, 0);
 }
 
 TEST_F(RendererTest, LinearFogTurnsFarShapesToTheFogColour) {
@@ -199,6 +210,97 @@ TEST_F(RendererTest, TheSkyFillsTheBackgroundAndTurnsWithItsRotation) {
     EXPECT_GT(top.z, top.x);  // blue above
     f.sky.rotation = 90;
     EXPECT_GT(difference_share(a, draw(f)), 0.05);
+}
+
+/// A box floating over a lit floor, the sun shining down and towards +X: its shadow falls on the
+/// floor around (3, 0, 10); the floor around (-4, 0, 10) is in the sun.
+RenderFrame shadow_scene(float fov, glm::vec3 eye) {
+    RenderFrame f;
+    f.camera.position = eye;
+    glm::vec3 look = glm::normalize(glm::vec3(0, 0, 10) - eye);
+    f.camera.view = view_from_pose(eye, glm::quatLookAtLH(look, glm::vec3(0, 1, 0)));
+    f.camera.fov_y = fov;
+    f.camera.far_plane = 300;
+    f.lighting.direction = {1, -1, 0};
+    f.lighting.ambient = f.lighting.ambient_ground = {0.2f, 0.2f, 0.2f, 1};
+    DrawItem floor;
+    floor.shape = Primitive::Plane;
+    floor.model = glm::scale(glm::translate(glm::mat4(1), {0, 0, 10}), {40, 1, 40});
+    f.items.push_back(floor);
+    DrawItem box;
+    box.model = glm::scale(glm::translate(glm::mat4(1), {0, 3, 10}), glm::vec3(2));
+    f.items.push_back(box);
+    return f;
+}
+
+int luma_at(const Image& img, const RenderFrame& f, glm::vec3 world) {
+    glm::vec4 clip = SceneRenderer::projection(f.camera, float(kW) / float(kH)) * f.camera.view *
+                     glm::vec4(world, 1);
+    glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    int x = int((ndc.x * 0.5f + 0.5f) * float(kW)), y = int((0.5f - ndc.y * 0.5f) * float(kH));
+    EXPECT_TRUE(x >= 0 && x < kW && y >= 0 && y < kH) << "the point is outside the view";
+    glm::ivec3 p = RendererTest::px(img, std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1));
+    return (p.x + p.y + p.z) / 3;
+}
+
+TEST_F(RendererTest, TheSunsShadowDarkensTheFloorAtMediumAndHighEvenThroughTheScope) {
+    struct Case {
+        GraphicsTier tier;
+        float fov;
+        glm::vec3 eye;
+    };
+    for (Case c :
+         {Case{GraphicsTier::Medium, 50, {-2, 14, -6}}, Case{GraphicsTier::High, 50, {-2, 14, -6}},
+          Case{GraphicsTier::High, 2, {-8, 60, -120}}}) {  // a scope's narrow view
+        renderer_->set_tier(c.tier);
+        RenderFrame f = shadow_scene(c.fov, c.eye);
+        if (c.fov < 10)
+            f.camera.view = view_from_pose(
+                c.eye,
+                glm::quatLookAtLH(glm::normalize(glm::vec3(2, 0, 10) - c.eye), glm::vec3(0, 1, 0)));
+        Image img = draw(f);
+        int shade = luma_at(img, f, {3, 0, 10}),
+            sun = luma_at(img, f, c.fov < 10 ? glm::vec3(0.5f, 0, 7.5f) : glm::vec3(-4, 0, 10));
+        EXPECT_LT(shade + 40, sun) << "tier " << int(c.tier) << ", field of view " << c.fov;
+        EXPECT_GT(renderer_->stats().shadow_casters, 0);
+    }
+    renderer_->set_tier(GraphicsTier::Low);  // low: no shadow map
+    RenderFrame f = shadow_scene(50, {-2, 14, -6});
+    Image img = draw(f);
+    EXPECT_NEAR(luma_at(img, f, {3, 0, 10}), luma_at(img, f, {-4, 0, 10}), 6);
+    EXPECT_EQ(renderer_->stats().shadow_casters, 0);
+}
+
+TEST_F(RendererTest, ScopedTheViewIsDrawnInsideTheEyepieceAndBlackAround) {
+    RenderFrame f = frame();
+    f.camera.background = Color::white();
+    f.eyepiece = {true, {kW / 2.0f, kH / 2.0f}, 80};
+    Image img = draw(f);
+    EXPECT_EQ(px(img, kW / 2, kH / 2), glm::ivec3(255));           // inside: the view's own clear
+    EXPECT_EQ(px(img, kW / 2 + 100, kH / 2 + 70), glm::ivec3(0));  // in the square's corner
+    EXPECT_EQ(px(img, 5, 5), glm::ivec3(0));                       // beside the square
+    renderer_->draw_scope_mask({kW / 2.0f, kH / 2.0f}, 80, {kW, kH});
+    Image masked = read_framebuffer(kW, kH);
+    EXPECT_EQ(px(masked, kW / 2, kH / 2), glm::ivec3(255));  // the centre stays clear
+    EXPECT_LT(px(masked, kW / 2 + 75, kH / 2).x, 200);       // the rim darkens the edge
+}
+
+TEST_F(RendererTest, TheSkysHorizonIsTheFogColourAndTheSunShowsWhereTheLightComesFrom) {
+    RenderFrame f = frame();
+    f.sky.enabled = true;
+    f.fog = {true, 10, 100, {0.9f, 0.6f, 0.3f, 1}};
+    f.lighting.direction = glm::normalize(glm::vec3(0.2f, -0.25f, -1));  // from ahead, a bit up
+    Image img = draw(f);
+    glm::ivec3 horizon = px(img, 20, kH / 2);
+    EXPECT_NEAR(horizon.x, 0.9 * 255, 8);
+    EXPECT_NEAR(horizon.y, 0.6 * 255, 8);
+    EXPECT_NEAR(horizon.z, 0.3 * 255, 8);
+    glm::vec4 clip = SceneRenderer::projection(f.camera, float(kW) / float(kH)) * f.camera.view *
+                     glm::vec4(-f.lighting.direction * 100.0f, 1);
+    int sx = int((clip.x / clip.w * 0.5f + 0.5f) * kW),
+        sy = int((0.5f - clip.y / clip.w * 0.5f) * kH);
+    glm::ivec3 sun = px(img, sx, sy), beside = px(img, sx - 60, sy - 40);
+    EXPECT_GT(sun.x + sun.y + sun.z, beside.x + beside.y + beside.z + 60);
 }
 
 TEST_F(RendererTest, ScreenFogUsesTheDepthOfEachPixel) {

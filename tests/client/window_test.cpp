@@ -2,6 +2,8 @@
 // run writes its last frame, and a machine with no display gets one clear line and exit 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +100,58 @@ TEST(Window, EachSceneDrawsAPictureOfItsOwn) {
     ASSERT_EQ(shots.back().first, 5);
     EXPECT_GT(gfx::difference_share(img, shots.back().second), 0.05)
         << "the scoped view looks like the unscoped one";
+}
+
+/// Mean and spread of the grey level of the pixels of `img` in [x0, x1) x [y0, y1) that `keep`
+/// accepts (every second pixel each way).
+template <class Keep>
+std::pair<double, double> grey_stats(const gfx::Image& img, int x0, int y0, int x1, int y1,
+                                     Keep keep) {
+    double sum = 0, sum2 = 0;
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) {
+            const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+            if (!keep(p[0], p[1], p[2])) continue;
+            double g = (p[0] + p[1] + p[2]) / 3.0;
+            sum += g;
+            sum2 += g * g;
+            ++n;
+        }
+    if (n == 0) return {0, 0};
+    double mean = sum / n;
+    return {mean, std::sqrt(std::max(0.0, sum2 / n - mean * mean))};
+}
+
+TEST(Window, TheGameplayViewHasAShadedSkyAndTheSunsShadowsFromTheMediumTierUp) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    test::TempDir tmp;
+    std::string runs;
+    for (int tier : {0, 2}) {
+        std::string script = tmp.write("t" + std::to_string(tier) + ".txt",
+                                       "set-pref FirstPlay int 1\nset-pref Tutorial int 1\n"
+                                       "set-pref Player.Graphics int " +
+                                           std::to_string(tier) + "\nframes 30\n");
+        runs += std::string(LONGSHOT_BINARY) +
+                " --scene 5 --prefs :memory: --log /dev/null --screenshot " +
+                tmp.file("t" + std::to_string(tier) + ".png") + " --script " + script + "; ";
+    }
+    std::string out;
+    ASSERT_EQ(shell(xvfb(runs), &out), 0) << out;
+    gfx::Image low = gfx::read_png(tmp.file("t0.png")), high = gfx::read_png(tmp.file("t2.png"));
+    ASSERT_FALSE(low.empty() || high.empty()) << out;
+    auto bluish = [](int r, int, int b) { return b > r + 10; };
+    auto any = [](int, int, int) { return true; };
+    // The sky (the bluish top third): a gradient with clouds, never one flat colour.
+    auto [sky_mean, sky_spread] = grey_stats(high, 0, 0, high.width, high.height / 3, bluish);
+    EXPECT_GT(sky_mean, 60) << "no sky above the level";
+    EXPECT_GT(sky_spread, 4) << "the sky is one flat colour";
+    // The ground left of the rifle: the high tier's shadow map darkens it where the blocks and
+    // people stand between it and the sun; the low tier has only small round contact shadows.
+    double lit_low = grey_stats(low, 0, 430, 760, 700, any).first;
+    double lit_high = grey_stats(high, 0, 430, 760, 700, any).first;
+    EXPECT_LT(lit_high, lit_low * 0.96) << "no shadows on the ground at the high tier";
+    EXPECT_GT(lit_high, 30) << "the ground is black";
 }
 
 TEST(Window, SizeSetsTheWindowAndFullscreenFillsTheScreen) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/translation.h"
+
 namespace ls::gfx {
 
 namespace {
@@ -14,18 +16,18 @@ struct ActionInfo {
 };
 
 constexpr ActionInfo kActions[] = {
-    {"Back", "Back / pause", SDL_SCANCODE_ESCAPE},
-    {"CameraChange", "Change camera", SDL_SCANCODE_C},
-    {"Fire", "Fire", SDL_SCANCODE_SPACE},
-    {"Scope", "Scope (hold)", SDL_SCANCODE_LSHIFT},
-    {"ZoomIn", "Zoom in", SDL_SCANCODE_E},
-    {"ZoomOut", "Zoom out", SDL_SCANCODE_Q},
-    {"AimLeft", "Aim left", SDL_SCANCODE_A},
-    {"AimRight", "Aim right", SDL_SCANCODE_D},
-    {"AimUp", "Aim up", SDL_SCANCODE_W},
-    {"AimDown", "Aim down", SDL_SCANCODE_S},
-    {"Fullscreen", "Fullscreen", SDL_SCANCODE_F11},
-    {"Settings", "Player settings", SDL_SCANCODE_F10},
+    {"Back", N_("Back / pause"), SDL_SCANCODE_ESCAPE},
+    {"CameraChange", N_("Change camera"), SDL_SCANCODE_C},
+    {"Fire", N_("Fire"), SDL_SCANCODE_SPACE},
+    {"Scope", N_("Scope (hold)"), SDL_SCANCODE_LSHIFT},
+    {"ZoomIn", N_("Zoom in"), SDL_SCANCODE_E},
+    {"ZoomOut", N_("Zoom out"), SDL_SCANCODE_Q},
+    {"AimLeft", N_("Aim left"), SDL_SCANCODE_A},
+    {"AimRight", N_("Aim right"), SDL_SCANCODE_D},
+    {"AimUp", N_("Aim up"), SDL_SCANCODE_W},
+    {"AimDown", N_("Aim down"), SDL_SCANCODE_S},
+    {"Fullscreen", N_("Fullscreen"), SDL_SCANCODE_F11},
+    {"Settings", N_("Player settings"), SDL_SCANCODE_F10},
 };
 static_assert(std::size(kActions) == size_t(Action::Count));
 

@@ -157,7 +157,19 @@ MeshData make_primitive(Primitive shape, int segments, float aspect) {
     }
     for (auto& v : m.vertices)
         m.bounding_radius = std::max(m.bounding_radius, glm::length(v.position));
+    // Flat shapes lie on something or face the camera: nothing hides them.
+    if (shape != Primitive::Plane && shape != Primitive::Quad) bake_ambient_occlusion(m);
     return m;
+}
+
+void bake_ambient_occlusion(MeshData& m) {
+    for (Vertex& v : m.vertices) {
+        float height = std::clamp(v.position.y + 0.5f, 0.0f, 1.0f);  // 0 at the foot
+        float side = 0.62f + 0.38f * std::sqrt(height);
+        float facing = v.normal.y;  // up: open sky; down: towards the ground
+        float ao = facing >= 0 ? side + (1 - side) * facing : side * (1 + 0.3f * facing);
+        v.color = glm::vec4(glm::vec3(std::clamp(ao, 0.0f, 1.0f)), 1);
+    }
 }
 
 }  // namespace ls::gfx

@@ -14,12 +14,14 @@ namespace ls::gfx {
 /// (towards a camera looking along +Z).
 enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Quad, Count };
 
-/// One vertex: position, unit normal, texture coordinate, colour (white on primitives).
+/// One vertex: position, unit normal, texture coordinate, colour. The colour is linear (as glTF's
+/// COLOR_0) and multiplies the material's albedo after its sRGB decode; generated meshes bake
+/// their ambient occlusion into it. Shader locations: 0 position, 1 normal, 2 uv, 3 colour.
 struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;
     glm::vec2 uv;
-    glm::vec4 color{1, 1, 1, 1};
+    glm::vec4 color{1};
 };
 
 /// A mesh on the CPU, ready for upload.
@@ -33,6 +35,12 @@ struct MeshData {
 /// Builds the mesh of `shape`. Curved shapes use `segments` around the axis. [Limit: >= 6]
 /// A capsule is made for being stretched `aspect` times taller than wide, so that its caps
 /// stay round after the stretch. [aspect >= 1; below 1 it is a sphere]
+/// Ambient occlusion is baked into the vertex colours: darker low on the sides and underneath,
+/// where a shape meets the ground or its neighbours.
 MeshData make_primitive(Primitive shape, int segments = 24, float aspect = 2);
+
+/// Darkens each vertex colour by how hidden it is from the sky in a shape standing on the ground
+/// (unit extent, origin at the centre): full light on top, less low on the sides, least below.
+void bake_ambient_occlusion(MeshData& mesh);
 
 }  // namespace ls::gfx

@@ -18,6 +18,27 @@ struct ModelMesh;
 
 namespace ls::gfx {
 
+/// The procedural surfaces the renderer paints (made once, mipmapped, cached). A surface replaces
+/// the item's texture and is mapped in world space, so its bricks and windows keep their size on
+/// any shape. Keep in step with the names in platform/render/material.h.
+enum class Surface {
+    None,
+    Sand,
+    Asphalt,
+    Pavement,
+    Plaster,  ///< a wall with windows and a door
+    Brick,    ///< a brick wall with windows and a door
+    Wood,
+    Metal,  ///< corrugated sheets
+    Foliage,
+    Water,  ///< highlights drift with the frame's time
+    Count
+};
+
+/// How much the renderer spends on the picture. Low: no shadow map, no anti-aliasing; medium:
+/// the shadow map (one filtered tap); high: a finer map, four taps and anti-aliasing.
+enum class GraphicsTier { Low = 0, Medium = 1, High = 2 };
+
 /// One primitive to draw.
 struct DrawItem {
     Primitive shape = Primitive::Box;
@@ -30,6 +51,7 @@ struct DrawItem {
     glm::vec2 texture_offset{0};       ///< main texture offset [UV]
     glm::vec2 texture_scale{1};        ///< main texture tiling
     bool unlit = false;                ///< ignores light and fog (muzzle flashes, sprites)
+    Surface surface = Surface::None;   ///< a procedural surface instead of `texture`
 };
 
 /// The view matrix of a camera at `position` turned by `rotation`, whose forward is its local +Z
@@ -59,12 +81,15 @@ struct CameraView {
     glm::vec4 viewport{0, 0, 1, 1};
 };
 
-/// The directional light and the ambient light.
+/// The sun (the directional light, which casts the shadows) and the hemisphere ambient light.
+/// Light colours are linear; albedo (material colours and textures) is sRGB.
 struct Lighting {
     glm::vec3 direction{-0.3f, -1, 0.4f};  ///< where the directional light shines towards
     Color light_color{1, 0.96f, 0.9f, 1};
-    float intensity = 1;  ///< multiplies light_color [>= 0]
-    Color ambient{0.35f, 0.38f, 0.42f, 1};
+    float intensity = 1;                           ///< multiplies light_color [>= 0]
+    Color ambient{0.35f, 0.38f, 0.42f, 1};         ///< from the sky on faces that look up
+    Color ambient_ground{0.35f, 0.38f, 0.42f, 1};  ///< from the ground on faces that look down
+    float exposure = 1.2f;                         ///< before the filmic tone map [> 0]
 };
 
 /// Linear distance fog of the lit shapes.
@@ -75,8 +100,9 @@ struct Fog {
     Color color{0.5f, 0.5f, 0.5f, 1};
 };
 
-/// The sky drawn behind everything: a texture wrapped around the view (left to right once
-/// around, top row overhead), or without one a procedural gradient with a sun and soft clouds.
+/// The sky drawn behind everything: a gradient from the horizon (the fog's colour when there is
+/// fog) to the zenith, the sun's disc and glow where the light comes from, and procedural clouds
+/// that turn with `rotation`. With a texture, its top and bottom rows give the zenith and horizon.
 struct Sky {
     bool enabled = false;              ///< drawn for this camera (it clears to the sky)
     const Texture* texture = nullptr;  ///< wrapped around the view; null: the gradient
@@ -96,6 +122,14 @@ struct ScreenFog {
     float end = 150;   ///< [world units]
 };
 
+/// The scope's eyepiece: the 3D view is drawn only inside this circle; the rest of the target
+/// is black (the scope mask's rim is drawn over its edge afterwards).
+struct Eyepiece {
+    bool enabled = false;
+    glm::vec2 centre{0};  ///< [pixels of the target, origin top-left]
+    float radius = 0;     ///< [pixels, > 0]
+};
+
 /// Everything one camera pass draws.
 struct RenderFrame {
     CameraView camera;
@@ -103,14 +137,17 @@ struct RenderFrame {
     Fog fog;
     Sky sky;
     ScreenFog screen_fog;
+    Eyepiece eyepiece;
+    float time = 0;               ///< seconds, for moving surfaces (water)
     std::vector<DrawItem> items;  ///< in any order: the renderer sorts them
 };
 
 /// What the last draw did, for tests and benchmarks.
 struct RenderStats {
-    int submitted = 0;  ///< items in the frame
-    int drawn = 0;      ///< items that survived view culling
-    int triangles = 0;  ///< of the drawn items
+    int submitted = 0;       ///< items in the frame
+    int drawn = 0;           ///< items that survived view culling
+    int triangles = 0;       ///< of the drawn items
+    int shadow_casters = 0;  ///< items drawn into the shadow map
 };
 
 }  // namespace ls::gfx

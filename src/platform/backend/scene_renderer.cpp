@@ -2,7 +2,7 @@
 // [SECTION] Shaders
 // [SECTION] Set-up and meshes
 // [SECTION] Frame
-// [SECTION] Sky
+// [SECTION] Shadows
 // [SECTION] Items
 // [SECTION] Screen fog
 // [SECTION] Textures and culling
@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/backend/model_mesh_data.h"
+#include "platform/backend/surface_textures.h"
 #include "platform/texture.h"
 
 namespace ls::gfx {
@@ -22,7 +24,9 @@ namespace ls::gfx {
 
 namespace {
 
-// Light and fog are worked out per vertex: a software renderer spends its time per pixel.
+// Diffuse, ambient, ambient occlusion and fog are worked out per vertex (a software renderer
+// spends its time per pixel); the shadow, the albedo and the tone map per pixel. The shadowed
+// variants are built with SHADOWS (one filtered tap) or SOFT_SHADOWS (four).
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -32,74 +36,121 @@ uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_matrix;
 uniform vec4 u_uv_transform;  // scale xy, offset zw
+uniform vec4 u_surface;       // world tile, storey height, facade, water time
 uniform vec3 u_to_light;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
+uniform vec3 u_sun;  // linear, times intensity
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_ground;
 uniform vec3 u_camera;
 uniform vec4 u_fog;  // start, end, enabled, unlit
-out vec3 v_light;
-out float v_fog;
+out vec3 v_ambient;  // times the vertex colour (its baked occlusion)
+out vec3 v_sun;      // times the vertex colour
 out vec2 v_uv;
-out vec4 v_color;
+out vec2 v_fog_wall;  // fog visibility, 1 on walls (0 on floors and roofs)
+#if defined(SHADOWS) || defined(SOFT_SHADOWS)
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_offset;  // along the normal, against acne [world units]
+out vec3 v_shadow;
+#endif
 void main() {
-    v_color = a_color;
     vec4 world = u_model * vec4(a_position, 1.0);
+    vec3 n = normalize(u_normal_matrix * a_normal);
     if (u_fog.w > 0.5) {
-        v_light = vec3(1.0);
+        v_ambient = a_color.rgb;
+        v_sun = vec3(0.0);
     } else {
-        vec3 n = normalize(u_normal_matrix * a_normal);
         float diffuse = max(dot(n, u_to_light), 0.0);
-        float sky = 0.8 + 0.2 * n.y;  // a little more light from above than below
-        v_light = u_ambient * sky + u_light_color * diffuse;
+        v_ambient = a_color.rgb * mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+        v_sun = a_color.rgb * u_sun * diffuse;
     }
-    v_fog = 1.0;
+#if defined(SHADOWS) || defined(SOFT_SHADOWS)
+    v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_offset, 1.0)).xyz;
+#endif
+    float fog = 1.0;
     if (u_fog.z > 0.5) {
         float d = length(world.xyz - u_camera);
-        v_fog = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+        fog = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
     }
-    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+    float wall = 1.0;
+    if (u_surface.x > 0.0) {
+        // World-space mapping: floors by x and z, walls by their run and height.
+        vec3 an = abs(n);
+        vec2 p;
+        if (an.y > max(an.x, an.z)) {
+            p = world.xz / u_surface.x;
+            wall = 0.0;
+        } else {
+            p = vec2(an.x > an.z ? world.z : world.x, world.y);
+            p /= vec2(u_surface.x, u_surface.y > 0.0 ? u_surface.y : u_surface.x);
+        }
+        v_uv = p + vec2(0.013, 0.021) * u_surface.w;
+    } else {
+        v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+    }
+    v_fog_wall = vec2(fog, wall);
     gl_Position = u_view_proj * world;
 }
 )";
 
 const char* kLitFragment = R"(
-in vec3 v_light;
-in float v_fog;
+#ifdef GL_ES
+precision highp sampler2DShadow;
+#endif
+in vec3 v_ambient;
+in vec3 v_sun;
 in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_texture;
-uniform vec4 u_color;
+in vec2 v_fog_wall;
+uniform sampler2D u_texture;  // sRGB albedo, decoded to linear by the sampler
+uniform vec4 u_color;         // linear rgb (display rgb when unlit), alpha
 uniform vec3 u_emission;
-uniform vec3 u_fog_color;
+uniform vec3 u_fog_color;  // display colour
+uniform vec4 u_shading;    // exposure, unused, shadow texel, unlit
+uniform float u_facade;    // the picture has a ground-floor row under an upper-floor row
 layout(location = 0) out vec4 frag;
+#if defined(SHADOWS) || defined(SOFT_SHADOWS)
+in vec3 v_shadow;
+uniform sampler2DShadow u_shadow_map;
+float sunlight() {
+    if (v_shadow.x <= 0.0 || v_shadow.y <= 0.0 || v_shadow.x >= 1.0 || v_shadow.y >= 1.0 ||
+        v_shadow.z >= 1.0)
+        return 1.0;
+#ifdef SOFT_SHADOWS
+    float t = u_shading.z * 0.75;
+    return 0.25 * (texture(u_shadow_map, v_shadow + vec3(-t, -t, 0.0)) +
+                   texture(u_shadow_map, v_shadow + vec3(t, -t, 0.0)) +
+                   texture(u_shadow_map, v_shadow + vec3(-t, t, 0.0)) +
+                   texture(u_shadow_map, v_shadow + vec3(t, t, 0.0)));
+#else
+    return texture(u_shadow_map, v_shadow);
+#endif
+}
+#else
+float sunlight() { return 1.0; }
+#endif
+vec4 albedo() {
+    if (u_facade < 0.5) return texture(u_texture, v_uv);
+    if (v_fog_wall.y < 0.5) return texture(u_texture, vec2(0.04, 0.04));  // roofs: bare wall
+    float row = v_uv.y < 1.0 ? 1.0 : 0.5;  // the ground floor is the picture's lower half
+    return texture(u_texture, vec2(fract(v_uv.x), row - fract(v_uv.y) * 0.5));
+}
 void main() {
-    vec4 base = u_color * v_color * texture(u_texture, v_uv);
-    vec3 rgb = base.rgb * v_light + u_emission;
-    frag = vec4(mix(u_fog_color, rgb, v_fog), base.a);
+    vec4 tex = albedo();
+    if (u_shading.w > 0.5) {
+        // Unlit: display colours as given (the texture back to its stored values).
+        frag = vec4(sqrt(tex.rgb) * u_color.rgb * v_ambient + u_emission, tex.a * u_color.a);
+        return;
+    }
+    vec3 light = v_ambient + v_sun * sunlight();
+    vec3 x = max((tex.rgb * u_color.rgb * light + u_emission) * u_shading.x - 0.004, 0.0);
+    // A filmic curve with the display's gamma folded in: a soft toe and shoulder, no pow().
+    vec3 rgb = (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
+    frag = vec4(mix(u_fog_color, rgb, v_fog_wall.x), tex.a * u_color.a);
 }
 )";
 
-// The sky: a sphere around the eye, drawn at the far plane where nothing else was drawn.
-// Its colours are the sky texture's, sampled once per vertex (a sky is smooth, and a software
-// renderer pays for every texel it fetches).
-const char* kSkyVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 3) in vec3 a_color;
-uniform mat4 u_sky_view_proj;
-out vec3 v_color;
-void main() {
-    v_color = a_color;
-    gl_Position = (u_sky_view_proj * vec4(a_position, 1.0)).xyww;
+std::string with_define(const char* define, const char* body) {
+    return std::string("#define ") + define + "\n" + body;
 }
-)";
-
-const char* kSkyFragment = R"(
-in vec3 v_color;
-layout(location = 0) out vec4 frag;
-void main() {
-    frag = vec4(v_color, 1.0);
-}
-)";
 
 const char* kFullscreenVertex = R"(
 out vec2 v_ndc;
@@ -129,22 +180,6 @@ void main() {
 }
 )";
 
-const char* kScopeMaskFragment = R"(
-in vec2 v_ndc;
-uniform vec2 u_size;    // pixels
-uniform vec2 u_centre;  // pixels, origin bottom-left
-uniform float u_radius;
-layout(location = 0) out vec4 frag;
-void main() {
-    vec2 p = (v_ndc * 0.5 + 0.5) * u_size;
-    float d = length(p - u_centre) / u_radius;
-    // Clear inside, a dark rim just inside the edge, black outside.
-    float outside = smoothstep(0.995, 1.005, d);
-    float rim = smoothstep(0.82, 1.0, d) * 0.65;
-    frag = vec4(0.0, 0.0, 0.0, max(outside, rim));
-}
-)";
-
 glm::vec3 rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
@@ -155,20 +190,11 @@ glm::vec3 rgb(const Color& c) {
 
 SceneRenderer::SceneRenderer()
     : lit_("lit", kLitVertex, kLitFragment),
-      sky_("sky", kSkyVertex, kSkyFragment),
-      fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment),
-      scope_mask_("scope mask", kFullscreenVertex, kScopeMaskFragment) {
-    MeshData dome = make_primitive(Primitive::Sphere, 96);  // fine rings: no bands
-    for (const Vertex& v : dome.vertices) sky_uv_.push_back(v.uv);
-    sky_mesh_ = upload(dome);
-    glGenBuffers(1, &sky_colors_);
-    glBindVertexArray(sky_mesh_.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, sky_colors_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sky_uv_.size() * sizeof(glm::vec3)), nullptr,
-                 GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
-    glBindVertexArray(0);
+      lit_shadowed_("lit shadowed", with_define("SHADOWS", kLitVertex).c_str(),
+                    with_define("SHADOWS", kLitFragment).c_str()),
+      lit_soft_("lit soft shadows", with_define("SOFT_SHADOWS", kLitVertex).c_str(),
+                with_define("SOFT_SHADOWS", kLitFragment).c_str()),
+      fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment) {
     for (int i = 0; i < int(Primitive::Count); ++i)
         meshes_[size_t(i)] = upload(make_primitive(Primitive(i)));
     glBindVertexArray(0);
@@ -180,6 +206,12 @@ SceneRenderer::SceneRenderer()
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    set_tier(GraphicsTier::Low);
+}
+
+void SceneRenderer::set_tier(GraphicsTier tier) {
+    tier_ = tier;
+    shadow_.set_size(tier == GraphicsTier::High ? 2048 : tier == GraphicsTier::Medium ? 1024 : 0);
 }
 
 SceneRenderer::Mesh SceneRenderer::upload(const MeshData& data) {
@@ -194,18 +226,15 @@ SceneRenderer::Mesh SceneRenderer::upload(const MeshData& data) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    auto attribute = [](GLuint at, GLint n, size_t offset) {
+        glEnableVertexAttribArray(at);
+        glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 3, offsetof(Vertex, position));
+    attribute(1, 3, offsetof(Vertex, normal));
+    attribute(2, 2, offsetof(Vertex, uv));
+    attribute(3, 4, offsetof(Vertex, color));
     glBindVertexArray(0);
     m.index_count = GLsizei(data.indices.size());
     m.radius = data.bounding_radius;
@@ -240,8 +269,6 @@ SceneRenderer::~SceneRenderer() {
     for (auto& m : meshes_) release(m);
     for (auto& [_, m] : capsules_) release(m);
     for (auto& [_, m] : models_) release(m);
-    release(sky_mesh_);
-    glDeleteBuffers(1, &sky_colors_);
     glDeleteVertexArrays(1, &fullscreen_vao_);
     glDeleteTextures(1, &white_texture_);
     forget_textures();
@@ -261,6 +288,17 @@ glm::mat4 SceneRenderer::projection(const CameraView& c, float aspect) {
     return glm::perspective(glm::radians(fov), std::max(aspect, 0.01f), near_plane, far_plane);
 }
 
+void SceneRenderer::begin_frame(glm::ivec2 size) {
+    frame_size_ = size;
+    frame_region_ = {0, 0, size.x, size.y};
+    // Smoothing costs a software renderer more than the shadows: only the high tier has it.
+    post_.begin(tier_ == GraphicsTier::High ? anti_aliasing_ : AntiAliasing::None, size);
+}
+
+void SceneRenderer::end_frame() {
+    post_.end(frame_region_);
+}
+
 void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
     stats_ = {};
     stats_.submitted = int(f.items.size());
@@ -270,9 +308,12 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
                     std::max(1, int(vp.w * float(target.y)))};
     float aspect = float(size.x) / float(size.y);
     glm::mat4 view_proj = projection(f.camera, aspect) * f.camera.view;
+    sort_visible(f, view_proj);
 
     GLint previous_fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_fbo);
+    glm::mat4 shadow = draw_shadow_map(f, aspect);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous_fbo));
     if (f.screen_fog.enabled) {
         ensure_offscreen(size);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -283,14 +324,26 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(origin.x, origin.y, size.x, size.y);
     }
-    const Color& bg = f.camera.background;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glDepthMask(GL_TRUE);
     const bool depth_only = f.camera.clear == CameraView::Clear::Depth && !f.screen_fog.enabled;
-    glClear(depth_only ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool sky = f.sky.enabled && !depth_only;
+    if (f.eyepiece.enabled && !f.screen_fog.enabled) {
+        const Color& bg = f.camera.background;
+        const glm::vec4 background{bg.r, bg.g, bg.b, 1};
+        eyepiece_.begin(f.eyepiece.centre, f.eyepiece.radius, origin, size, target,
+                        sky ? nullptr : &background);
+        GLint box[4];
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        frame_region_ = {box[0], box[1], box[2], box[3]};
+    } else {
+        const Color& bg = f.camera.background;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glDepthMask(GL_TRUE);
+        // The sky covers every pixel that nothing else does: clearing the colour would be wasted.
+        glClear(depth_only || sky ? GL_DEPTH_BUFFER_BIT
+                                  : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
-    viewport_aspect_ = aspect;
-    draw_items(f, view_proj, f.sky.enabled && !depth_only);
+    draw_items(f, view_proj, shadow, sky, aspect);
 
     if (f.screen_fog.enabled) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous_fbo));
@@ -302,180 +355,157 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
     glUseProgram(0);
 }
 
-// [SECTION] Sky -------------------------------------------------------------------------------
-
-namespace {
-
-float hash(int x, int y) {
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return float((h ^ (h >> 16)) & 0xffff) / 65535.0f;
-}
-
-/// Smooth value noise that wraps every `period` cells across.
-float noise(float x, float y, int period) {
-    int xi = int(std::floor(x)), yi = int(std::floor(y));
-    float fx = x - float(xi), fy = y - float(yi);
-    fx = fx * fx * (3 - 2 * fx);
-    fy = fy * fy * (3 - 2 * fy);
-    auto at = [&](int i, int j) { return hash(((i % period) + period) % period, j); };
-    float a = at(xi, yi) + (at(xi + 1, yi) - at(xi, yi)) * fx;
-    float b = at(xi, yi + 1) + (at(xi + 1, yi + 1) - at(xi, yi + 1)) * fx;
-    return a + (b - a) * fy;
-}
-
-}  // namespace
-
-void SceneRenderer::ensure_default_sky(const Sky& sky) {
-    uint64_t key = std::hash<std::string>{}(
-        std::to_string(sky.zenith.r) + std::to_string(sky.zenith.g) + std::to_string(sky.zenith.b) +
-        std::to_string(sky.horizon.r) + std::to_string(sky.horizon.g) +
-        std::to_string(sky.horizon.b) + std::to_string(sky.ground.r) +
-        std::to_string(sky.ground.g) + std::to_string(sky.ground.b));
-    if (!default_sky_.empty() && default_sky_key_ == key) return;
-    // A gradient from the ground through the horizon to the zenith, with soft clouds above.
-    const int w = 256, h = 128;
-    std::vector<uint8_t>& px = default_sky_;
-    px.assign(size_t(w) * h * 4, 0);
-    const float pi = 3.14159265f;
-    for (int y = 0; y < h; ++y) {
-        float elevation = (0.5f - (float(y) + 0.5f) / float(h)) * pi;
-        float up = std::sin(elevation);
-        for (int x = 0; x < w; ++x) {
-            Color c;
-            if (up >= 0) {
-                c = sky.horizon.lerp(sky.zenith, std::pow(up, 0.6f));
-                float u = float(x) / float(w) * 12, v = float(y) / float(h) * 10;
-                float n = noise(u, v, 12) * 0.6f + noise(u * 2, v * 2, 24) * 0.3f +
-                          noise(u * 4, v * 4, 48) * 0.1f;
-                float cloud = std::clamp((n - 0.55f) / 0.25f, 0.0f, 1.0f) * std::min(1.0f, up * 4);
-                c = c.lerp({0.96f, 0.96f, 0.98f, 1}, cloud * 0.8f);
-            } else {
-                c = sky.horizon.lerp(sky.ground, std::min(1.0f, -up / 0.15f));
-            }
-            uint8_t* p = &px[(size_t(y) * w + size_t(x)) * 4];
-            p[0] = uint8_t(std::clamp(c.r, 0.f, 1.f) * 255);
-            p[1] = uint8_t(std::clamp(c.g, 0.f, 1.f) * 255);
-            p[2] = uint8_t(std::clamp(c.b, 0.f, 1.f) * 255);
-            p[3] = 255;
-        }
-    }
-    default_sky_key_ = key;
-}
-
-void SceneRenderer::refresh_sky_colors(const Sky& sky) {
-    const uint8_t* px = nullptr;
-    int w = 0, h = 0;
-    uint64_t revision = 0;
-    if (sky.texture &&
-        sky.texture->pixels.size() >= size_t(sky.texture->width) * sky.texture->height * 4) {
-        px = sky.texture->pixels.data();
-        w = sky.texture->width;
-        h = sky.texture->height;
-        revision = sky.texture->revision;
-    } else {
-        ensure_default_sky(sky);
-        px = default_sky_.data();
-        w = 256;
-        h = 128;
-        revision = default_sky_key_;
-    }
-    glm::vec3 tint = rgb(sky.tint) * sky.exposure;
-    SkyKey key{px, revision, tint};
-    if (key.pixels == sky_key_.pixels && key.revision == sky_key_.revision &&
-        key.tint == sky_key_.tint)
-        return;
-    sky_key_ = key;
-    // Bilinear, wrapping around the horizon and clamped at the poles.
-    auto texel = [&](int x, int y) {
-        x = ((x % w) + w) % w;
-        y = std::clamp(y, 0, h - 1);
-        const uint8_t* p = px + (size_t(y) * size_t(w) + size_t(x)) * 4;
-        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-    };
-    std::vector<glm::vec3> colors;
-    colors.reserve(sky_uv_.size());
-    for (glm::vec2 uv : sky_uv_) {
-        float fx = uv.x * float(w) - 0.5f, fy = uv.y * float(h) - 0.5f;
-        int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-        float ax = fx - float(x0), ay = fy - float(y0);
-        glm::vec3 top = glm::mix(texel(x0, y0), texel(x0 + 1, y0), ax);
-        glm::vec3 bottom = glm::mix(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), ax);
-        colors.push_back(glm::mix(top, bottom, ay) * tint);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, sky_colors_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(colors.size() * sizeof(glm::vec3)),
-                    colors.data());
-}
-
-void SceneRenderer::draw_sky(const RenderFrame& f) {
-    // After the opaque shapes, at the far plane: only the pixels nothing covers are shaded.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    refresh_sky_colors(f.sky);
-    glm::mat4 view = f.camera.view;
-    view[3] = glm::vec4(0, 0, 0, 1);  // the sky is infinitely far: it turns but never moves
-    glm::mat4 turn = glm::rotate(glm::mat4(1), glm::radians(f.sky.rotation), glm::vec3(0, 1, 0));
-    glm::mat4 proj = projection(f.camera, viewport_aspect_);
-    sky_.use();
-    set_uniform(sky_.uniform("u_sky_view_proj"), proj * view * turn);
-    glBindVertexArray(sky_mesh_.vao);
-    glDrawElements(GL_TRIANGLES, sky_mesh_.index_count, GL_UNSIGNED_INT, nullptr);
-    glDepthMask(GL_TRUE);
-}
-
-// [SECTION] Items -----------------------------------------------------------------------------
-
-void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj, bool sky) {
-    struct Visible {
-        const DrawItem* item;
-        float depth;
-    };
-    std::vector<Visible> opaque, blended;
-    opaque.reserve(f.items.size());
+void SceneRenderer::sort_visible(const RenderFrame& f, const glm::mat4& view_proj) {
+    opaque_.clear();
+    blended_.clear();
     for (const DrawItem& it : f.items) {
         const Mesh& m = mesh_for(it);
         glm::vec3 centre{it.model[3]};
         float scale =
             std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
                       glm::length(glm::vec3(it.model[2]))});
-        if (!sphere_visible(view_proj, centre, m.radius * scale)) continue;
+        float r = m.radius * scale;
+        if (!sphere_visible(view_proj, centre, r)) continue;
         glm::vec4 clip = view_proj * glm::vec4(centre, 1);
         bool see_through = it.color.a < 0.999f;
         // Opaque ones by their nearest point, so nearer ones hide what is behind early.
-        (see_through ? blended : opaque)
-            .push_back({&it, see_through ? clip.w : clip.w - m.radius * scale});
+        (see_through ? blended_ : opaque_).push_back({&it, see_through ? clip.w : clip.w - r, r});
     }
-    std::sort(opaque.begin(), opaque.end(),
+    std::sort(opaque_.begin(), opaque_.end(),
               [](const Visible& a, const Visible& b) { return a.depth < b.depth; });
-    std::sort(blended.begin(), blended.end(),
+    std::sort(blended_.begin(), blended_.end(),
               [](const Visible& a, const Visible& b) { return a.depth > b.depth; });
+}
 
+// [SECTION] Shadows ---------------------------------------------------------------------------
+
+namespace {
+
+/// How far the wide view's shadows reach, and how deep a slice the scope's cover around what it
+/// looks at. [world units]
+constexpr float kShadowDistance = 110;
+constexpr float kScopeSlice = 30;
+/// Casters this far beyond the slice towards the sun still throw their shadow into it.
+constexpr float kCasterReach = 80;
+/// Narrower than this, a view is a scope's. [degrees]
+constexpr float kScopeFieldOfView = 15;
+
+}  // namespace
+
+float SceneRenderer::focus_distance(const RenderFrame& f) const {
+    glm::mat4 to_world = glm::inverse(f.camera.view);
+    glm::vec3 eye{to_world[3]};
+    glm::vec3 dir = -glm::normalize(glm::vec3(to_world[2]));
+    float best = f.camera.far_plane;
+    if (dir.y < -0.001f) best = std::min(best, eye.y / -dir.y);  // the ground at y = 0
+    for (const Visible& v : opaque_) {
+        if (v.radius > kScopeSlice) continue;  // the ground and the largest blocks
+        glm::vec3 c{v.item->model[3]};
+        glm::vec3 to = c - eye;
+        float along = glm::dot(to, dir);
+        if (along <= 0 || along >= best) continue;
+        if (glm::length(to - dir * along) < v.radius) best = along;
+    }
+    return best;
+}
+
+glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
+    if (!shadow_.enabled() || f.lighting.intensity <= 0) return glm::mat4(0);
+    const CameraView& c = f.camera;
+    float from = c.near_plane, to = std::min(c.far_plane, kShadowDistance);
+    if (c.fov_y < kScopeFieldOfView) {
+        float d = focus_distance(f);
+        from = std::max(c.near_plane, d - kScopeSlice);
+        to = std::min(c.far_plane, d + kScopeSlice);
+    }
+    glm::mat4 light = shadow_.fit(c.view, c.fov_y, aspect, from, std::max(to, from + 1),
+                                  f.lighting.direction, kCasterReach);
+    const float min_caster = 2 * shadow_.radius() / float(shadow_.size());
+    GLint loc_model = shadow_.begin(light);
+    GLuint bound_vao = 0;
+    for (const DrawItem& it : f.items) {
+        if (it.unlit || it.color.a < 0.999f) continue;
+        const Mesh& m = mesh_for(it);
+        glm::vec3 centre{it.model[3]};
+        float scale =
+            std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
+                      glm::length(glm::vec3(it.model[2]))});
+        float r = m.radius * scale;
+        // The ground receives but casts on nothing: drawing it would only cost fill. Parts
+        // smaller than a texel of the map would cast no visible shadow, only a draw call (a
+        // software renderer's dearest item).
+        if (r > shadow_.radius() || r < min_caster || !sphere_visible(light, centre, r)) continue;
+        if (m.vao != bound_vao) {
+            glBindVertexArray(m.vao);
+            bound_vao = m.vao;
+        }
+        set_uniform(loc_model, it.model);
+        glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.shadow_casters;
+    }
+    shadow_.end();
+    return ShadowPass::texture_matrix(light);
+}
+
+// [SECTION] Items -----------------------------------------------------------------------------
+
+namespace {
+
+glm::vec3 linear(const Color& c) {
+    auto l = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 2.2f); };
+    return {l(c.r), l(c.g), l(c.b)};
+}
+
+}  // namespace
+
+const ShaderProgram& SceneRenderer::lit_program(const glm::mat4& shadow) const {
+    if (!shadow_.enabled() || shadow == glm::mat4(0)) return lit_;
+    return tier_ == GraphicsTier::High ? lit_soft_ : lit_shadowed_;
+}
+
+void SceneRenderer::set_frame_uniforms(const RenderFrame& f, const glm::mat4& view_proj,
+                                       const glm::mat4& shadow) {
+    const ShaderProgram& lit = lit_program(shadow);
+    lit.use();
+    set_uniform(lit.uniform("u_view_proj"), view_proj);
+    glm::vec3 to_light = -f.lighting.direction;
+    if (glm::length(to_light) > 0) to_light = glm::normalize(to_light);
+    set_uniform(lit.uniform("u_to_light"), to_light);
+    set_uniform(lit.uniform("u_sun"), rgb(f.lighting.light_color) * f.lighting.intensity);
+    set_uniform(lit.uniform("u_ambient_sky"), rgb(f.lighting.ambient));
+    set_uniform(lit.uniform("u_ambient_ground"), rgb(f.lighting.ambient_ground));
+    set_uniform(lit.uniform("u_camera"), f.camera.position);
+    set_uniform(lit.uniform("u_fog_color"), rgb(f.fog.color));
+    set_uniform(lit.uniform("u_shadow_matrix"), shadow);
+    const bool shadows = shadow_.enabled() && shadow != glm::mat4(0);
+    float texel_world = 2 * shadow_.radius() / float(shadow_.size());
+    set_uniform(lit.uniform("u_shadow_offset"), shadows ? texel_world * 1.5f : 0.0f);
+    set_uniform(lit.uniform("u_texture"), 0);
+    set_uniform(lit.uniform("u_shadow_map"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
+                               const glm::mat4& shadow, bool sky, float aspect) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view flips Z (the world's forward is +Z), which flips winding
-    lit_.use();
-    set_uniform(lit_.uniform("u_view_proj"), view_proj);
-    glm::vec3 to_light = -f.lighting.direction;
-    if (glm::length(to_light) > 0) to_light = glm::normalize(to_light);
-    set_uniform(lit_.uniform("u_to_light"), to_light);
-    set_uniform(lit_.uniform("u_light_color"), rgb(f.lighting.light_color) * f.lighting.intensity);
-    set_uniform(lit_.uniform("u_ambient"), rgb(f.lighting.ambient));
-    set_uniform(lit_.uniform("u_camera"), f.camera.position);
-    set_uniform(lit_.uniform("u_fog_color"), rgb(f.fog.color));
-    set_uniform(lit_.uniform("u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    const GLint loc_model = lit_.uniform("u_model");
-    const GLint loc_normal = lit_.uniform("u_normal_matrix");
-    const GLint loc_color = lit_.uniform("u_color");
-    const GLint loc_emission = lit_.uniform("u_emission");
-    const GLint loc_uv = lit_.uniform("u_uv_transform");
-    const GLint loc_fog = lit_.uniform("u_fog");
+    set_frame_uniforms(f, view_proj, shadow);
+    const ShaderProgram& lit = lit_program(shadow);
+    const GLint loc_model = lit.uniform("u_model");
+    const GLint loc_normal = lit.uniform("u_normal_matrix");
+    const GLint loc_color = lit.uniform("u_color");
+    const GLint loc_emission = lit.uniform("u_emission");
+    const GLint loc_uv = lit.uniform("u_uv_transform");
+    const GLint loc_surface = lit.uniform("u_surface");
+    const GLint loc_facade = lit.uniform("u_facade");
+    const GLint loc_fog = lit.uniform("u_fog");
+    const GLint loc_shading = lit.uniform("u_shading");
+    const float exposure = std::max(f.lighting.exposure, 0.01f);
 
     GLuint bound_vao = 0;
     const Texture* bound_texture = reinterpret_cast<const Texture*>(1);
@@ -485,17 +515,27 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
             glBindVertexArray(m.vao);
             bound_vao = m.vao;
         }
-        if (it.texture != bound_texture) {
-            glBindTexture(GL_TEXTURE_2D, texture_id(it.texture));
-            bound_texture = it.texture;
+        const Texture* tex =
+            it.surface != Surface::None ? &surface_texture(it.surface) : it.texture;
+        if (tex != bound_texture) {
+            glBindTexture(GL_TEXTURE_2D, texture_id(tex));
+            bound_texture = tex;
         }
+        SurfaceMapping map = surface_mapping(it.surface);
+        float water = it.surface == Surface::Water ? f.time : 0.0f;
         set_uniform(loc_model, it.model);
         set_uniform(loc_normal, glm::mat3(glm::transpose(glm::inverse(it.model))));
-        set_uniform(loc_color, glm::vec4(it.color.r, it.color.g, it.color.b, it.color.a));
+        glm::vec3 col = it.unlit ? rgb(it.color) : linear(it.color);
+        set_uniform(loc_color, glm::vec4(col, it.color.a));
         set_uniform(loc_emission, rgb(it.emission));
         set_uniform(loc_uv, glm::vec4(it.texture_scale, it.texture_offset.x, -it.texture_offset.y));
+        set_uniform(loc_surface, glm::vec4(it.surface != Surface::None ? map.tile : 0.0f,
+                                           map.storey, map.facade ? 1.f : 0.f, water));
+        set_uniform(loc_facade, map.facade ? 1.f : 0.f);
         set_uniform(loc_fog, glm::vec4(f.fog.start, f.fog.end, f.fog.enabled ? 1.f : 0.f,
                                        it.unlit ? 1.f : 0.f));
+        set_uniform(loc_shading,
+                    glm::vec4(exposure, 0.0f, 1.0f / float(shadow_.size()), it.unlit ? 1.f : 0.f));
         glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawn;
         stats_.triangles += m.index_count / 3;
@@ -503,19 +543,20 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (auto& v : opaque) draw_one(*v.item);
+    for (auto& v : opaque_) draw_one(*v.item);
     if (sky) {
-        draw_sky(f);
-        lit_.use();
+        // After the opaque shapes, at the far plane: only the pixels nothing covers are shaded.
+        sky_.draw(f, projection(f.camera, aspect));
+        set_frame_uniforms(f, view_proj, shadow);
         glEnable(GL_CULL_FACE);
         bound_vao = 0;
         bound_texture = reinterpret_cast<const Texture*>(1);
     }
-    if (!blended.empty()) {
+    if (!blended_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (auto& v : blended) draw_one(*v.item);
+        for (auto& v : blended_) draw_one(*v.item);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -573,21 +614,7 @@ void SceneRenderer::draw_screen_fog(const RenderFrame& f, glm::ivec2, float) {
 }
 
 void SceneRenderer::draw_scope_mask(glm::vec2 centre, float radius, glm::ivec2 size) {
-    glViewport(0, 0, size.x, size.y);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    scope_mask_.use();
-    set_uniform(scope_mask_.uniform("u_size"), glm::vec2(size));
-    set_uniform(scope_mask_.uniform("u_centre"), glm::vec2(centre.x, float(size.y) - centre.y));
-    set_uniform(scope_mask_.uniform("u_radius"), std::max(radius, 1.0f));
-    glBindVertexArray(fullscreen_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glUseProgram(0);
+    eyepiece_.draw_rim(centre, radius, size);
 }
 
 // [SECTION] Textures and culling --------------------------------------------------------------
@@ -598,8 +625,8 @@ GLuint SceneRenderer::texture_id(const Texture* t, bool repeat) {
     if (g.id && g.revision == t->revision) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, repeat ? GL_SRGB8_ALPHA8 : GL_RGBA8, t->width, t->height, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

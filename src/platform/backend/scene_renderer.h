@@ -1,5 +1,8 @@
-// Draws a RenderFrame with OpenGL: the sky, lit and fogged primitives (opaque first, then the
-// transparent ones back to front), view culling, and the optional screen-space fog pass.
+// Draws a RenderFrame with OpenGL: the sun's shadow map, lit and fogged primitives (opaque front
+// to back, then the sky behind them, then the transparent ones back to front), view culling, the
+// scope's eyepiece, the optional screen-space fog pass, and the anti-aliasing of the whole view.
+// Light is worked out in linear space, tone mapped (filmic) and written as sRGB; fog is applied
+// after, in display colours, so it matches the sky's horizon exactly.
 // Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
 #pragma once
 
@@ -11,9 +14,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend/eyepiece_pass.h"
 #include "platform/backend/gl.h"
+#include "platform/backend/post_pass.h"
 #include "platform/backend/render_frame.h"
 #include "platform/backend/shader.h"
+#include "platform/backend/shadow_pass.h"
+#include "platform/backend/sky_pass.h"
 
 namespace ls::gfx {
 
@@ -25,18 +32,34 @@ class SceneRenderer {
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    /// Sets what the picture may cost (shadow map size and filtering, anti-aliasing).
+    /// [default: Low]
+    void set_tier(GraphicsTier tier);
+    GraphicsTier tier() const { return tier_; }
+    /// The anti-aliasing of the High tier. [default: FXAA]
+    void set_anti_aliasing(AntiAliasing mode) { anti_aliasing_ = mode; }
+
+    /// Starts a frame of `target_size` pixels: binds the anti-aliasing target at the High tier
+    /// (otherwise framebuffer 0). Draw the camera passes and the scope mask after this.
+    void begin_frame(glm::ivec2 target_size);
+    /// Writes the anti-aliased view to framebuffer 0 (within the eyepiece's square when one was
+    /// drawn) and leaves framebuffer 0 bound for the UI.
+    void end_frame();
+
     /// Draws `frame` into the bound framebuffer of `target_size` pixels (its viewport part).
     void draw(const RenderFrame& frame, glm::ivec2 target_size);
     /// What the last draw() did.
     const RenderStats& stats() const { return stats_; }
-    /// Blacks out everything outside a circle (the scope's eyepiece) with a soft inner shadow.
-    /// `centre` and `radius` are in pixels of the bound framebuffer, origin top-left.
+    /// The scope's soft inner shadow and black edge over the circle drawn with a frame's eyepiece
+    /// (outside it the eyepiece pass left the target black). `centre` and `radius` are in pixels
+    /// of the bound framebuffer, origin top-left.
     void draw_scope_mask(glm::vec2 centre, float radius, glm::ivec2 target_size);
 
     /// Drops uploaded textures (call when the assets that owned them may be gone).
     void forget_textures();
     /// The GL texture of `t`, uploaded (again) when new or changed; a white texel for null.
-    /// `repeat`: tiles (meshes); otherwise clamped at the edges (UI sprites).
+    /// `repeat`: tiles and holds sRGB albedo (meshes); otherwise clamped at the edges and read
+    /// as stored (UI sprites).
     GLuint texture_id(const Texture* t, bool repeat = true);
 
     /// The projection used for `camera` at `aspect` (width / height).
@@ -45,6 +68,11 @@ class SceneRenderer {
     static bool sphere_visible(const glm::mat4& view_proj, glm::vec3 centre, float radius);
 
   private:
+    struct Visible {
+        const DrawItem* item;
+        float depth;   // along the view: nearest point (opaque) or centre (blended)
+        float radius;  // of the bounding sphere, scaled [world units]
+    };
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei index_count = 0;
@@ -58,30 +86,36 @@ class SceneRenderer {
     static void release(Mesh& m);
     /// The mesh of an item; capsules get one made for their stretch, so their caps stay round.
     const Mesh& mesh_for(const DrawItem& item);
-    void draw_sky(const RenderFrame& f);
-    void ensure_default_sky(const Sky& sky);
-    /// Samples the sky's picture at each dome vertex when the sky changed.
-    void refresh_sky_colors(const Sky& sky);
+    /// The items inside the view, opaque ones front to back, blended ones back to front.
+    void sort_visible(const RenderFrame& f, const glm::mat4& view_proj);
+    /// Renders the shadow map for the pass; returns world to map coordinates.
+    glm::mat4 draw_shadow_map(const RenderFrame& f, float aspect);
+    /// How far along the view the scope looks: the nearest thing its centre line meets.
+    float focus_distance(const RenderFrame& f) const;
     /// Opaque items, then the sky when asked, then the transparent items.
-    void draw_items(const RenderFrame& f, const glm::mat4& view_proj, bool sky);
+    void draw_items(const RenderFrame& f, const glm::mat4& view_proj, const glm::mat4& shadow,
+                    bool sky, float aspect);
+    void set_frame_uniforms(const RenderFrame& f, const glm::mat4& view_proj,
+                            const glm::mat4& shadow);
     void draw_screen_fog(const RenderFrame& f, glm::ivec2 size, float aspect);
     void ensure_offscreen(glm::ivec2 size);
 
-    ShaderProgram lit_, sky_, fog_pass_, scope_mask_;
+    /// The lit program for a pass: without shadows, or with one or four shadow taps.
+    const ShaderProgram& lit_program(const glm::mat4& shadow) const;
+
+    ShaderProgram lit_, lit_shadowed_, lit_soft_, fog_pass_;
+    EyepiecePass eyepiece_;
+    SkyPass sky_;
+    ShadowPass shadow_;
+    PostPass post_;
+    GraphicsTier tier_ = GraphicsTier::Low;
+    AntiAliasing anti_aliasing_ = AntiAliasing::Fxaa;
+    glm::ivec2 frame_size_{0};
+    glm::ivec4 frame_region_{0};  // what end_frame() writes: the view, or the eyepiece's square
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
     std::map<int, Mesh> capsules_;             // by stretch, in quarter steps
     std::map<const ModelMesh*, Mesh> models_;  // uploaded on first draw
-    Mesh sky_mesh_;
-    std::vector<glm::vec2> sky_uv_;  // the dome's texture coordinates, by vertex
-    GLuint sky_colors_ = 0;          // the dome's colours, by vertex
-    struct SkyKey {
-        const uint8_t* pixels = nullptr;
-        uint64_t revision = 0;
-        glm::vec3 tint{0};
-    } sky_key_;
-    std::vector<uint8_t> default_sky_;  // the gradient picture, 256 x 128 RGBA
-    uint64_t default_sky_key_ = 0;
-    float viewport_aspect_ = 1;
+    std::vector<Visible> opaque_, blended_;
     GLuint fullscreen_vao_ = 0;
     GLuint white_texture_ = 0;
     std::map<std::pair<const Texture*, bool>, GpuTexture> textures_;

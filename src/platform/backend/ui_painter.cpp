@@ -73,6 +73,9 @@ std::vector<std::string> wrap_lines(ImFont* font, float size, const std::string&
     return lines;
 }
 
+/// Rows of text are this many glyph heights apart.
+constexpr float kLineSpacing = 1.15f;
+
 /// Near-black at most of the text's own opacity, so a fading text takes its shadow with it.
 ImU32 shadow_of(ImU32 col) {
     ImU32 alpha = ((col >> IM_COL32_A_SHIFT) & 0xFF) * 7 / 10;
@@ -81,17 +84,16 @@ ImU32 shadow_of(ImU32 col) {
 
 void draw_text(ImDrawList* list, const ImguiLayer& fonts, const Text& t, ImVec2 a, ImVec2 b,
                float scale, ImU32 col) {
-    if (t.text.empty()) return;
+    const std::string& shown = t.shown();
+    if (shown.empty()) return;
     float size = float(std::max(1, t.font_size)) * scale;
     ImFont* font = fonts.font(size);
-    float width = b.x - a.x;
-    std::vector<std::string> lines = wrap_lines(font, size, t.text, width);
-    float line_h = size * 1.15f;
-    float block_h = line_h * float(lines.size());
+    TextBlock block = layout_text(font, size, shown, b.x - a.x);
+    float line_h = size * kLineSpacing;
     int column = int(t.alignment) % 3;  // left, centre, right
     int row = int(t.alignment) / 3;     // upper, middle, lower
-    float y = row == 0 ? a.y : row == 1 ? (a.y + b.y - block_h) * 0.5f : b.y - block_h;
-    for (const std::string& line : lines) {
+    float y = row == 0 ? a.y : row == 1 ? (a.y + b.y - block.height) * 0.5f : b.y - block.height;
+    for (const std::string& line : block.lines) {
         float w = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x;
         float x = column == 0 ? a.x : column == 1 ? (a.x + b.x - w) * 0.5f : b.x - w;
         ImVec2 at{x, y + (line_h - size) * 0.5f};
@@ -154,6 +156,15 @@ void draw_slider(ImDrawList* list, const Slider& s, ImVec2 a, ImVec2 b, float al
 }
 
 }  // namespace
+
+TextBlock layout_text(ImFont* font, float size, const std::string& text, float width) {
+    TextBlock block;
+    block.lines = wrap_lines(font, size, text, width);
+    for (const std::string& line : block.lines)
+        block.width = std::max(block.width, font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x);
+    block.height = size * kLineSpacing * float(block.lines.size());
+    return block;
+}
 
 void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneObject* skip) {
     UiSystem* ui = world.system<UiSystem>();

@@ -5,7 +5,11 @@
 
 #include <glm/glm.hpp>
 
+#include <string>
+#include <vector>
+
 struct ImDrawList;
+struct ImFont;
 
 namespace ls {
 class World;
@@ -32,6 +36,15 @@ class UiPainter {
     const ImguiLayer& fonts_;
     SceneRenderer& textures_;
 };
+
+/// A text laid out as the painter draws it: wrapped at spaces to a width, one line per row.
+struct TextBlock {
+    std::vector<std::string> lines;
+    /// The widest line and the rows' total height. [ImGui units]
+    float width = 0, height = 0;
+};
+/// Lays `text` out in `font` at `size` for a box `width` wide (0: no wrapping). [ImGui units]
+TextBlock layout_text(ImFont* font, float size, const std::string& text, float width);
 
 /// The tint a selectable's own graphics get: normal, hovered, pressed, not interactable.
 glm::vec4 selectable_tint(bool interactable, bool hovered, bool pressed);

@@ -2,6 +2,21 @@
 
 namespace ls {
 
+template <>
+const EnumTable<MaterialSurface>& enum_table<MaterialSurface>() {
+    static const EnumTable<MaterialSurface> t{{{"None", MaterialSurface::None},
+                                               {"Sand", MaterialSurface::Sand},
+                                               {"Asphalt", MaterialSurface::Asphalt},
+                                               {"Pavement", MaterialSurface::Pavement},
+                                               {"Plaster", MaterialSurface::Plaster},
+                                               {"Brick", MaterialSurface::Brick},
+                                               {"Wood", MaterialSurface::Wood},
+                                               {"Metal", MaterialSurface::Metal},
+                                               {"Foliage", MaterialSurface::Foliage},
+                                               {"Water", MaterialSurface::Water}}};
+    return t;
+}
+
 float Material::get_float(const std::string& name, float fallback) const {
     auto it = floats.find(name);
     return it == floats.end() ? fallback : it->second;
@@ -50,6 +65,7 @@ void Material::reflect(TypeBuilder<Material>& t) {
         .field("color", &Material::color)
         .field("mainTextureOffset", &Material::main_texture_offset)
         .field("mainTextureScale", &Material::main_texture_scale)
+        .field("surface", &Material::surface)
         .field("emission", &Material::emission)
         .field("floats", &Material::floats)
         .field("colors", &Material::colors);

@@ -15,10 +15,28 @@
 
 #include "platform/asset.h"
 #include "platform/color.h"
+#include "platform/enum_table.h"
 #include "platform/reflection.h"
 #include "platform/texture.h"
 
 namespace ls {
+
+/// A procedural surface the desktop renderer paints and lays in world space instead of the main
+/// texture (the main colour tints it). Keep in step with gfx::Surface.
+enum class MaterialSurface {
+    None,
+    Sand,
+    Asphalt,
+    Pavement,
+    Plaster,
+    Brick,
+    Wood,
+    Metal,
+    Foliage,
+    Water
+};
+template <>
+const EnumTable<MaterialSurface>& enum_table<MaterialSurface>();
 
 /// A surface description shared by the renderers that list it.
 class Material : public Asset {
@@ -33,6 +51,9 @@ class Material : public Asset {
     /// Main texture placement. [texture widths]
     glm::vec2 main_texture_offset{0, 0};
     glm::vec2 main_texture_scale{1, 1};
+    /// "Sand", "Asphalt", "Pavement", "Plaster", "Brick", "Wood", "Metal", "Foliage", "Water"
+    /// (walls with windows and doors for "Plaster" and "Brick"). [default: None]
+    MaterialSurface surface = MaterialSurface::None;
     /// Whether "_EmissionColor" lights the surface.
     bool emission = false;
     /// Named float and colour properties ("_Rotation", "_EmissionColor", "_FogColor"...).

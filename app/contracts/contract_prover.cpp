@@ -1,0 +1,215 @@
+#include "contracts/contract_prover.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+
+#include "autoplay/autoplay.h"
+#include "game_core/progress_keys.h"
+#include "game_core/scene_flow.h"
+#include "game_setup.h"
+#include "options.h"
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+
+namespace ls {
+
+namespace {
+
+/// Tries per place of the series before `--contracts` gives up on it.
+constexpr int kTriesPerRank = 25;
+
+std::string gameplay_file(World& world, const std::string& data_dir) {
+    return data_dir + "/scenes/" + world.build_list().scenes.at(scene_flow::kGameplay).file;
+}
+
+Options proving_options(const Options& o) {
+    Options quiet = o;
+    quiet.prefs_path = ":memory:";
+    quiet.log_file.clear();
+    quiet.analytics_file.clear();
+    quiet.log_stderr = false;
+    quiet.headless = true;
+    return quiet;
+}
+
+}  // namespace
+
+std::vector<std::string> check_contract(World& world, const Contract& c) {
+    std::vector<std::string> problems;
+    const std::string data_dir = world.templates().data_dir();
+    Json shipped = world.templates().get(c.base);
+    world.templates().add(c.base, c.level);
+    try {
+        std::string file = gameplay_file(world, data_dir);
+        auto roots = world.loader().build_file(file);
+        for (auto& check : scene_checks())
+            for (auto& p : check(file, roots)) problems.push_back(p);
+    } catch (const LoadError& e) {
+        problems.push_back(e.what());
+    }
+    world.templates().add(c.base, std::move(shipped));
+    return problems;
+}
+
+void stage_contract(World& world, const Contract& c) {
+    world.templates().add(c.base, c.level);
+    PrefsStore& prefs = world.prefs();
+    prefs.set_int(progress_keys::FirstPlay, 1);
+    prefs.set_int(progress_keys::Demo, 1);
+    prefs.set_int(progress_keys::SceneNumber, c.environment.mode);
+    prefs.set_int(progress_keys::Level_Number, c.kind.slot + 1);
+    world.load_scene_now(scene_flow::kGameplay);
+}
+
+int contract_mode(World& world) {
+    return world.prefs().get_int(progress_keys::SceneNumber);
+}
+
+Proof prove_contract(const Options& options, const Contract& c, const ProofConfig& config) {
+    Proof proof;
+    auto world = make_world(proving_options(options));
+    if (auto problems = check_contract(*world, c); !problems.empty()) {
+        proof.cause = "check";
+        proof.reason = "check: " + problems.front();
+        return proof;
+    }
+    stage_contract(*world, c);
+    AutoplayConfig bot;
+    bot.max_retries = config.max_retries;
+    bot.attempt_limit = config.attempt_limit;
+    bot.stop_after_levels = 1;
+    bot.start_mode = c.environment.mode;
+    Autoplay player(*world, bot);
+    proof.won = player.run() == 0;
+    for (const AttemptRecord& a : player.attempts()) {
+        ++proof.attempts;
+        proof.shots += a.shots;
+        proof.game_seconds += a.seconds;
+        if (!a.completed) proof.cause = a.outcome;
+    }
+    if (!proof.won) {
+        if (proof.cause.empty()) proof.cause = "no outcome";
+        proof.reason = player.error().empty() ? proof.cause : player.error();
+    }
+    return proof;
+}
+
+// [SECTION] Command line ----------------------------------------------------------------------
+
+namespace {
+
+std::string default_contracts_dir() {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/longshot-contracts";
+}
+
+}  // namespace
+
+int run_contracts(const Options& options) {
+    const std::string dir =
+        options.contracts_dir.empty() ? default_contracts_dir() : options.contracts_dir;
+    ContractBlocks blocks;
+    try {
+        blocks = ContractBlocks::read(options.data_dir);
+    } catch (const LoadError& e) {
+        std::cerr << "longshot: " << e.what() << "\n";
+        return 1;
+    }
+    std::map<std::string, int> thrown;  // by cause
+    int thrown_total = 0;
+    std::map<std::string, int> kinds;
+    auto start = std::chrono::steady_clock::now();
+    for (int rank = 1; rank <= options.contracts; ++rank) {
+        bool proven = false;
+        for (int attempt = 0; attempt < kTriesPerRank && !proven; ++attempt) {
+            Contract c = generate_contract(blocks, options.data_dir,
+                                           {series_seed(options.seed, rank, attempt), rank});
+            Proof p = prove_contract(options, c, {});
+            if (!p.won) {
+                ++thrown[p.cause];
+                ++thrown_total;
+                std::cout << fmt::format("contracts: thrown away {}: {}\n", c.describe(), p.reason);
+                continue;
+            }
+            proven = true;
+            ++kinds[c.kind.name];
+            std::string file = write_contract(c, dir);
+            std::cout << fmt::format(
+                "contracts: {:>3}: {} won in {} attempt(s), {} shot(s), {:.1f} game s -> {}\n",
+                rank, c.describe(), p.attempts, p.shots, p.game_seconds, file);
+        }
+        if (!proven) {
+            std::cerr << fmt::format("longshot: no winnable contract for rank {} in {} seeds\n",
+                                     rank, kTriesPerRank);
+            return 1;
+        }
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string why;
+    for (auto& [cause, n] : thrown)
+        why += fmt::format("{}{} {}", why.empty() ? "" : ", ", n, cause);
+    std::string made;
+    for (auto& [kind, n] : kinds) made += fmt::format("{}{} {}", made.empty() ? "" : ", ", n, kind);
+    std::cout << fmt::format(
+        "contracts: {} proven in {} ({}); {} seed(s) thrown away{}{}; {:.1f} wall s\n",
+        options.contracts, dir, made, thrown_total, thrown_total ? ": " : "", why, wall);
+    return 0;
+}
+
+namespace {
+
+/// Today's contract: the first seed of the day's series that the bot wins. The date is read once
+/// here, before any mission, so nothing inside the mission depends on the clock.
+std::optional<Contract> daily_contract(const Options& options, const ContractBlocks& blocks) {
+    using namespace std::chrono;
+    const year_month_day today{floor<days>(system_clock::now())};
+    const uint64_t day =
+        daily_seed(int(today.year()), int(unsigned(today.month())), int(unsigned(today.day())));
+    for (int attempt = 0; attempt < kTriesPerRank; ++attempt) {
+        Contract c =
+            generate_contract(blocks, options.data_dir,
+                              {series_seed(day, blocks.daily_rank, attempt), blocks.daily_rank});
+        if (prove_contract(options, c, {}).won) {
+            std::cout << fmt::format("daily contract of {:04}-{:02}-{:02}: ", int(today.year()),
+                                     unsigned(today.month()), unsigned(today.day()));
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool setup_contract(World& world, const Options& options) {
+    ContractId id;
+    const bool daily = options.contract == kDailyContract;
+    if (!daily && !ContractId::parse(options.contract, id)) return false;  // refused at parse
+    try {
+        ContractBlocks blocks = ContractBlocks::read(options.data_dir);
+        std::optional<Contract> made = daily ? daily_contract(options, blocks)
+                                             : generate_contract(blocks, options.data_dir, id);
+        if (!made) {
+            std::cerr << "longshot: no winnable daily contract in " << kTriesPerRank << " seeds\n";
+            return false;
+        }
+        const Contract& c = *made;
+        if (auto problems = check_contract(world, c); !problems.empty()) {
+            std::cerr << "longshot: " << c.describe() << " fails the level rules:\n";
+            for (auto& p : problems) std::cerr << "  " << p << "\n";
+            return false;
+        }
+        std::cout << c.describe() << "\n";
+        stage_contract(world, c);
+    } catch (const LoadError& e) {
+        std::cerr << "longshot: " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ls

@@ -1,0 +1,150 @@
+#include "platform/backend/post_pass.h"
+
+namespace ls::gfx {
+
+namespace {
+
+const char* kFullscreenVertex = R"(
+out vec2 v_uv;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_uv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// FXAA in its small form: the luma of four diagonal neighbours gives the edge's direction, four
+// filtered taps along it the blend. The first five reads are plain texel fetches (cheap on a
+// software sampler) and flat areas stop there.
+const char* kFxaaFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_color;
+uniform vec2 u_texel;
+layout(location = 0) out vec4 frag;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 hi_px = textureSize(u_color, 0) - 1;
+    vec3 m = texelFetch(u_color, p, 0).rgb;
+    float lnw = luma(texelFetch(u_color, clamp(p + ivec2(-1, -1), ivec2(0), hi_px), 0).rgb);
+    float lne = luma(texelFetch(u_color, clamp(p + ivec2(1, -1), ivec2(0), hi_px), 0).rgb);
+    float lsw = luma(texelFetch(u_color, clamp(p + ivec2(-1, 1), ivec2(0), hi_px), 0).rgb);
+    float lse = luma(texelFetch(u_color, clamp(p + ivec2(1, 1), ivec2(0), hi_px), 0).rgb);
+    float lm = luma(m);
+    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (hi - lo < max(0.05, hi * 0.125)) {
+        frag = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * u_texel;
+    vec3 a = 0.5 * (texture(u_color, v_uv - dir * (1.0 / 6.0)).rgb +
+                    texture(u_color, v_uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(u_color, v_uv - dir * 0.5).rgb +
+                               texture(u_color, v_uv + dir * 0.5).rgb);
+    float lb = luma(b);
+    frag = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+}
+)";
+
+}  // namespace
+
+PostPass::PostPass() : fxaa_("fxaa", kFullscreenVertex, kFxaaFragment) {
+    glGenVertexArrays(1, &vao_);
+}
+
+PostPass::~PostPass() {
+    release();
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void PostPass::release() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (color_) glDeleteTextures(1, &color_);
+    if (color_rb_) glDeleteRenderbuffers(1, &color_rb_);
+    if (depth_rb_) glDeleteRenderbuffers(1, &depth_rb_);
+    fbo_ = color_ = color_rb_ = depth_rb_ = 0;
+    built_ = AntiAliasing::None;
+    size_ = {0, 0};
+}
+
+void PostPass::ensure_targets(AntiAliasing mode, glm::ivec2 size) {
+    if (built_ == mode && size_ == size) return;
+    release();
+    built_ = mode;
+    size_ = size;
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glGenRenderbuffers(1, &depth_rb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_rb_);
+    if (mode == AntiAliasing::Msaa) {
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glGenRenderbuffers(1, &color_rb_);
+        glBindRenderbuffer(GL_RENDERBUFFER, color_rb_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb_);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glGenTextures(1, &color_);
+        glBindTexture(GL_TEXTURE_2D, color_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depth_rb_);
+}
+
+void PostPass::begin(AntiAliasing mode, glm::ivec2 size) {
+    mode_ = mode;
+    if (mode == AntiAliasing::None) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    ensure_targets(mode, size);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+
+void PostPass::end(glm::ivec4 region) {
+    if (mode_ == AntiAliasing::None) return;
+    const bool whole = region == glm::ivec4(0, 0, size_.x, size_.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size_.x, size_.y);
+    glDisable(GL_SCISSOR_TEST);
+    if (!whole) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (mode_ == AntiAliasing::Msaa) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBlitFramebuffer(region.x, region.y, region.x + region.z, region.y + region.w, region.x,
+                          region.y, region.x + region.z, region.y + region.w, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.x, region.y, region.z, region.w);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    fxaa_.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    set_uniform(fxaa_.uniform("u_color"), 0);
+    set_uniform(fxaa_.uniform("u_texel"), 1.0f / glm::vec2(size_));
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace ls::gfx

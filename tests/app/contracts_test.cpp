@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "contracts/contract_generator.h"
+#include "contracts/contract_prover.h"
+#include "game_setup.h"
+#include "options.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+namespace fs = std::filesystem;
+
+Options shipped_options() {
+    Options o;
+    o.data_dir = test::Harness::shipped_data();
+    o.prefs_path = ":memory:";
+    o.headless = true;
+    return o;
+}
+
+struct Contracts : ::testing::Test {
+    Options options = shipped_options();
+    ContractBlocks blocks = ContractBlocks::read(options.data_dir);
+    Contract make(uint64_t seed, int rank) {
+        return generate_contract(blocks, options.data_dir, {seed, rank});
+    }
+};
+
+/// The container called `name` among the level's children.
+Json& container(Json& level, const std::string& name) {
+    for (Json& c : level["children"])
+        if (c.value("name", "") == name) return c;
+    throw std::runtime_error("the level has no " + name);
+}
+
+TEST_F(Contracts, a_seed_and_rank_always_give_the_same_level_and_later_ranks_are_harder) {
+    for (uint64_t seed : {1ull, 42ull, 987654321ull}) {
+        Contract first = make(seed, 1), again = make(seed, 1), top = make(seed, 20);
+        EXPECT_EQ(first.level, again.level) << seed;
+        EXPECT_EQ(first.base, top.base) << "the rank changes the difficulty, not the kind";
+        EXPECT_GT(top.distance, first.distance) << seed;
+        EXPECT_GT(top.speed, first.speed) << seed;
+    }
+}
+
+TEST_F(Contracts, the_series_draws_every_kind_and_environment_of_the_blocks) {
+    std::set<std::string> kinds, environments;
+    for (int rank = 1; rank <= 200; ++rank) {
+        Contract c = make(series_seed(3, rank, 0), rank);
+        kinds.insert(c.kind.name);
+        environments.insert(c.environment.name);
+    }
+    EXPECT_EQ(kinds.size(), blocks.kinds.size());
+    EXPECT_EQ(environments.size(), blocks.environments.size());
+}
+
+TEST(ContractDaily, the_daily_seed_is_the_day_count_of_the_date) {
+    EXPECT_EQ(daily_seed(1970, 1, 1), 0u);
+    EXPECT_EQ(daily_seed(2000, 3, 1), 11017u);
+    EXPECT_EQ(daily_seed(2026, 12, 25) + 1, daily_seed(2026, 12, 26));
+    EXPECT_EQ(daily_seed(2024, 2, 29) + 1, daily_seed(2024, 3, 1));
+}
+
+TEST(ContractId, parses_seed_and_rank_and_refuses_anything_else) {
+    ContractId id;
+    ASSERT_TRUE(ContractId::parse("12", id));
+    EXPECT_EQ(id.seed, 12u);
+    EXPECT_EQ(id.rank, 1);
+    ASSERT_TRUE(ContractId::parse("7:30", id));
+    EXPECT_EQ(id.text(), "7:30");
+    for (const char* bad : {"", ":3", "7:", "7:0", "-1", "x", "7:3:1", "99999999999999999999"})
+        EXPECT_FALSE(ContractId::parse(bad, id)) << bad;
+}
+
+TEST_F(Contracts, a_contract_without_enemies_fails_the_level_rules_naming_the_enemies) {
+    Contract c = make(5, 1);
+    container(c.level, "Enemies")["children"] = Json::array();
+    auto world = make_world(options);
+    auto problems = check_contract(*world, c);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("/Enemies: enemies of level " + std::to_string(c.kind.slot)),
+              std::string::npos)
+        << problems[0];
+    EXPECT_NE(problems[0].find("none"), std::string::npos) << problems[0];
+    EXPECT_TRUE(check_contract(*world, make(5, 1)).empty()) << "the shipped level is back";
+}
+
+TEST_F(Contracts, a_staged_contract_plays_its_own_level_in_place_of_the_shipped_one) {
+    Contract c = make(11, 20);
+    auto world = make_world(options);
+    stage_contract(*world, c);
+    const Json& enemy = container(c.level, "Enemies")["children"][0];
+    std::string path = "/Modes/Mode" + std::to_string(c.environment.mode) + "/LevelsContainer/" +
+                       c.level["name"].get<std::string>() + "/Enemies/" +
+                       enemy["name"].get<std::string>();
+    SceneObject* placed = world->find(path);
+    ASSERT_NE(placed, nullptr) << path;
+    EXPECT_NEAR(placed->transform().local_position().x, enemy["position"][0].get<double>(), 1e-3);
+    EXPECT_NEAR(placed->transform().local_position().z, enemy["position"][2].get<double>(), 1e-3);
+    EXPECT_EQ(contract_mode(*world), c.environment.mode);
+}
+
+TEST_F(Contracts, proven_contracts_are_won_by_the_bot) {
+    for (int rank : {1, 10, 20}) {
+        Contract c = make(series_seed(1, rank, 0), rank);
+        Proof p = prove_contract(options, c, {});
+        EXPECT_TRUE(p.won) << c.describe() << ": " << p.reason;
+        EXPECT_GE(p.attempts, 1);
+    }
+}
+
+TEST_F(Contracts, a_contract_the_bot_cannot_win_is_not_proven_and_says_why) {
+    // A courier whose pick-up is where he starts escapes at once, whoever shoots.
+    Contract c = make(0, 1);
+    for (uint64_t seed = 1; c.kind.name != "courier"; ++seed) c = make(seed, 1);
+    Json& courier = container(c.level, "Enemies")["children"][0];
+    container(c.level, "Volumes")["children"][0]["position"] = courier["position"];
+    ProofConfig once;
+    once.max_retries = 0;
+    Proof p = prove_contract(options, c, once);
+    EXPECT_FALSE(p.won);
+    EXPECT_NE(p.reason.find("gave up"), std::string::npos) << p.reason;
+    EXPECT_EQ(p.cause, "failed") << "the bot names no rule it knows for the pick-up volume";
+    EXPECT_EQ(p.attempts, 1);
+}
+
+TEST(ContractBlocksFile, a_bad_value_is_refused_naming_the_file_and_the_field) {
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> change;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a speed range of one value", [](Json& j) { j["difficulty"]["speed"] = {1}; },
+         "contracts.json: difficulty: \"speed\" must be [first, top]"},
+        {"an environment with no levels", [](Json& j) { j["environments"][0]["name"] = "moon"; },
+         "contracts.json: environments[0]: \"name\": no level folder templates/levels/moon"},
+        {"a kind past the last level", [](Json& j) { j["kinds"][1]["slot"] = 10; },
+         "contracts.json: kinds[1]: \"slot\" must be a number from 0 to 9"},
+        {"no daily rank", [](Json& j) { j.erase("daily_rank"); },
+         "contracts.json: \"daily_rank\" is missing"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        fs::create_directories(dir.path + "/contracts");
+        for (const char* env : {"city", "desert", "beach"})
+            fs::create_directories(dir.path + "/templates/levels/" + env);
+        Json j =
+            Json::parse(std::ifstream(test::Harness::shipped_data() + "/contracts/contracts.json"));
+        c.change(j);
+        std::ofstream(dir.path + "/contracts/contracts.json") << j.dump();
+        try {
+            ContractBlocks::read(dir.path);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.what << ": " << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ls

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/codecs.h"
+#include "platform/reflection.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The README's example level, as printed.
+Json readme_level() {
+    std::string text = test::read_text(std::string(LONGSHOT_TEST_DATA_DIR) + "/../README.md");
+    size_t section = text.find("## Contracts and player-made levels");
+    size_t start = text.find("```json\n", section);
+    size_t end = text.find("```", start + 8);
+    if (section == std::string::npos || start == std::string::npos || end == std::string::npos)
+        throw std::runtime_error("the README has no example level");
+    return Json::parse(text.substr(start + 8, end - start - 8));
+}
+
+/// A data home with player levels in it, each the README's example, changed.
+struct PlayerLevels {
+    test::TempDir home;
+    std::string levels = home.path + "/longshot/levels";
+
+    /// Writes levels/<folder>/level.json from the README's example, changed by `change`.
+    std::string add(const std::string& folder, const std::function<void(Json&)>& change) {
+        Json level = readme_level();
+        change(level);
+        fs::create_directories(levels + "/" + folder);
+        std::string file = levels + "/" + folder + "/level.json";
+        std::ofstream(file) << level.dump(1);
+        return file;
+    }
+    /// Runs the game with this data home; returns its exit status and output.
+    int run(std::vector<std::string> args, std::string& out) {
+        std::string log = home.file("out.txt");
+        for (const char* own : {"--log", "--analytics"}) {
+            args.push_back(own);
+            args.push_back(home.file(own + 2));
+        }
+        int pid = test::start_binary(args, log, {"XDG_DATA_HOME=" + home.path});
+        int rc = test::wait_binary(pid, 120);
+        out = test::read_text(log);
+        return rc;
+    }
+};
+
+Json& guard_ai(Json& level) {
+    return level["children"][2]["children"][0]["override"]["EnemyAI"];
+}
+
+TEST(CustomLevels, a_level_with_one_broken_field_is_listed_with_its_file_path_and_field) {
+    PlayerLevels p;
+    std::string bad = p.add("broken", [](Json& l) { guard_ai(l)["walkSpeed"] = "fast"; });
+    p.add("fine", [](Json&) {});
+    const std::string message =
+        bad + ": Rooftop/Enemies/Enemy0: EnemyAI.walkSpeed: expected a number, got \"fast\"";
+
+    std::string out;
+    EXPECT_EQ(p.run({"--headless", "--frames", "1", "--prefs", ":memory:"}, out), 0) << out;
+    EXPECT_NE(out.find("custom level broken/level.json: faulty, not loaded:\n  " + message),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("custom level fine/level.json: ready (guard, city)"), std::string::npos)
+        << out;
+
+    EXPECT_EQ(p.run({"--check-level", bad}, out), 1);
+    EXPECT_NE(out.find(message), std::string::npos) << out;
+    EXPECT_EQ(p.run({"--level", bad, "--headless", "--frames", "1"}, out), 1)
+        << "a faulty level is never loaded";
+    EXPECT_NE(out.find(bad + " cannot be played"), std::string::npos) << out;
+}
+
+TEST(CustomLevels, the_level_file_must_name_an_environment_and_a_kind_the_game_has) {
+    PlayerLevels p;
+    std::string out;
+    std::string no_env = p.add("a", [](Json& l) { l.erase("environment"); });
+    EXPECT_EQ(p.run({"--check-level", no_env}, out), 1);
+    EXPECT_NE(
+        out.find(no_env + ": Rooftop: \"environment\" is missing (one of city, desert, beach)"),
+        std::string::npos)
+        << out;
+    std::string moon = p.add("b", [](Json& l) { l["kind"] = "hostage"; });
+    EXPECT_EQ(p.run({"--check-level", moon}, out), 1);
+    EXPECT_NE(out.find(moon + ": Rooftop: \"kind\": no kind \"hostage\""), std::string::npos)
+        << out;
+}
+
+TEST(CustomLevels, a_valid_level_plays_to_a_win_through_the_scenario_runner) {
+    PlayerLevels p;
+    std::string file = p.add("fine", [](Json&) {});
+    std::string out;
+    EXPECT_EQ(p.run({"--check-level", file}, out), 0) << out;
+    EXPECT_EQ(p.run({"--level", file, "--headless", "--script",
+                     std::string(LONGSHOT_APP_SCENARIOS) + "/custom_level_win.txt"},
+                    out),
+              0)
+        << out;
+    EXPECT_EQ(std::distance(fs::directory_iterator(p.levels + "/fine"), fs::directory_iterator()),
+              1)
+        << "the game writes nothing in the levels folder";
+}
+
+}  // namespace
+}  // namespace ls
