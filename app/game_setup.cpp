@@ -25,7 +25,6 @@
 #include "platform/scene_loader.h"
 #include "platform/tween/tween_system.h"
 #include "platform/world.h"
-#include "replay/replay.h"
 #include "replay/replay_watch.h"
 #include "script_runner.h"
 #include "services.h"
@@ -77,7 +76,6 @@ std::unique_ptr<World> make_world(const Options& o) {
     install_services(*world, o);
     install_actors_services(*world);
     install_control_services(*world);
-    install_replay_recorder(*world, o);
     return world;
 }
 

@@ -109,6 +109,8 @@ int run(const ls::Options& options) {
         with_store.replays_dir.clear();
     }
     auto world = ls::make_world(with_store);
+    // Only the player's own runs are recorded (not the worlds that check or prove levels).
+    ls::install_replay_recorder(*world, with_store);
     if (world->build_list().scenes.empty()) {
         std::cerr << "longshot: no scenes found in " << options.data_dir
                   << " (scenes/build.json is missing or lists none); point --data at the "

@@ -19,6 +19,7 @@
 #include "game_setup.h"
 #include "options.h"
 #include "platform/world.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void BM_HeadlessCampaign(benchmark::State& state) {
     int levels = 0;
     for (auto _ : state) {
         auto world = make_world(o);
+        install_replay_recorder(*world, o);
         if (!world->load_scene_now(0)) {
             state.SkipWithError("cannot load the first scene");
             return;

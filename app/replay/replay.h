@@ -1,7 +1,7 @@
 // Replays: every mission is recorded (its start, the input of each frame, what came of it) and
 // can be played back through the same frame loop, which gives the same mission.
 //
-//   install_replay_recorder(world, options);  // make_world does it when options.replays_dir is set
+//   install_replay_recorder(world, options);  // the executable does it for the player's runs
 //   int rc = run_replay(options);             // --replay FILE: 0 same mission, 1 not, 2 refused
 //
 // Recording appends to memory each frame and writes the file when the win or fail panel shows;

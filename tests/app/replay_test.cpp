@@ -62,6 +62,7 @@ struct RecordedMissions : ::testing::Test {
         for (const char* foreign : {"notes.txt", "mission-mine.lsreplay", "mission-1.lsreplay.bak"})
             dir->write(std::string("replays/") + foreign, "not the recorder's\n");
         auto world = make_world(game_options(replays()));
+        install_replay_recorder(*world, game_options(replays()));
         ASSERT_TRUE(world->load_scene_now(0));
         AutoplayConfig config;
         config.stop_after_levels = kMissions;
@@ -143,6 +144,7 @@ TEST(WatchReplay, TheWinAndFailPanelsPlayTheMissionJustRecorded) {
         SCOPED_TRACE(c.panel);
         test::TempDir dir;
         auto world = make_world(game_options(dir.file("replays")));
+        install_replay_recorder(*world, game_options(dir.file("replays")));
         PrefsStore& p = world->prefs();
         p.set_int(progress_keys::FirstPlay, 1);
         p.set_int(progress_keys::Tutorial, 1);
