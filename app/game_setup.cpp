@@ -25,6 +25,7 @@
 #include "platform/scene_loader.h"
 #include "platform/tween/tween_system.h"
 #include "platform/world.h"
+#include "replay/replay_watch.h"
 #include "script_runner.h"
 #include "services.h"
 #include "store/store_types.h"
@@ -51,6 +52,7 @@ void register_game_types() {
     register_cameras_types(r);
     register_fx_types(r);
     register_control_types(r);
+    register_replay_types(r);
 }
 
 std::unique_ptr<World> make_world(const Options& o) {

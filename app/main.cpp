@@ -1,6 +1,8 @@
 // longshot: plays in a window, or headless for tests, scenarios and the autoplay bot.
+#include <chrono>
 #include <csignal>
 #include <iostream>
+#include <thread>
 
 #include "autoplay/autoplay.h"
 #include "client/client.h"
@@ -14,6 +16,7 @@
 #include "platform/prefs_store.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "replay/replay.h"
 #include "script_runner.h"
 
 #ifndef LONGSHOT_APP_ID
@@ -65,12 +68,51 @@ int run_window(ls::World& world, const ls::Options& o) {
     return rc;
 }
 
+/// Frames the end of a replay stays in the viewer's window.
+constexpr int kReplayHoldFrames = 120;
+
+/// --replay: the recorded mission in a world of its own, headless or in the window.
+int play_replay(const ls::Options& o) {
+    if (o.headless) return ls::run_replay(o);
+    using Clock = std::chrono::steady_clock;
+    std::unique_ptr<ls::Client> client;
+    Clock::time_point due;
+    int rc = ls::run_replay(o, [&](ls::World& w) {
+        client = std::make_unique<ls::Client>(w, o);
+        due = Clock::now();
+        ls::ReplayWindow view;
+        // At the pace it was played, one recorded frame at a time.
+        view.step = [&](float dt) {
+            due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(dt));
+            std::this_thread::sleep_until(due);
+            return client->step_and_present();
+        };
+        // The end stays on screen for a moment before the viewer closes.
+        view.end = [&] {
+            for (int i = 0; i < kReplayHoldFrames; ++i) {
+                client->present();
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+        };
+        return view;
+    });
+    client.reset();
+    ls::gfx::stop_video();
+    return rc;
+}
+
 /// Builds the world and runs it; the world (its store and its log) is closed on return.
 int run(const ls::Options& options) {
+    if (!options.replay.empty()) return play_replay(options);
     ls::Options with_store = options;
-    if (!options.contract.empty() || !options.level_file.empty())
+    if (!options.contract.empty() || !options.level_file.empty()) {
         with_store.prefs_path = ":memory:";
+        // Their levels are not the shipped ones a replay rebuilds: they are not recorded.
+        with_store.replays_dir.clear();
+    }
     auto world = ls::make_world(with_store);
+    // Only the player's own runs are recorded (not the worlds that check or prove levels).
+    ls::install_replay_recorder(*world, with_store);
     if (world->build_list().scenes.empty()) {
         std::cerr << "longshot: no scenes found in " << options.data_dir
                   << " (scenes/build.json is missing or lists none); point --data at the "

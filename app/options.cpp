@@ -151,7 +151,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     app.footer(
         "Without --data, the data is looked for beside the executable (../share/longshot).\n"
         "Saved progress, the log and analytics go under $XDG_DATA_HOME and $XDG_STATE_HOME.");
-    std::string data, prefs, log, analytics, size;
+    std::string data, prefs, log, analytics, size, replays;
     long frames = -1;
     ContractId parsed_contract;
     int scene = -1;
@@ -232,6 +232,13 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     app.add_option("--analytics", analytics, "Analytics events file (JSON lines)")
         ->type_name("FILE")
         ->group(kPaths);
+    app.add_option("--replays", replays,
+                   "Folder of the recorded missions (default: replays/ beside --prefs)")
+        ->type_name("DIR")
+        ->group(kPaths);
+    app.add_option("--replay", o.replay, "Play a recorded mission back, then exit")
+        ->type_name("FILE")
+        ->group(kPlay);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -266,6 +273,10 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
     o.log_file = log.empty() ? state_home + "/longshot.log" : log;
     o.analytics_file = analytics.empty() ? state_home + "/analytics.jsonl" : analytics;
     o.user_settings_file = xdg_dir("XDG_CONFIG_HOME", ".config") + "/settings.json";
+    if (!replays.empty())
+        o.replays_dir = replays;
+    else if (o.prefs_path != ":memory:")
+        o.replays_dir = (fs::path(o.prefs_path).parent_path() / "replays").string();
     return std::nullopt;
 }
 

@@ -29,6 +29,11 @@ struct Options {
     std::string safe_area;  // "L,T,R,B" insets in pixels
     bool realtime = false;
     bool autoplay = false;
+    /// Where missions are recorded: --replays, else a "replays" folder beside the saved-progress
+    /// file; empty (none recorded) with --prefs :memory:.
+    std::string replays_dir;
+    /// --replay FILE: play this recorded mission back, then exit.
+    std::string replay;
     // Contracts
     std::string contract;       // --contract SEED[:RANK]: play that generated contract
     int contracts = 0;          // --contracts N: generate and prove N, then exit

@@ -3,17 +3,24 @@
 // the wall time to load the gameplay scene, with and without its first frame, where the level is
 // set up and its navigation mesh built (target: under 100 ms).
 //   build/bench/bench/bench_campaign
+// The campaign runs twice: as the tests and tools run it (an in-memory store, nothing recorded)
+// and recording every mission's replay into a folder, as the game does; their ratio is the cost
+// of recording.
 // (LONGSHOT_BENCH_DATA=folder measures another data folder.)
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 #include "autoplay/autoplay.h"
 #include "game_setup.h"
 #include "options.h"
 #include "platform/audio/audio_system.h"
 #include "platform/world.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -33,10 +40,16 @@ Options options() {
 
 void BM_HeadlessCampaign(benchmark::State& state) {
     AudioSystem::set_device_output(false);  // as `longshot --headless` plays
+    bool recording = state.range(0) != 0;
+    std::filesystem::path replays = std::filesystem::temp_directory_path() /
+                                    ("longshot-bench-replays-" + std::to_string(getpid()));
+    Options o = options();
+    if (recording) o.replays_dir = replays.string();
     double game = 0, wall = 0;
     int levels = 0;
     for (auto _ : state) {
-        auto world = make_world(options());
+        auto world = make_world(o);
+        install_replay_recorder(*world, o);
         if (!world->load_scene_now(0)) {
             state.SkipWithError("cannot load the first scene");
             return;
@@ -52,11 +65,19 @@ void BM_HeadlessCampaign(benchmark::State& state) {
             return;
         }
     }
+    std::error_code ec;
+    std::filesystem::remove_all(replays, ec);
     state.counters["levels"] = levels;
     state.counters["game_s"] = game / state.iterations();
     state.counters["game_s_per_wall_s"] = game / wall;
 }
-BENCHMARK(BM_HeadlessCampaign)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_HeadlessCampaign)
+    ->ArgName("recording")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 /// Loads the gameplay scene for level `level` (0-9) of mode `mode`, as Next does.
 void BM_LoadGameplayScene(benchmark::State& state) {

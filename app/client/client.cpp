@@ -165,7 +165,6 @@ int Client::run() {
         input_->update(float(steps * FramePacer::kStep));
         for (int i = 0; i < steps && !world_.device().quit_requested(); ++i) {
             update_device();
-            apply_control_requests();
             world_.step(float(FramePacer::kStep));
             input_->end_frame();
             ++done;
@@ -212,7 +211,6 @@ bool Client::step_and_present() {
     if (quit_requested()) return false;
     input_->update(float(FramePacer::kStep));
     update_device();
-    apply_control_requests();
     world_.step(float(FramePacer::kStep));
     input_->end_frame();
     update_effects(float(FramePacer::kStep));
@@ -328,45 +326,6 @@ void Client::update_device() {
 }
 
 // [SECTION] Controls and effects --------------------------------------------------------------
-
-namespace {
-
-/// One of the mission's shooting controls (`swipe`, `scope`, `shoot`...) of its level set-up,
-/// read through the type registry; null when the scene has none.
-SceneObject* mission_control(World& w, const char* name) {
-    Component* levels = w.find_component_by_name("Levels");
-    const FieldInfo* f = levels ? levels->type().field(name) : nullptr;
-    return f && f->object ? f->object(levels) : nullptr;
-}
-
-}  // namespace
-
-void Client::apply_control_requests() {
-    bool held = input_->scope_held();
-    int zoom = input_->zoom_steps();
-    bool fire = input_->fire_pressed();
-    bool edge = held != scope_was_held_;
-    scope_was_held_ = held;
-    if (!edge && zoom == 0 && !fire) return;
-    Scope* scope = world_.find_component<Scope>();
-    if (!scope) return;
-    // While the mission hides its scope control, the window cannot scope either.
-    SceneObject* scope_control = mission_control(world_, "scope");
-    bool may_scope = !scope_control || scope_control->active_in_hierarchy();
-    if (edge && (may_scope || !held)) scope->set_scoped(held);
-    if (zoom && (may_scope || scope->scoped())) scope->zoom(zoom);
-    if (!fire) return;
-    // The fire inputs press the scene's own fire control, so its rules (hidden after a hit,
-    // not interactable) hold for them too.
-    SceneObject* control =
-        scope->fire_control ? scope->fire_control.get() : mission_control(world_, "shoot");
-    UiSystem* ui = world_.system<UiSystem>();
-    Ref<Button> button = control ? control->get_component<Button>() : nullptr;
-    if (!ui || !button || !control->active_in_hierarchy() || !button->is_interactable()) return;
-    ui->queue([button] {
-        if (button && button->is_interactable()) button->click();
-    });
-}
 
 namespace {
 /// The rifle's kick tips the view up; the aim the rules use stays where it is.

@@ -83,8 +83,6 @@ class Client {
     bool client_key(SDL_Scancode k);
     void pause_mission();
     void update_device();
-    /// Scope, zoom and fire asked for by the window's inputs, applied before the frame's step.
-    void apply_control_requests();
     void update_effects(float dt);
     /// The graphics tier of the settings to the renderer and the view.
     void apply_graphics();
@@ -119,7 +117,6 @@ class Client {
     AdOverlay ads_;
     CueCaptions cues_;
     TargetMarks marks_;
-    bool scope_was_held_ = false;
     int vibrations_seen_ = 0;
     double shake_left_ = 0;
     glm::vec3 viewer_{0}, viewer_forward_{0, 0, 1};

@@ -1,5 +1,6 @@
 #include "controls/controls_adapter.h"
 
+#include "controls/control_requests.h"
 #include "controls/scope.h"
 #include "controls/swipe_aim.h"
 #include "platform/reflection.h"
@@ -57,6 +58,7 @@ void ControlsAdapter::scene_loaded() {
 
 void install_control_services(World& world) {
     world.add_system(std::make_unique<ControlsAdapter>(world));
+    world.add_system(std::make_unique<ControlRequests>(world));
 }
 
 }  // namespace ls

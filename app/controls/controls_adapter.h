@@ -24,7 +24,8 @@ class ControlsAdapter : public EngineSystem {
     World& world_;
 };
 
-/// Adds the adapter to a world (make_world does it for every run).
+/// Adds the adapter and the window's control requests to a world (make_world does it for every
+/// run).
 void install_control_services(World& world);
 
 }  // namespace ls

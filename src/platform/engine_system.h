@@ -24,6 +24,9 @@ class EngineSystem {
     virtual void scene_loaded() {}
     /// Before the current scene's objects are torn down by a load.
     virtual void scene_unloading() {}
+    /// After the old scene is gone, before the creation hooks of the scene at `build_index` (-1:
+    /// a scene outside the build list).
+    virtual void scene_creating(int /*build_index*/) {}
 };
 
 }  // namespace ls

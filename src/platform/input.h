@@ -12,59 +12,84 @@ enum class InputKind { KeyboardMouse, Controller };
 /// Menu keys: arrows or d-pad, and Enter or A to press the focused widget.
 enum class NavKey { Up, Down, Left, Right, Press, Count };
 
+/// Everything Input holds for one frame, as one trivially copyable value: replays record and
+/// restore it whole, so a control added here is recorded with no other change.
+struct InputState {
+    bool back_held = false, back_pressed = false, back_released = false;
+    bool c_held = false, c_pressed = false;
+    glm::vec2 pointer{0};
+    bool buttons[3] = {false, false, false};
+    bool pressed[3] = {false, false, false};
+    bool released[3] = {false, false, false};
+    glm::vec2 aim_delta{0};
+    int wheel = 0;
+    /// The window's scope control (key, trigger or secondary button) is held.
+    bool scope_held = false;
+    /// The window's fire control (key, trigger, or primary button while scoped) went down.
+    bool fire_pressed = false;
+    /// The hold-breath control is held.
+    bool hold_breath = false;
+    /// Menu keys that went down this frame, by NavKey.
+    bool nav[int(NavKey::Count)] = {};
+    /// The device used last.
+    InputKind last_kind = InputKind::KeyboardMouse;
+};
+
 class Input {
   public:
     // -- What the game reads -----------------------------------------------------------------
     /// The back key is held down.
-    bool back_held() const { return back_held_; }
+    bool back_held() const { return s_.back_held; }
     /// The back key went down in this frame.
-    bool back_pressed() const { return back_pressed_; }
+    bool back_pressed() const { return s_.back_pressed; }
     /// The back key was released in this frame.
-    bool back_released() const { return back_released_; }
+    bool back_released() const { return s_.back_released; }
     /// The camera key C went down in this frame.
-    bool key_c_pressed() const { return c_pressed_; }
+    bool key_c_pressed() const { return s_.c_pressed; }
     /// Pointer position in screen pixels (origin top-left).
-    glm::vec2 pointer() const { return pointer_; }
+    glm::vec2 pointer() const { return s_.pointer; }
     /// Pointer button `b` (0 primary, 1 secondary) is held.
-    bool pointer_held(int b = 0) const { return b >= 0 && b < 3 && buttons_[b]; }
-    bool pointer_pressed(int b = 0) const { return b >= 0 && b < 3 && pressed_[b]; }
-    bool pointer_released(int b = 0) const { return b >= 0 && b < 3 && released_[b]; }
+    bool pointer_held(int b = 0) const { return b >= 0 && b < 3 && s_.buttons[b]; }
+    bool pointer_pressed(int b = 0) const { return b >= 0 && b < 3 && s_.pressed[b]; }
+    bool pointer_released(int b = 0) const { return b >= 0 && b < 3 && s_.released[b]; }
     /// Aim movement this frame, in degrees (x: yaw right, y: pitch up).
-    glm::vec2 aim_delta() const { return aim_delta_; }
+    glm::vec2 aim_delta() const { return s_.aim_delta; }
     /// Wheel steps this frame (positive: away from the user).
-    int wheel() const { return wheel_; }
+    int wheel() const { return s_.wheel; }
+    /// The window's scope control is held (the controls adapter scopes on its edges).
+    bool scope_held() const { return s_.scope_held; }
+    /// The window's fire control went down in this frame.
+    bool fire_pressed() const { return s_.fire_pressed; }
     /// The hold-breath control is held (it steadies the scope for a while).
-    bool hold_breath() const { return hold_breath_; }
+    bool hold_breath() const { return s_.hold_breath; }
     /// The device used last (kept across frames; keyboard and mouse until a controller acts).
-    InputKind last_kind() const { return last_kind_; }
+    InputKind last_kind() const { return s_.last_kind; }
     /// Menu key `k` went down in this frame.
-    bool nav_pressed(NavKey k) const { return nav_[int(k)]; }
+    bool nav_pressed(NavKey k) const { return s_.nav[int(k)]; }
 
     // -- What the feeders call ---------------------------------------------------------------
     void set_back(bool down);
     void set_key_c(bool down);
-    void set_pointer(glm::vec2 p) { pointer_ = p; }
+    void set_pointer(glm::vec2 p) { s_.pointer = p; }
     void set_pointer_button(int b, bool down);
-    void add_aim(glm::vec2 d) { aim_delta_ += d; }
-    void add_wheel(int steps) { wheel_ += steps; }
-    void set_hold_breath(bool down) { hold_breath_ = down; }
-    void set_last_kind(InputKind k) { last_kind_ = k; }
-    void press_nav(NavKey k) { nav_[int(k)] = true; }
+    void add_aim(glm::vec2 d) { s_.aim_delta += d; }
+    void add_wheel(int steps) { s_.wheel += steps; }
+    void set_scope_held(bool down) { s_.scope_held = down; }
+    void press_fire() { s_.fire_pressed = true; }
+    void set_hold_breath(bool down) { s_.hold_breath = down; }
+    void set_last_kind(InputKind k) { s_.last_kind = k; }
+    void press_nav(NavKey k) { s_.nav[int(k)] = true; }
     /// Clears the per-frame edges and deltas; the world calls it at the end of each frame.
     void end_frame();
 
+    // -- What replays use --------------------------------------------------------------------
+    /// The whole state as the frame will read it.
+    const InputState& state() const { return s_; }
+    /// Replaces the whole state (a replay feeding its recorded frame).
+    void set_state(const InputState& s) { s_ = s; }
+
   private:
-    bool back_held_ = false, back_pressed_ = false, back_released_ = false;
-    bool c_held_ = false, c_pressed_ = false;
-    glm::vec2 pointer_{0};
-    bool buttons_[3] = {false, false, false};
-    bool pressed_[3] = {false, false, false};
-    bool released_[3] = {false, false, false};
-    glm::vec2 aim_delta_{0};
-    int wheel_ = 0;
-    bool hold_breath_ = false;
-    InputKind last_kind_ = InputKind::KeyboardMouse;
-    bool nav_[int(NavKey::Count)] = {};
+    InputState s_;
 };
 
 }  // namespace ls

@@ -394,6 +394,18 @@ bool PrefsStore::has_key(std::string_view key) const {
     return read(key).has_value();
 }
 
+std::vector<std::string> PrefsStore::keys() const {
+    std::set<std::string> all;
+    for (const auto& [key, value] : pending_) all.insert(key);
+    sqlite3_stmt* st = nullptr;
+    if (db_ && sqlite3_prepare_v2(db_, "SELECT key FROM prefs", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (const unsigned char* k = sqlite3_column_text(st, 0))
+                all.insert(reinterpret_cast<const char*>(k));
+    sqlite3_finalize(st);
+    return {all.begin(), all.end()};
+}
+
 // [SECTION] Writes kept until the file takes them ---------------------------------------------
 
 void PrefsStore::set_int(std::string_view key, int value) {

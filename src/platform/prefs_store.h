@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -69,6 +70,8 @@ class PrefsStore {
     std::optional<float> get_float(std::string_view key) const;
     /// "int" or "float", or nullopt when absent.
     std::optional<std::string> type_of(std::string_view key) const;
+    /// Every key stored (in the file or kept in memory), sorted; for tools and replays.
+    std::vector<std::string> keys() const;
     /// The path given at construction.
     const std::string& path() const { return path_; }
 

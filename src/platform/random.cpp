@@ -1,6 +1,7 @@
 #include "platform/random.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace ls {
 
@@ -16,6 +17,23 @@ float Random::range(float lo, float hi) {
     std::uniform_real_distribution<float> d(lo, std::nextafter(hi, HUGE_VALF));
     float v = d(engine_);
     return v > hi ? hi : v;
+}
+
+std::string Random::state() const {
+    std::ostringstream out;
+    out << engine_;
+    return out.str();
+}
+
+bool Random::restore(const std::string& text) {
+    std::istringstream in(text);
+    std::mt19937_64 e;
+    in >> e;
+    if (in.fail()) return false;
+    in >> std::ws;
+    if (!in.eof()) return false;
+    engine_ = e;
+    return true;
 }
 
 }  // namespace ls

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace ls {
 
@@ -10,6 +11,10 @@ class Random {
   public:
     explicit Random(uint64_t seed = 1) : engine_(seed) {}
     void reseed(uint64_t seed) { engine_.seed(seed); }
+    /// The generator's whole state as text (what a replay stores at a mission's start).
+    std::string state() const;
+    /// Restores a state() text; false (and the state unchanged) when it is not one.
+    bool restore(const std::string& text);
 
     /// Uniform int in [lo, hi): the upper end is excluded; returns lo when hi <= lo.
     int range(int lo, int hi);

@@ -28,6 +28,10 @@ class Time {
 
     /// Advances the clocks by one frame of `dt` real seconds. Called by the world only.
     void advance(float dt);
+    /// Sets the clocks and the scale as they were at another moment (a replay's start).
+    void restore(double time, double real_time, long frames, float scale) {
+        time_ = time, real_time_ = real_time, frames_ = frames, set_scale(scale);
+    }
 
   private:
     float scale_ = 1.0f;

@@ -65,6 +65,7 @@ TypeRegistry& World::types() {
 // invalidate the walk.
 void World::step(float dt) {
     make_current();
+    if (input_feed) input_feed(input_);
     time_.advance(dt);
     scheduler_.set_now(time_.time(), time_.real_time());
 
@@ -441,6 +442,7 @@ bool World::switch_to(std::vector<std::unique_ptr<SceneObject>> roots, int index
     // its own creation hooks does not hear of the load that made it.
     std::vector<SceneObject*> kept_roots;
     for (auto& r : kept_roots_) kept_roots.push_back(r.get());
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->scene_creating(index);
     attach_roots(std::move(roots));
     // Kept objects hear of the new scene after its creation hooks.
     std::vector<Component*> kept;

@@ -94,6 +94,9 @@ class World {
         if (!registries_[slot]) registries_[slot] = std::make_unique<Registry<T>>();
         return static_cast<Registry<T>&>(*registries_[slot]);
     }
+    /// Called first in every frame, before anything reads the input: a replay feeds its recorded
+    /// frame here. None: the input stays as the feeders left it.
+    std::function<void(Input&)> input_feed;
     /// Queues `fn` for the start of the next frame (how SDK events reach the main loop).
     void post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
 
@@ -164,6 +167,11 @@ class World {
     /// Whether `name` is the current scene's primary name or one of its aliases.
     bool scene_is(const std::string& name) const;
     bool load_pending() const { return pending_load_.has_value(); }
+
+    /// Scaled time not yet taken by fixed physics steps (a replay restores it with the clocks).
+    /// [seconds, 0 to one fixed step]
+    double physics_backlog() const { return physics_accumulator_; }
+    void set_physics_backlog(double s) { physics_accumulator_ = s; }
 
     /// Component-type dispatch lists are rebuilt when the hierarchy changes.
     void hierarchy_changed() {

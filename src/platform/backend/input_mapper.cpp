@@ -162,7 +162,7 @@ ClientAction InputMapper::handle(const SDL_Event& e) {
             if (b == 0) {
                 bool on_widget = over_widget && over_widget(p);
                 // Scoped, the left button fires; unscoped, a drag off the widgets aims.
-                if (down && !on_widget && scoped && scoped()) fire_pressed_ = true;
+                if (down && !on_widget && scoped && scoped()) fire();
                 dragging_ = down && !on_widget;
             }
             break;
@@ -201,10 +201,11 @@ ClientAction InputMapper::handle(const SDL_Event& e) {
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
                     trigger_left_ = float(e.caxis.value) / 32767.0f;
                     scope_trigger_ = trigger_left_ > 0.5f;
+                    feed_scope();
                     break;
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
                     float t = float(e.caxis.value) / 32767.0f;
-                    if (t > 0.5f && trigger_right_ <= 0.5f) fire_pressed_ = true;
+                    if (t > 0.5f && trigger_right_ <= 0.5f) fire();
                     trigger_right_ = t;
                     break;
                 }
@@ -258,10 +259,11 @@ void InputMapper::key(SDL_Scancode k, bool down, bool repeat, ClientAction& out)
             input_.set_key_c(down);
             break;
         case Action::Fire:
-            if (down) fire_pressed_ = true;
+            if (down) fire();
             break;
         case Action::Scope:
             scope_key_ = down;
+            feed_scope();
             break;
         case Action::ZoomIn:
             if (down) ++zoom_, input_.add_wheel(1);
@@ -321,10 +323,11 @@ void InputMapper::controller_button(int button, bool down) {
             input_.set_key_c(down);
             break;
         case Action::Fire:
-            if (down) fire_pressed_ = true;
+            if (down) fire();
             break;
         case Action::Scope:
             scope_trigger_ = down || trigger_left_ > 0.5f;
+            feed_scope();
             break;
         case Action::ZoomIn:
             if (down) ++zoom_, input_.add_wheel(1);
@@ -360,8 +363,18 @@ void InputMapper::release_all() {
     input_.set_hold_breath(false);
     for (int b = 0; b < 3; ++b) input_.set_pointer_button(b, false);
     dragging_ = scope_key_ = scope_trigger_ = false;
+    feed_scope();
     left_stick_ = right_stick_ = glm::vec2(0);
     trigger_left_ = trigger_right_ = 0;
+}
+
+void InputMapper::fire() {
+    fire_pressed_ = true;
+    input_.press_fire();
+}
+
+void InputMapper::feed_scope() {
+    input_.set_scope_held(scope_key_ || scope_trigger_);
 }
 
 void InputMapper::end_frame() {

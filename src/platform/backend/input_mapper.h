@@ -120,6 +120,10 @@ class InputMapper {
     void open_controller(int device_index);
     void close_controller(SDL_JoystickID id);
     float current_sensitivity() const;
+    /// A fire request, for the client and into the game's Input.
+    void fire();
+    /// The scope key and trigger into the game's Input.
+    void feed_scope();
 
     Input& input_;
     bool dragging_ = false;
