@@ -268,14 +268,19 @@ TEST_F(Sounds, TheStoredLevelsAreReadBackOntoTheSlidersAndTheMixer) {
         ASSERT_TRUE(mixer->get_float("Music", db));
         EXPECT_FLOAT_EQ(db, c.music_db);
         Slider& music = run.get<Slider>("/Sounds/Settings/MusicLevel");
-        if (c.stored && std::isfinite(*c.stored)) EXPECT_FLOAT_EQ(music.value, c.music_db);
+        if (c.stored && std::isfinite(*c.stored)) {
+            EXPECT_FLOAT_EQ(music.value, c.music_db);
+        }
         float sound_db = 1;
         ASSERT_TRUE(mixer->get_float("BG_Sound", sound_db));
         float sound_slider = run.get<Slider>("/Sounds/Settings/SoundsLevel").value;
-        if (c.stored && std::isfinite(*c.stored)) EXPECT_FLOAT_EQ(sound_db, sound_slider);
+        if (c.stored && std::isfinite(*c.stored)) {
+            EXPECT_FLOAT_EQ(sound_db, sound_slider);
+        }
         // Reading back writes nothing: the stored value stays as it was.
-        if (c.stored && std::isfinite(*c.stored))
+        if (c.stored && std::isfinite(*c.stored)) {
             EXPECT_FLOAT_EQ(*run.world().prefs().get_float("G_Music"), *c.stored);
+        }
     }
 }
 
