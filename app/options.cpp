@@ -142,6 +142,15 @@ int usage_error(const std::string& message) {
 
 }  // namespace
 
+Options quiet_options(const Options& o) {
+    Options quiet = o;
+    quiet.prefs_path = ":memory:";
+    quiet.log_file.clear();
+    quiet.analytics_file.clear();
+    quiet.log_stderr = false;
+    return quiet;
+}
+
 std::optional<int> parse_options(int argc, char** argv, Options& o) {
     CLI::App app{
         "Longshot, a scoped-rifle mission game, plays in a window; --headless runs the same game "

@@ -43,6 +43,10 @@ struct Options {
     std::string level_file;   // --level FILE: play that level file
 };
 
+/// `o` for a world of the game's own that leaves no trace: an in-memory store, no log or
+/// analytics file, nothing on stderr.
+Options quiet_options(const Options& o);
+
 /// Parses argv. Returns an exit code when the program should stop now (0 after --help or
 /// --version, 2 after a bad option, with the usage printed), or nullopt to go on.
 std::optional<int> parse_options(int argc, char** argv, Options& out);

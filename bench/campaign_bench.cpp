@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "autoplay/autoplay.h"
+#include "bench_options.h"
 #include "game_setup.h"
 #include "options.h"
 #include "platform/audio/audio_system.h"
@@ -30,12 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kGameplayScene = 5;
 
 Options options() {
-    Options o;
-    const char* data = std::getenv("LONGSHOT_BENCH_DATA");
-    o.data_dir = data && *data ? data : default_data_dir(nullptr);
-    o.prefs_path = ":memory:";
-    o.headless = true;
-    return o;
+    return bench::world_options();
 }
 
 void BM_HeadlessCampaign(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_options.h"
 #include "client/client.h"
 #include "client/player_settings.h"
 #include "controls/scope.h"
@@ -38,10 +39,7 @@ constexpr const char* kModes[] = {"City", "Desert", "Beach"};
 constexpr const char* kGraphicsKey = "Player.Graphics";
 
 Options options(int scene) {
-    Options o;
-    const char* data = std::getenv("LONGSHOT_BENCH_DATA");  // another data folder to measure
-    o.data_dir = data && *data ? data : default_data_dir(nullptr);
-    o.prefs_path = ":memory:";
+    Options o = bench::world_options(false);
     o.width = 1280;
     o.height = 720;
     o.start_scene = scene;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "bench_options.h"
 #include "contracts/contract_prover.h"
 #include "game_setup.h"
 #include "options.h"
@@ -19,12 +20,7 @@ using namespace ls;
 using Clock = std::chrono::steady_clock;
 
 Options options() {
-    Options o;
-    const char* data = std::getenv("LONGSHOT_BENCH_DATA");
-    o.data_dir = data && *data ? data : default_data_dir(nullptr);
-    o.prefs_path = ":memory:";
-    o.headless = true;
-    return o;
+    return bench::world_options();
 }
 
 double seconds_since(Clock::time_point t) {

@@ -28,11 +28,7 @@ std::string gameplay_file(World& world, const std::string& data_dir) {
 }
 
 Options proving_options(const Options& o) {
-    Options quiet = o;
-    quiet.prefs_path = ":memory:";
-    quiet.log_file.clear();
-    quiet.analytics_file.clear();
-    quiet.log_stderr = false;
+    Options quiet = quiet_options(o);
     quiet.headless = true;
     return quiet;
 }

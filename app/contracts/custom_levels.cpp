@@ -119,15 +119,6 @@ std::vector<CustomLevel> find_custom_levels(World& world, const ContractBlocks& 
 
 namespace {
 
-Options checking_options(const Options& o) {
-    Options quiet = o;
-    quiet.prefs_path = ":memory:";
-    quiet.log_file.clear();
-    quiet.analytics_file.clear();
-    quiet.log_stderr = false;
-    return quiet;
-}
-
 void print_problems(const CustomLevel& l) {
     for (const std::string& p : l.problems) std::cerr << "  " << p << "\n";
 }
@@ -135,7 +126,7 @@ void print_problems(const CustomLevel& l) {
 }  // namespace
 
 int check_level(const Options& options) {
-    auto world = make_world(checking_options(options));
+    auto world = make_world(quiet_options(options));
     ContractBlocks blocks = ContractBlocks::read(options.data_dir);
     CustomLevel l = read_custom_level(*world, blocks, options.check_level);
     if (!l.ready()) {
@@ -152,7 +143,7 @@ void list_custom_levels(const Options& options) {
     const std::string dir = custom_levels_dir();
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
-    auto checker = make_world(checking_options(options));
+    auto checker = make_world(quiet_options(options));
     ContractBlocks blocks = ContractBlocks::read(options.data_dir);
     for (const CustomLevel& l : find_custom_levels(*checker, blocks, dir)) {
         if (l.ready()) {
