@@ -3,6 +3,7 @@
 #include "controls/ammo_counter.h"
 #include "controls/caption.h"
 #include "controls/input_hint.h"
+#include "controls/level_briefing.h"
 #include "controls/scope.h"
 #include "controls/swipe_aim.h"
 #include "platform/reflection.h"
@@ -10,7 +11,7 @@
 namespace ls {
 
 void register_control_types(TypeRegistry& r) {
-    r.add_all<Scope, SwipeAim, Caption, AmmoCounter, InputHint>();
+    r.add_all<Scope, SwipeAim, Caption, AmmoCounter, InputHint, LevelBriefing>();
 }
 
 }  // namespace ls

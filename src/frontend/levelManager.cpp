@@ -62,6 +62,14 @@ void levelManager::on_start() {
 }
 
 void levelManager::on_frame() {
+    if (!input().back_held()) back_taken_ = false;
+    if (back_taken_) return;
+    if (Briefing && Briefing->active_self()) {
+        if (!input().back_pressed()) return;
+        Briefing->set_active(false);
+        back_taken_ = true;
+        return;
+    }
     if (input().back_held()) BackSceneBtn();
 }
 
@@ -110,6 +118,7 @@ void levelManager::reflect(TypeBuilder<levelManager>& t) {
         .field("NextBtn", &L::NextBtn)
         .field("Panel", &L::Panel)
         .field("CashPopUp", &L::CashPopUp)
+        .field("Briefing", &L::Briefing)
         .handler("levelSetting", &L::levelSetting)
         .handler("NextSceneBtn", &L::NextSceneBtn)
         .handler("BackSceneBtn", &L::BackSceneBtn)

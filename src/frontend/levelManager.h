@@ -1,5 +1,5 @@
 // The level selection: shows the picked mode's level buttons, opens those unlocked in that mode
-// and starts the picked level through the loading sequence.
+// and starts the picked level from its briefing through the loading sequence.
 #pragma once
 
 #include <vector>
@@ -34,6 +34,8 @@ class levelManager : public Component {
     Ref<Button> NextBtn;
     Ref<SceneObject> Panel;
     Ref<SceneObject> CashPopUp;
+    /// The picked level's briefing (with the Play button); the back key closes it first.
+    Ref<SceneObject> Briefing;
 
     void on_start() override;
     void on_frame() override;
@@ -50,6 +52,9 @@ class levelManager : public Component {
   private:
     void choose_container();
     void unlock(int mode);
+
+    /// The back press that closed the briefing, until it is let go.
+    bool back_taken_ = false;
 };
 
 /// Time the Next button's loading sequence waits after the interstitial request. [seconds]

@@ -124,7 +124,7 @@ expect-active /Canvas/SafeArea/Panel/Levels/Mode2/Level3/Lock yes
 click /Canvas/SafeArea/Panel/Levels/Mode2/Level2
 expect-pref Level_Number 2
 expect-active /Canvas/SafeArea/Panel/Levels/Mode2/Level2/Marker yes
-click /Canvas/SafeArea/Panel/Next
+click /Canvas/SafeArea/Briefing/Play
 expect-active /Loading/Overlay yes
 seconds 3.9
 expect-scene 02-selection
