@@ -3,6 +3,10 @@
 //   { "type": "InputHint", "fields": { "keyboardMouse": "Click and drag to aim",
 //     "controller": "Move the right stick to aim" } }
 // It writes to the Text on its own object when the device changes (and once at start).
+// On a button's label it can instead draw the prompt's glyph at the label's left: a key cap for
+// the keyboard, a face button (A green, B red, X blue, Y yellow) for a controller; the label's
+// own text stays as it is.
+//   { "type": "InputHint", "fields": { "key": "Esc", "pad": "B" } }
 #pragma once
 
 #include <optional>
@@ -10,6 +14,7 @@
 
 #include "platform/component.h"
 #include "platform/input.h"
+#include "platform/ref.h"
 
 namespace ls {
 
@@ -20,6 +25,9 @@ class InputHint : public Component {
   public:
     std::string keyboardMouse;
     std::string controller;
+    /// The key cap's text and the controller's face button ("A", "B", "X" or "Y") of a glyph.
+    std::string key;
+    std::string pad;
 
     /// The text for `kind`.
     const std::string& text_for(InputKind kind) const;
@@ -28,7 +36,9 @@ class InputHint : public Component {
     static void reflect(TypeBuilder<InputHint>& t);
 
   private:
+    void show_glyph(InputKind kind);
     std::optional<InputKind> shown_;
+    Ref<SceneObject> glyph_;
 };
 
 }  // namespace ls

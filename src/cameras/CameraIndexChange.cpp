@@ -2,13 +2,17 @@
 
 #include "platform/log.h"
 #include "platform/reflection.h"
+#include "platform/ui_text.h"
 #include "platform/world.h"
 
 namespace ls {
 
 void CameraIndexChange::reflect(TypeBuilder<CameraIndexChange>& t) {
     t.field("cameras", &CameraIndexChange::cameras)
-        .handler("changeCamera", &CameraIndexChange::changeCamera);
+        .field("label", &CameraIndexChange::label)
+        .field("viewNames", &CameraIndexChange::viewNames)
+        .handler("changeCamera", &CameraIndexChange::changeCamera)
+        .handler("ToFirst", &CameraIndexChange::ToFirst);
 }
 
 void CameraIndexChange::SetCameraActive(int index, bool active) {
@@ -27,6 +31,13 @@ void CameraIndexChange::on_start() {
     if (cameras.empty()) return;
     SetCameraActive(0, true);
     LogEnabled(0);
+    ShowName();
+}
+
+void CameraIndexChange::ShowName() {
+    if (!label) return;
+    size_t i = static_cast<size_t>(currentCameraIndex);
+    label->text = i < viewNames.size() ? viewNames[i] : std::string();
 }
 
 void CameraIndexChange::on_frame() {
@@ -42,6 +53,15 @@ void CameraIndexChange::changeCamera() {
     if (currentCameraIndex >= static_cast<int>(cameras.size())) currentCameraIndex = 0;
     SetCameraActive(currentCameraIndex, true);
     LogEnabled(currentCameraIndex);
+    ShowName();
+}
+
+void CameraIndexChange::ToFirst() {
+    if (currentCameraIndex == 0 || cameras.empty()) return;
+    SetCameraActive(currentCameraIndex, false);
+    currentCameraIndex = 0;
+    SetCameraActive(0, true);
+    ShowName();
 }
 
 }  // namespace ls

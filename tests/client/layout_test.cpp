@@ -99,6 +99,7 @@ TEST(Layout, NoPressableWidgetLiesUnderAnotherOrUnderTheBanner) {
         {3, {}},
         {3, {"/CharacterStore/Hud/Next", "/CharacterStore/Hud/Buy"}},
         {4, {}},
+        {4, {"/Canvas/SafeArea/Panel/Levels/Mode1/Level1"}},
         {5, {}},
         {5, {"/Canvas/HUD/Pause"}},
     };
