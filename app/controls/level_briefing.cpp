@@ -14,6 +14,7 @@
 #include "platform/rect_transform.h"
 #include "platform/reflection.h"
 #include "platform/scene_loader.h"
+#include "platform/translation.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "platform/world.h"
@@ -155,18 +156,19 @@ void LevelBriefing::Hide() {
 }
 
 void LevelBriefing::fill(const BriefingFacts& facts, int levelNum) {
-    if (title) title->text = fmt::format("LEVEL {}", levelNum);
+    if (title) title->text = fmt::format(N_("LEVEL {}"), levelNum);
     if (objective) objective->text = facts.objective;
     if (bullets)
         bullets->text = facts.bullets == 1 ? fmt::format("{} BULLET", facts.bullets)
                                            : fmt::format("{} BULLETS", facts.bullets);
     if (timeLimit)
-        timeLimit->text =
-            facts.timed ? "TIME LIMIT " + clock_minutes(facts.seconds) : "NO TIME LIMIT";
+        timeLimit->text = facts.timed
+                              ? fmt::format(N_("TIME LIMIT {}"), clock_minutes(facts.seconds))
+                              : N_("NO TIME LIMIT");
     if (distance)
-        distance->text = facts.targets.empty()
-                             ? ""
-                             : fmt::format("TARGET AT {} M", std::lround(facts.nearest_target()));
+        distance->text = facts.targets.empty() ? ""
+                                               : fmt::format(N_("TARGET AT {} M"),
+                                                             std::lround(facts.nearest_target()));
     draw_map(facts);
 }
 

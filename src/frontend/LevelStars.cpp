@@ -6,6 +6,7 @@
 #include "platform/prefs_store.h"
 #include "platform/reflection.h"
 #include "platform/scene_object.h"
+#include "platform/translation.h"
 #include "platform/ui_text.h"
 #include "platform/world.h"
 
@@ -30,7 +31,7 @@ void LevelStars::on_enable() {
     int stars = prefs().get_int(progress_keys::stars_key(mode, level));
     // A locked level shows LOCKED in the same strip; the first level is always open.
     bool open = level == 0 || prefs().get_int(progress_keys::levels_key(mode, level)) == 1;
-    text->text = stars > 0 && open ? fmt::format("STARS {} / 3", stars) : "";
+    text->text = stars > 0 && open ? fmt::format(N_("STARS {} / {}"), stars, 3) : "";
 }
 
 void LevelStars::reflect(TypeBuilder<LevelStars>&) {}

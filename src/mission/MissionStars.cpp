@@ -13,6 +13,7 @@
 #include "platform/codecs.h"
 #include "platform/prefs_store.h"
 #include "platform/reflection.h"
+#include "platform/translation.h"
 #include "platform/ui_text.h"
 #include "platform/world.h"
 
@@ -44,12 +45,13 @@ int MissionStars::stars_for(const Budget& b, float seconds, int shots, bool ever
 }
 
 std::string MissionStars::stars_label(int stars) {
-    return fmt::format("STARS {} / 3", stars);
+    return fmt::format(N_("STARS {} / {}"), stars, 3);
 }
 
 std::string MissionStars::time_label(float seconds) {
     int tenths = int(std::lround(seconds * 10));
-    return fmt::format("BEST {}:{:02}.{}", tenths / 600, tenths / 10 % 60, tenths % 10);
+    return fmt::format(N_("BEST {}"),
+                       fmt::format("{}:{:02}.{}", tenths / 600, tenths / 10 % 60, tenths % 10));
 }
 
 void MissionStars::score() {

@@ -196,6 +196,33 @@ TEST(InputHints, HelpTextsFollowTheDeviceUsedLast) {
     EXPECT_EQ(text.text, "Click and drag to aim");
 }
 
+TEST(InputHints, ButtonGlyphsFollowTheDeviceAndLeaveTheLabelAsItIs) {
+    test::Harness h;
+    h.load(R"({ "name": "glyphs", "objects": [ { "name": "Play", "components": [
+        { "type": "AnchoredRect" }, { "type": "InputHint", "fields": { "key": "Enter", "pad": "A" } } ],
+        "children": [ { "name": "Label", "components": [ { "type": "Text", "fields": { "text": "PLAY" } } ] } ] },
+      { "name": "Back", "components": [
+        { "type": "AnchoredRect" }, { "type": "InputHint", "fields": { "pad": "B" } } ] } ]})");
+    struct Case {
+        InputKind kind;
+        const char* play;
+        const char* back;  // "" when the glyph is hidden
+    };
+    for (const Case& c :
+         {Case{InputKind::KeyboardMouse, "Enter", ""}, Case{InputKind::Controller, "A", "B"},
+          Case{InputKind::KeyboardMouse, "Enter", ""}}) {
+        h.world().input().set_last_kind(c.kind);
+        h.step();
+        for (auto [button, want] : {std::pair{"/Play", c.play}, {"/Back", c.back}}) {
+            SceneObject& glyph = h.at(std::string(button) + "/Glyph");
+            std::string shown =
+                glyph.active_self() ? h.get<Text>(std::string(button) + "/Glyph/Letter").text : "";
+            EXPECT_EQ(shown, want) << button;
+        }
+        EXPECT_EQ(h.get<Text>("/Play/Label").text, "PLAY");
+    }
+}
+
 TEST(InputHints, NoShippedTextTellsADesktopPlayerToTapOrDragOnTheScreen) {
     const std::regex touch_words(R"re("text": "[^"]*\b(tap|TAP|Tap|on the screen)\b)re");
     for (auto& entry :

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cameras/CameraIndexChange.h"
+#include "platform/ui_text.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -56,6 +57,45 @@ TEST_F(CameraCycling, AnEmptyListActivatesNothingAndSwitchingDoesNothing) {
     h.get<CameraIndexChange>("/Switch").changeCamera();
     EXPECT_EQ(active_cameras(), "Cam1Cam2");
     EXPECT_FALSE(h.logged("C button has been pressed. Switching to the next camera"));
+}
+
+TEST(CameraViews, CCyclesThePlayersViewAndTheListedOnesAndTheHudNamesEach) {
+    test::Harness h;
+    // The empty entry is the player's own camera: never switched off, the others draw over it.
+    h.load(R"({ "objects": [
+        { "name": "Views", "components": [ { "type": "CameraIndexChange", "fields": {
+            "cameras": [null, "/Spotter#Camera", "/Target#Camera"], "label": "/View#Text",
+            "viewNames": ["PLAYER VIEW", "SPOTTER VIEW", "TARGET VIEW"] } } ] },
+        { "name": "Player", "components": [ { "type": "Camera" } ] },
+        { "name": "Spotter", "components": [ { "type": "Camera", "fields": { "depth": 2 } } ] },
+        { "name": "Target", "components": [ { "type": "Camera", "fields": { "depth": 2 } } ] },
+        { "name": "View", "components": [ { "type": "Text" } ] } ] })");
+    h.step();
+    auto state = [&] {
+        std::string on;
+        for (const char* name : {"Player", "Spotter", "Target"})
+            if (h.at(std::string("/") + name).active_self()) on += std::string(name) + " ";
+        return on + h.get<Text>("/View").text;
+    };
+    EXPECT_EQ(state(), "Player PLAYER VIEW");
+    std::vector<std::string> seen;
+    for (int press = 0; press < 3; ++press) {
+        h.world().input().set_key_c(true);
+        h.step();
+        h.world().input().set_key_c(false);
+        h.step();
+        seen.push_back(state());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Player Spotter SPOTTER VIEW",
+                                              "Player Target TARGET VIEW", "Player PLAYER VIEW"}));
+    // A shot from another view returns to the player's first (the fire control calls ToFirst).
+    auto& views = h.get<CameraIndexChange>("/Views");
+    views.changeCamera();
+    views.changeCamera();
+    views.ToFirst();
+    EXPECT_EQ(state(), "Player PLAYER VIEW");
+    views.ToFirst();
+    EXPECT_EQ(state(), "Player PLAYER VIEW");
 }
 
 }  // namespace

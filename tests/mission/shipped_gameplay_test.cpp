@@ -188,7 +188,8 @@ TEST(ShippedScenarios, MissionsPlayedThroughTheBinary) {
                           {"pick_mode2", 4, "win_then_next"},
                           {nullptr, 0, "demo_first_run"},
                           {"pick_mode1_level3", 5, "video_offline_then_win"},
-                          {"pick_mode1_level4", 5, "stars_win"}};
+                          {"pick_mode1_level4", 5, "stars_win"},
+                          {"pick_mode1_level4", 5, "views"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         test::TempDir dir;
