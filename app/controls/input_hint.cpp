@@ -117,6 +117,20 @@ void InputHint::show_glyph(InputKind kind) {
         letter->color = {0.10f, 0.11f, 0.14f, 1};
         letter->font_size = 18;
     }
+    make_room(mark.empty() ? 0 : r->size_delta.x + kGlyphInset);
+}
+
+void InputHint::make_room(float left) {
+    // The label's text centres in what the glyph leaves of the button.
+    for (size_t i = 0; i < object().child_count(); ++i) {
+        SceneObject* c = object().child(i);
+        if (c == glyph_.get() || !c->get_component<Text>()) continue;
+        if (auto* r = c->get_component<AnchoredRect>()) {
+            r->size_delta.x = -left;
+            r->anchored_position.x = left / 2;
+        }
+        return;
+    }
 }
 
 }  // namespace ls

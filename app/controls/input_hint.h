@@ -5,7 +5,7 @@
 // It writes to the Text on its own object when the device changes (and once at start).
 // On a button's label it can instead draw the prompt's glyph at the label's left: a key cap for
 // the keyboard, a face button (A green, B red, X blue, Y yellow) for a controller; the label's
-// own text stays as it is.
+// own text stays as it is and centres beside the glyph.
 //   { "type": "InputHint", "fields": { "key": "Esc", "pad": "B" } }
 #pragma once
 
@@ -37,6 +37,8 @@ class InputHint : public Component {
 
   private:
     void show_glyph(InputKind kind);
+    /// Narrows the label's text from the left by `left` pixels (0: its whole button).
+    void make_room(float left);
     std::optional<InputKind> shown_;
     Ref<SceneObject> glyph_;
 };
