@@ -80,12 +80,13 @@ float BriefingFacts::nearest_target() const {
     return best;
 }
 
-std::optional<BriefingFacts> read_briefing(World& world, const std::string& scene, int mode,
-                                           int level) {
+std::vector<std::optional<BriefingFacts>> read_briefings(World& world, const std::string& scene,
+                                                         int mode) {
+    std::vector<std::optional<BriefingFacts>> out(level_rules::kLevelsPerMode);
     int index = world.build_list().index_of(scene);
     if (index < 0) {
         log_line("LevelBriefing: the build list has no scene \"" + scene + "\"; no briefing");
-        return std::nullopt;
+        return out;
     }
     std::string file =
         world.config().data_dir + "/scenes/" + world.build_list().scenes[size_t(index)].file;
@@ -94,27 +95,41 @@ std::optional<BriefingFacts> read_briefing(World& world, const std::string& scen
         roots = world.loader().build_file(file);
     } catch (const std::exception& e) {
         log_line(std::string("LevelBriefing: ") + e.what() + "; no briefing");
-        return std::nullopt;
+        return out;
     }
     const gameManager* gm = nullptr;
     for (auto& r : roots)
         if (!gm) gm = r->get_component_in_children<gameManager>(true);
     if (!gm) {
         log_line("LevelBriefing: " + file + " holds no gameManager; no briefing");
-        return std::nullopt;
+        return out;
     }
     SceneObject* modes = mode >= 0 && mode < static_cast<int>(gm->ModeContainer.size())
                              ? gm->ModeContainer[size_t(mode)].get()
                              : nullptr;
     auto* levels = modes ? modes->get_component_in_children<Levels>(true) : nullptr;
     SceneObject* container = levels ? levels->LevelsContainer.get() : nullptr;
-    SceneObject* object = container ? container->child(size_t(std::max(level, 0))) : nullptr;
-    if (!object || level < 0) {
-        log_line(fmt::format("LevelBriefing: {}: mode {} has no level {}; no briefing", file, mode,
-                             level));
+    if (!container) {
+        log_line(
+            fmt::format("LevelBriefing: {}: mode {} has no level set-up; no briefing", file, mode));
+        return out;
+    }
+    for (int i = 0; i < level_rules::kLevelsPerMode; ++i)
+        if (SceneObject* level = container->child(size_t(i)))
+            out[size_t(i)] = facts_of(*gm, *level, i);
+    return out;
+}
+
+std::optional<BriefingFacts> read_briefing(World& world, const std::string& scene, int mode,
+                                           int level) {
+    if (!level_rules::is_level_index(level)) {
+        log_line(fmt::format("LevelBriefing: no level {} (0 to {}); no briefing", level,
+                             level_rules::kLastLevel));
         return std::nullopt;
     }
-    return facts_of(*gm, *object, level);
+    std::optional<BriefingFacts> f = read_briefings(world, scene, mode)[size_t(level)];
+    if (!f) log_line(fmt::format("LevelBriefing: {}: mode {} has no level {}", scene, mode, level));
+    return f;
 }
 
 glm::vec2 map_point(const BriefingFacts& facts, const glm::vec3& p, glm::vec2 size) {
@@ -145,9 +160,18 @@ bool LevelBriefing::showing() const {
 
 void LevelBriefing::Show(int levelNum) {
     int mode = prefs().get_int(progress_keys::SceneNumber);
-    std::optional<BriefingFacts> facts = read_briefing(world(), missionScene, mode, levelNum - 1);
-    if (!facts) return;  // the pick still stands: the Play button is the level selection's own
-    fill(*facts, levelNum);
+    // The mission scene is built once per mode and visit: a pick after that costs nothing.
+    if (!read_mode_ || *read_mode_ != mode) {
+        levels_ = read_briefings(world(), missionScene, mode);
+        read_mode_ = mode;
+    }
+    size_t i = static_cast<size_t>(levelNum - 1);
+    if (levelNum < 1 || i >= levels_.size() || !levels_[i]) {
+        log_line(
+            fmt::format("LevelBriefing: mode {} has no level {}; no briefing", mode, levelNum));
+        return;  // the pick still stands: the Play button is the level selection's own
+    }
+    fill(*levels_[i], levelNum);
     set_active(panel, true);
 }
 

@@ -40,6 +40,10 @@ struct BriefingFacts {
     float nearest_target() const;
 };
 
+/// Every level of mode `mode` of the scene `scene` of the build list, by 0-based index; an
+/// entry is empty, with a log line saying where, when the scene lacks that level.
+std::vector<std::optional<BriefingFacts>> read_briefings(World& world, const std::string& scene,
+                                                         int mode);
 /// Reads level `level` (0-based) of mode `mode` from the scene `scene` of the build list;
 /// nothing, with a log line saying where, when the scene lacks it.
 std::optional<BriefingFacts> read_briefing(World& world, const std::string& scene, int mode,
@@ -74,6 +78,8 @@ class LevelBriefing : public Component {
     SceneObject& mark(size_t i);
 
     std::vector<Ref<SceneObject>> marks_;
+    std::optional<int> read_mode_;
+    std::vector<std::optional<BriefingFacts>> levels_;
 };
 
 }  // namespace ls
