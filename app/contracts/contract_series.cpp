@@ -161,8 +161,8 @@ void ContractSeries::refresh_offers() {
         series_ = Offer{};
         series_.series = seed;
         series_.rank = rank;
-        series_.contract = generate_contract(*blocks_, options_.data_dir,
-                                             {series_seed(seed, rank, 0), rank});
+        series_.contract =
+            generate_contract(*blocks_, options_.data_dir, {series_seed(seed, rank, 0), rank});
     }
     const uint64_t day = today_daily_seed();
     if (daily_.series != day || !daily_.contract) {
@@ -185,10 +185,9 @@ void ContractSeries::prove_step() {
         } else if (++offer->attempt >= kContractTries) {
             offer->failed = p.reason;
         } else {
-            offer->contract =
-                generate_contract(*blocks_, options_.data_dir,
-                                  {series_seed(offer->series, offer->rank, offer->attempt),
-                                   offer->rank});
+            offer->contract = generate_contract(
+                *blocks_, options_.data_dir,
+                {series_seed(offer->series, offer->rank, offer->attempt), offer->rank});
         }
         break;
     }
@@ -246,8 +245,8 @@ std::vector<MissionEntry> ContractSeries::contracts() {
 std::string ContractSeries::contracts_status() {
     if (!blocks_ready()) return blocks_error_;
     const int won = std::max(1, world_.prefs().get_int(keys::ContractsRank)) - 1;
-    const int cash = world_.prefs().get_int(std::string(keys::kContractsPrefix) +
-                                            std::string(keys::Cash));
+    const int cash =
+        world_.prefs().get_int(std::string(keys::kContractsPrefix) + std::string(keys::Cash));
     return fill(N_("CONTRACTS WON {}   CONTRACT CASH {}"), {won, cash});
 }
 
@@ -255,8 +254,8 @@ void ContractSeries::play_contract(int which) {
     if (playing_ || (which != 0 && which != 1)) return;
     const Contract* c = offered(which);
     if (!c) return;
-    if (which == 1 && world_.prefs().get_int64(keys::ContractsDailyWon).value_or(-1) ==
-                          int64_t(daily_.series))
+    if (which == 1 &&
+        world_.prefs().get_int64(keys::ContractsDailyWon).value_or(-1) == int64_t(daily_.series))
         return;
     begin(Panel::Contracts, *c, keys::kContractsPrefix);
     playing_->offer = which;
@@ -369,9 +368,13 @@ void ContractSeries::late_frame() {
 
 void ContractSeries::scene_creating(int build_index) {
     if (!playing_ || build_index == scene_flow::kGameplay) return;
+    if (build_index == scene_flow::kLevelSelection) {
+        // Next leads to the level selection: the player goes back to the list instead, and what
+        // that screen writes in its one frame stays under the namespace.
+        world_.load_scene(scene_flow::kModeSelection);
+        return;
+    }
     end();
-    // Next leads to the level selection: a contract's player goes back to the list instead.
-    if (build_index == scene_flow::kLevelSelection) world_.load_scene(scene_flow::kModeSelection);
     if (return_panel_ == Panel::Contracts) prepare_contracts();
 }
 

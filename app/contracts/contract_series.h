@@ -63,8 +63,8 @@ class ContractSeries : public MissionCatalog {
         Panel panel = Panel::None;
         Contract contract;
         Json shipped;
-        int offer = -1;          // 0 series, 1 daily, -1 a custom level
-        std::string custom;      // the custom level's name
+        int offer = -1;      // 0 series, 1 daily, -1 a custom level
+        std::string custom;  // the custom level's name
         bool won = false;
     };
 

@@ -47,9 +47,14 @@ void ModeSelection::on_start() {
     }
     if (!c) return;
     switch (c->take_return_panel()) {
-        case MissionCatalog::Panel::Contracts: OpenContracts(); break;
-        case MissionCatalog::Panel::Custom: OpenCustom(); break;
-        case MissionCatalog::Panel::None: break;
+        case MissionCatalog::Panel::Contracts:
+            OpenContracts();
+            break;
+        case MissionCatalog::Panel::Custom:
+            OpenCustom();
+            break;
+        case MissionCatalog::Panel::None:
+            break;
     }
 }
 
@@ -111,8 +116,7 @@ void ModeSelection::OpenCustom() {
     if (levels.size() > CustomRows.size()) {
         status = N_("{} more levels are listed in the log");
         status.replace(status.find("{}"), 2, std::to_string(levels.size() - CustomRows.size()));
-    }
-    else if (!levels.empty())
+    } else if (!levels.empty())
         status = N_("Faulty levels are listed and never loaded");
     set_text(CustomStatus.get(), status);
 }
