@@ -367,6 +367,8 @@ void ContractSeries::late_frame() {
 }
 
 void ContractSeries::scene_creating(int build_index) {
+    // The levels folder is read again on each visit: the player may have added one meanwhile.
+    if (build_index == scene_flow::kModeSelection) custom_.reset();
     if (!playing_ || build_index == scene_flow::kGameplay) return;
     if (build_index == scene_flow::kLevelSelection) {
         // Next leads to the level selection: the player goes back to the list instead, and what

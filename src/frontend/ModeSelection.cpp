@@ -66,8 +66,9 @@ void ModeSelection::on_frame() {
             OnBackBtn();
         return;
     }
-    // Proofs finish between frames: the rows follow as they do.
+    // Proofs and checks finish between frames: the rows follow as they do.
     if (open(ContractsPanel)) show_contracts();
+    if (open(CustomPanel)) show_custom();
 }
 
 void ModeSelection::SelectMode(int SelectNum) {
@@ -109,16 +110,7 @@ void ModeSelection::OpenContracts() {
 void ModeSelection::OpenCustom() {
     set_active(ContractsPanel, false);
     set_active(CustomPanel, true);
-    MissionCatalog* c = catalog();
-    std::vector<MissionEntry> levels = c ? c->custom_levels() : std::vector<MissionEntry>{};
-    show_rows(CustomRows, levels);
-    std::string status = N_("No levels in the levels folder");
-    if (levels.size() > CustomRows.size()) {
-        status = N_("{} more levels are listed in the log");
-        status.replace(status.find("{}"), 2, std::to_string(levels.size() - CustomRows.size()));
-    } else if (!levels.empty())
-        status = N_("Faulty levels are listed and never loaded");
-    set_text(CustomStatus.get(), status);
+    show_custom();
 }
 
 void ModeSelection::ClosePanel() {
@@ -135,6 +127,20 @@ void ModeSelection::PlayContract(int which) {
 void ModeSelection::PlayCustom(int index) {
     play_cue(SoundsLocation::PlayBtnSoun);
     if (MissionCatalog* c = catalog()) c->play_custom(index);
+}
+
+void ModeSelection::show_custom() {
+    MissionCatalog* c = catalog();
+    std::vector<MissionEntry> levels = c ? c->custom_levels() : std::vector<MissionEntry>{};
+    show_rows(CustomRows, levels);
+    std::string status = N_("No levels in the levels folder");
+    if (levels.size() > CustomRows.size()) {
+        status = N_("{} more levels are listed in the log");
+        status.replace(status.find("{}"), 2, std::to_string(levels.size() - CustomRows.size()));
+    } else if (!levels.empty()) {
+        status = N_("Faulty levels are listed and never loaded");
+    }
+    set_text(CustomStatus.get(), status);
 }
 
 void ModeSelection::show_contracts() {

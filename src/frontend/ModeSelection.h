@@ -46,6 +46,7 @@ class ModeSelection : public Component {
 
   private:
     void show_contracts();
+    void show_custom();
     static void show_rows(const std::vector<Ref<SceneObject>>& rows,
                           const std::vector<MissionEntry>& entries);
 };
