@@ -343,7 +343,6 @@ void ContractSeries::begin(Panel panel, const Contract& c, std::string_view pref
 void ContractSeries::end() {
     world_.prefs().clear_key_namespace();
     world_.templates().add(playing_->contract.base, std::move(playing_->shipped));
-    return_panel_ = playing_->panel;
     playing_.reset();
 }
 
@@ -376,8 +375,12 @@ void ContractSeries::scene_creating(int build_index) {
         world_.load_scene(scene_flow::kModeSelection);
         return;
     }
+    const Panel from = playing_->panel;
     end();
-    if (return_panel_ == Panel::Contracts) prepare_contracts();
+    // Only the way back from the mission's Next reopens its list; the main menu does not.
+    if (build_index != scene_flow::kModeSelection) return;
+    return_panel_ = from;
+    if (from == Panel::Contracts) prepare_contracts();
 }
 
 }  // namespace ls
