@@ -7,6 +7,7 @@
 #include "autoplay/autoplay.h"
 #include "client/client.h"
 #include "contracts/contract_prover.h"
+#include "contracts/contract_series.h"
 #include "contracts/custom_levels.h"
 #include "game_setup.h"
 #include "options.h"
@@ -128,6 +129,7 @@ int run(const ls::Options& options) {
         return options.headless ? run_headless(*world, options) : run_window(*world, options);
     }
     ls::list_custom_levels(options);
+    world->add_system(std::make_unique<ls::ContractSeries>(*world, options));
     int start = options.start_scene.value_or(0);
     if (!world->load_scene_now(start)) {
         std::cerr << "longshot: cannot load scene " << start << ":\n  "

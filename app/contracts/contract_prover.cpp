@@ -21,7 +21,7 @@ namespace ls {
 namespace {
 
 /// Tries per place of the series before `--contracts` gives up on it.
-constexpr int kTriesPerRank = 25;
+constexpr int kTriesPerRank = kContractTries;
 
 std::string gameplay_file(World& world, const std::string& data_dir) {
     return data_dir + "/scenes/" + world.build_list().scenes.at(scene_flow::kGameplay).file;
@@ -52,14 +52,24 @@ std::vector<std::string> check_contract(World& world, const Contract& c) {
     return problems;
 }
 
-void stage_contract(World& world, const Contract& c) {
+void place_contract(World& world, const Contract& c) {
     world.templates().add(c.base, c.level);
     PrefsStore& prefs = world.prefs();
     prefs.set_int(progress_keys::FirstPlay, 1);
     prefs.set_int(progress_keys::Demo, 1);
     prefs.set_int(progress_keys::SceneNumber, c.environment.mode);
     prefs.set_int(progress_keys::Level_Number, c.kind.slot + 1);
+}
+
+void stage_contract(World& world, const Contract& c) {
+    place_contract(world, c);
     world.load_scene_now(scene_flow::kGameplay);
+}
+
+uint64_t today_daily_seed() {
+    using namespace std::chrono;
+    const year_month_day today{floor<days>(system_clock::now())};
+    return daily_seed(int(today.year()), int(unsigned(today.month())), int(unsigned(today.day())));
 }
 
 int contract_mode(World& world) {

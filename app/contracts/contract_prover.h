@@ -43,6 +43,16 @@ struct Proof {
 /// level it replaces (empty: it passes). `world` is any world on the same data.
 std::vector<std::string> check_contract(World& world, const Contract& c);
 
+/// Seeds of a place of the series tried before it is given up.
+inline constexpr int kContractTries = 25;
+
+/// The days from 1970-01-01 of today's UTC date: the daily contract's seed.
+uint64_t today_daily_seed();
+
+/// Puts `c` in place of its shipped level in `world`'s templates and selects its mode and level
+/// in `world`'s store (through the store's active key namespace); the next gameplay load plays it.
+void place_contract(World& world, const Contract& c);
+
 /// Puts `c` in place of its shipped level in `world`'s gameplay scene, selects its mode and
 /// level in `world`'s store, and loads the gameplay scene. Use on a world whose store is not the
 /// player's (the shipped rules write their own keys).

@@ -76,4 +76,23 @@ std::string stars_key(int mode, int index);
 /// Shortest winning time (float, game seconds) of that level: "BestTime." + mode + "_" + index.
 std::string best_time_key(int mode, int index);
 
+// -- Missions outside the campaign (prefixes no other key starts with) -------------------------
+/// While a contract is played, the mission keys live under this prefix ("Contracts.Cash", ...).
+inline constexpr std::string_view kContractsPrefix = "Contracts.";
+/// The same for a player-made level.
+inline constexpr std::string_view kCustomPrefix = "Custom.";
+/// The next place of the player's contract series, counted from 1; absent: 1.
+inline constexpr std::string_view ContractsRank = "Contracts.Rank";
+/// The player's contract series: its seed, drawn on the first visit.
+inline constexpr std::string_view ContractsSeed = "Contracts.Seed";
+/// The day (days from 1970-01-01, UTC) whose daily contract was last won.
+inline constexpr std::string_view ContractsDailyWon = "Contracts.DailyWon";
+/// 1 once the player-made level `name` ("<folder>/<file>") was won: "Custom.Won." + name.
+std::string custom_won_key(const std::string& name);
+
+/// Whether a mission's rules read or write `key` as campaign progress (level number, mode, cash,
+/// unlock flags, records, tutorial and demo flags): the keys a contract or a player-made level
+/// keeps under its own prefix. Settings, consent and the loadout are shared.
+bool mission_key(std::string_view key);
+
 }  // namespace ls::progress_keys

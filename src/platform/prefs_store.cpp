@@ -307,7 +307,27 @@ void PrefsStore::say(const std::string& message, bool to_stderr) const {
 
 // [SECTION] Typed reads ---------------------------------------------------------------------
 
+void PrefsStore::set_key_namespace(std::string prefix, KeyFilter moves) {
+    if (prefix.empty() || !moves) {
+        ns_prefix_.clear();
+        ns_moves_ = {};
+        return;
+    }
+    ns_prefix_ = std::move(prefix);
+    ns_moves_ = std::move(moves);
+}
+
+std::string PrefsStore::stored_key(std::string_view key) const {
+    if (ns_moves_ && ns_moves_(key)) return ns_prefix_ + std::string(key);
+    return std::string(key);
+}
+
 std::optional<PrefsStore::Stored> PrefsStore::read(std::string_view key) const {
+    if (!ns_moves_) return read_stored(key);
+    return read_stored(stored_key(key));
+}
+
+std::optional<PrefsStore::Stored> PrefsStore::read_stored(std::string_view key) const {
     if (auto it = pending_.find(key); it != pending_.end()) {
         const Pending& p = it->second;
         return Stored{p.is_int ? "int" : "float", p.is_int ? SQLITE_INTEGER : SQLITE_FLOAT,
@@ -421,7 +441,7 @@ void PrefsStore::set_float(std::string_view key, float value) {
 }
 
 void PrefsStore::put(std::string_view key, Pending p) {
-    pending_.insert_or_assign(std::string(key), p);
+    pending_.insert_or_assign(stored_key(key), p);
     if (read_only_ || std::chrono::steady_clock::now() < retry_after_) return;
     write_pending();
 }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -75,6 +76,18 @@ class PrefsStore {
     /// The path given at construction.
     const std::string& path() const { return path_; }
 
+    /// Which keys a key namespace moves: true for a key that goes under the prefix.
+    using KeyFilter = std::function<bool(std::string_view key)>;
+    /// From now on every read and write of a key that `moves` accepts goes to `prefix` + key
+    /// (a mission played outside the shipped campaign keeps its progress apart); other keys, and
+    /// keys(), are untouched. An empty prefix or filter ends the namespace.
+    void set_key_namespace(std::string prefix, KeyFilter moves);
+    void clear_key_namespace() { set_key_namespace({}, {}); }
+    /// The active namespace's prefix; empty when none.
+    const std::string& key_namespace() const { return ns_prefix_; }
+    /// The key a read or write of `key` reaches under the active namespace.
+    std::string stored_key(std::string_view key) const;
+
     /// Tries once, without waiting more than kWriteWaitMs, to write the keys kept in memory
     /// (after a failed try, at most every kRetryInterval). Returns whether none are left.
     bool retry_unsaved();
@@ -122,7 +135,11 @@ class PrefsStore {
     bool write_pending();
     void say(const std::string& message, bool to_stderr) const;
 
+    std::optional<Stored> read_stored(std::string_view key) const;
+
     std::string path_;
+    std::string ns_prefix_;
+    KeyFilter ns_moves_;
     Log* log_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;

@@ -3,6 +3,7 @@
 #include "frontend_fixture.h"
 #include "platform/animation/animator.h"
 #include "platform/ui_button.h"
+#include "platform/ui_text.h"
 
 namespace ls {
 namespace {
@@ -67,6 +68,58 @@ TEST_F(Modes, PlayGoesOnAndBackOrTheBackKeyGoesBackKeepingThePick) {
 
     enter();
     h.world().input().set_back(true);
+    h.step();
+    EXPECT_EQ(scene(), 1);
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+constexpr const char* kLists = R"({ "objects": [
+    { "name": "Modes", "components": [ { "type": "ModeSelection", "fields": {
+        "CustomBtn": "/Canvas/Custom", "ContractsPanel": "/Canvas/Contracts",
+        "ContractRows": ["/Canvas/Contracts/Row"], "ContractsStatus": "/Canvas/Contracts/Status",
+        "CustomPanel": "/Canvas/Levels", "CustomStatus": "/Canvas/Levels/Status" } } ] },
+    { "name": "Canvas", "children": [
+        { "name": "Custom", "components": [ { "type": "Button" } ], "children": [
+            { "name": "Caption", "components": [ { "type": "Text" } ] } ] },
+        { "name": "Contracts", "active": false, "children": [
+            { "name": "Status", "components": [ { "type": "Text" } ] },
+            { "name": "Row", "children": [ { "name": "Play", "components": [ { "type": "Button" } ] } ] } ] },
+        { "name": "Levels", "active": false, "children": [
+            { "name": "Status", "components": [ { "type": "Text" } ] } ] } ] } ] })";
+
+struct Lists : test::FrontendTest {
+    ModeSelection& enter() {
+        load_as(2, kLists);
+        h.step();
+        return h.get<ModeSelection>("/Modes");
+    }
+    std::string text(const std::string& path) { return h.get<Text>(path).text; }
+};
+
+TEST_F(Lists, WithoutACatalogueTheListsSaySoAndTheBackKeyClosesAListBeforeLeaving) {
+    ModeSelection& modes = enter();
+    EXPECT_FALSE(h.get<Button>("/Canvas/Custom").interactable);
+    EXPECT_EQ(text("/Canvas/Custom/Caption"), "No levels in the levels folder");
+
+    modes.OpenContracts();
+    EXPECT_TRUE(active("/Canvas/Contracts"));
+    EXPECT_EQ(text("/Canvas/Contracts/Status"), "Contracts are not available");
+    EXPECT_FALSE(active("/Canvas/Contracts/Row")) << "no entry, no row";
+    modes.OpenCustom();
+    EXPECT_FALSE(active("/Canvas/Contracts")) << "one list at a time";
+    EXPECT_EQ(text("/Canvas/Levels/Status"), "No levels in the levels folder");
+
+    h.world().input().set_back(true);
+    h.step();
+    EXPECT_FALSE(active("/Canvas/Levels"));
+    EXPECT_EQ(scene(), 2) << "the back key closed the list, the screen stays";
+    h.world().input().set_back(true);
+    h.step();
     h.step();
     EXPECT_EQ(scene(), 1);
 }

@@ -215,8 +215,10 @@ TEST_F(SceneFlow, TheMenuTrackPlaysInTheMenuAndTheGameplayTrackReplacesIt) {
 }
 
 TEST_F(SceneFlow, TheFirstRunScenariosPassInTheHeadlessGame) {
-    // By pointer, and by controller alone (no click from the splash to the mission).
-    for (const char* name : {"/first_run.txt", "/controller_only.txt"}) {
+    // By pointer, and by controller alone (no click from the splash to the mission, or to a
+    // contract).
+    for (const char* name :
+         {"/first_run.txt", "/controller_only.txt", "/contracts_by_controller.txt"}) {
         std::string scenario = std::string(LONGSHOT_FRONTEND_SCENARIOS) + name;
         std::string out;
         EXPECT_EQ(test::run_binary("--headless --prefs :memory: --script " + scenario, &out), 0)

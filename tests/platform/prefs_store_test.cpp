@@ -403,3 +403,38 @@ TEST(PrefsStore, TwoStoresOnOneFileBothWrite) {
 
 }  // namespace
 }  // namespace ls
+
+namespace ls {
+namespace {
+
+TEST(PrefsKeyNamespace, moved_keys_live_under_the_prefix_and_the_rest_stay_shared) {
+    test::TempDir dir;
+    const std::string path = dir.file("prefs.db");
+    {
+        PrefsStore store(path);
+        store.set_int("Cash", 500);
+        store.set_int("Music", 1);
+        store.set_key_namespace("Contracts.", [](std::string_view k) { return k == "Cash"; });
+        EXPECT_EQ(store.get_int("Cash"), 0) << "the namespace starts empty";
+        EXPECT_FALSE(store.has_key("Cash"));
+        store.set_int("Cash", 70);
+        store.set_float("Cash", 71.5f);
+        store.set_int("Music", 0);
+        EXPECT_EQ(store.get_float("Cash"), 71.5f);
+        EXPECT_EQ(store.type_of("Cash"), "float");
+        EXPECT_EQ(store.stored_key("Cash"), "Contracts.Cash");
+        EXPECT_EQ(store.stored_key("Music"), "Music");
+        EXPECT_EQ(store.key_namespace(), "Contracts.");
+        store.clear_key_namespace();
+        EXPECT_EQ(store.get_int("Cash"), 500);
+        EXPECT_EQ(store.get_int("Music"), 0) << "a key the namespace does not move is shared";
+    }
+    // What the file holds, as another program reads it.
+    Raw raw(path);
+    EXPECT_EQ(raw.one("SELECT value FROM prefs WHERE key = 'Cash'"), "500");
+    EXPECT_EQ(raw.one("SELECT value FROM prefs WHERE key = 'Contracts.Cash'"), "71.5");
+    EXPECT_EQ(raw.one("SELECT count(*) FROM prefs WHERE key LIKE 'Contracts.Contracts.%'"), "0");
+}
+
+}  // namespace
+}  // namespace ls

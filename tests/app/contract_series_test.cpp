@@ -1,0 +1,181 @@
+// The contracts and player-made levels of the mode selection, in a player's world on a store
+// file: what is offered, what a win writes, and that the campaign's keys never change.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "autoplay/autoplay.h"
+#include "contracts/contract_series.h"
+#include "frontend/ModeSelection.h"
+#include "game_core/scene_flow.h"
+#include "game_setup.h"
+#include "options.h"
+#include "platform/prefs_store.h"
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+#include "support/harness.h"
+
+namespace ls {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Every key of a store with its value as text.
+std::map<std::string, std::string> saved(const PrefsStore& store) {
+    std::map<std::string, std::string> out;
+    for (const std::string& k : store.keys())
+        out[k] = store.type_of(k) == "float" ? std::to_string(*store.get_float(k))
+                                             : std::to_string(*store.get_int64(k));
+    return out;
+}
+
+/// Every key of the store file, as the file holds it after the game closed it.
+std::map<std::string, std::string> saved(const std::string& path) {
+    return saved(PrefsStore(path));
+}
+
+/// The keys whose value differs (or that appeared or went) between two snapshots.
+std::vector<std::string> changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> out;
+    for (auto& [k, v] : after)
+        if (!before.count(k) || before.at(k) != v) out.push_back(k);
+    for (auto& [k, v] : before)
+        if (!after.count(k)) out.push_back(k);
+    return out;
+}
+
+struct Series : ::testing::Test {
+    test::TempDir dir;
+    std::string prefs = dir.file("prefs.db");
+    Options options;
+    std::unique_ptr<World> world;
+    ContractSeries* series = nullptr;
+
+    Series() {
+        options.data_dir = test::Harness::shipped_data();
+        options.headless = true;
+        options.prefs_path = prefs;
+        // A campaign in progress, and a series already started.
+        PrefsStore store(prefs);
+        for (auto [k, v] : {std::pair{"Cash", 1234},
+                            {"Level_Number", 4},
+                            {"SceneNumber", 1},
+                            {"levels_1_3", 1},
+                            {"FirstPlay", 1},
+                            {"Demo", 1},
+                            {"Tutorial", 1},
+                            {"Privacy", 1},
+                            {"FirstTime", 1},
+                            {"Music", 1},
+                            {"Sound", 1},
+                            {"Vibration", 1},
+                            {"Contracts.Seed", 7}})
+            store.set_int(k, v);
+    }
+    void open() {
+        world = make_world(options);
+        series = &world->add_system(std::make_unique<ContractSeries>(*world, options));
+        series->set_custom_dir(dir.file("levels"));
+        ASSERT_TRUE(world->load_scene_now(scene_flow::kModeSelection));
+        world->step(1.0f / 60);
+    }
+    ModeSelection& modes() { return *world->find_component<ModeSelection>(); }
+    /// Lets the bot win the mission the mode selection just started.
+    void win(int mode) {
+        world->step_frames(2);
+        ASSERT_EQ(world->scene_index(), scene_flow::kGameplay);
+        AutoplayConfig bot;
+        bot.stop_after_levels = 1;
+        bot.start_mode = mode;
+        Autoplay player(*world, bot);
+        ASSERT_EQ(player.run(), 0) << player.error();
+    }
+    /// Leaves the mission as Next does, back on the mode selection.
+    void leave() {
+        world->load_scene(scene_flow::kLevelSelection);
+        world->step_frames(3);
+        ASSERT_EQ(world->scene_index(), scene_flow::kModeSelection);
+    }
+    bool panel_open(const char* name) {
+        return world->find("/Canvas/SafeArea/" + std::string(name))->active_self();
+    }
+};
+
+TEST_F(Series, a_won_contract_changes_only_contract_keys_and_the_next_one_is_harder) {
+    open();
+    auto before = saved(world->prefs());
+    modes().OpenContracts();
+    series->finish_pending();
+    const Contract first = *series->offered(0);
+    ASSERT_NE(series->offered(1), nullptr) << "the daily contract is proven too";
+    const Json shipped = world->templates().get(first.base);
+    EXPECT_EQ(first.id.rank, 1);
+
+    modes().PlayContract(0);
+    win(first.environment.mode);
+    EXPECT_NE(world->templates().get(first.base), shipped) << "the contract is staged";
+    leave();
+    EXPECT_TRUE(panel_open("ContractsPanel")) << "the player comes back to the contracts";
+    EXPECT_EQ(world->templates().get(first.base), shipped) << "the shipped level is back";
+    EXPECT_EQ(world->prefs().key_namespace(), "");
+    series->finish_pending();
+    ASSERT_NE(series->offered(0), nullptr);
+    EXPECT_EQ(series->offered(0)->id.rank, 2);
+    EXPECT_GE(series->offered(0)->distance, first.distance);
+    world.reset();
+
+    auto after = saved(prefs);
+    std::vector<std::string> moved = changed(before, after);
+    EXPECT_FALSE(moved.empty());
+    for (const std::string& k : moved) EXPECT_EQ(k.rfind("Contracts.", 0), 0u) << k;
+    EXPECT_EQ(after["Contracts.Rank"], "2");
+    EXPECT_GT(std::stoi(after["Contracts.Cash"]), 0) << "the rules paid into the contract's cash";
+    EXPECT_EQ(after["Cash"], "1234");
+}
+
+TEST_F(Series, player_levels_are_listed_faulty_ones_with_file_path_and_field_and_never_played) {
+    // The README's example level, once as printed and once with a broken field.
+    std::string text = test::read_text(std::string(LONGSHOT_TEST_DATA_DIR) + "/../README.md");
+    size_t start = text.find("```json\n", text.find("## Contracts and player-made levels"));
+    Json level = Json::parse(text.substr(start + 8, text.find("```", start + 8) - start - 8));
+    Json broken = level;
+    broken["children"][2]["children"][0]["override"]["EnemyAI"]["walkSpeed"] = "fast";
+    for (auto& [folder, l] : {std::pair{"a_broken", broken}, {"b_fine", level}}) {
+        fs::create_directories(dir.file("levels/") + folder);
+        std::ofstream(dir.file("levels/") + folder + "/level.json") << l.dump(1);
+    }
+    open();
+    auto before = saved(world->prefs());
+    modes().OpenCustom();
+    series->finish_pending();
+    std::vector<MissionEntry> listed = series->custom_levels();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].heading, "a_broken/level.json");
+    EXPECT_FALSE(listed[0].playable);
+    EXPECT_EQ(listed[0].detail.rfind(
+                  dir.file("levels/a_broken/level.json") + ": Rooftop/Enemies/Enemy0", 0),
+              0u)
+        << listed[0].detail;
+    EXPECT_NE(listed[0].detail.find("EnemyAI.walkSpeed"), std::string::npos);
+    EXPECT_TRUE(listed[1].playable);
+
+    modes().PlayCustom(0);
+    world->step_frames(2);
+    EXPECT_EQ(world->scene_index(), scene_flow::kModeSelection) << "a faulty level never loads";
+    modes().OpenCustom();
+    modes().PlayCustom(1);
+    win(0);
+    leave();
+    EXPECT_TRUE(panel_open("CustomPanel"));
+    world.reset();
+
+    auto after = saved(prefs);
+    for (const std::string& k : changed(before, after)) EXPECT_EQ(k.rfind("Custom.", 0), 0u) << k;
+    EXPECT_EQ(after["Custom.Won.b_fine/level.json"], "1");
+}
+
+}  // namespace
+}  // namespace ls
