@@ -131,12 +131,13 @@ class TreeBuilder {
     bool end_array() { return close(); }
     bool key(string_t& k) {
         ++keys_;
-        auto [it, fresh] = open_.back()->get_ref<Json::object_t&>().try_emplace(std::move(k));
-        if (!fresh) {
-            repeated_ = std::move(k);  // try_emplace moves nothing when the key is there
+        auto& members = open_.back()->get_ref<Json::object_t&>();
+        auto at = members.lower_bound(k);
+        if (at != members.end() && at->first == k) {
+            repeated_ = std::move(k);
             return false;
         }
-        slot_ = &it->second;
+        slot_ = &members.emplace_hint(at, std::move(k), nullptr)->second;
         return true;
     }
     template <class Exception>
