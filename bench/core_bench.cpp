@@ -1,14 +1,17 @@
 // Engine core: frame dispatch, sequence resumes (equal and mixed waits), scene loading at
-// 1,000 / 5,000 / 20,000 objects with mesh and collider, saved-key writes.
+// 1,000 / 5,000 / 20,000 objects with mesh and collider, saved-key writes, and parsing every
+// shipped JSON file against the library's own parser.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "bench_options.h"
 #include "game_setup.h"
 #include "platform/codecs.h"
 #include "platform/reflection.h"
+#include "platform/scene_loader.h"
 #include "platform/world.h"
 
 namespace {
@@ -187,6 +190,43 @@ void BM_BareSqliteUpsert(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_BareSqliteUpsert);
+
+/// Every JSON file of the data folder, read once.
+const std::vector<std::string>& shipped_json_texts() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> out;
+        for (auto& f :
+             std::filesystem::recursive_directory_iterator(bench::world_options().data_dir))
+            if (f.path().extension() == ".json") {
+                std::ifstream in(f.path());
+                out.emplace_back(std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>());
+            }
+        return out;
+    }();
+    return texts;
+}
+
+void parse_texts(benchmark::State& state, Json (*parse)(const std::string&)) {
+    const auto& texts = shipped_json_texts();
+    int64_t bytes = 0;
+    for (const auto& t : texts) bytes += static_cast<int64_t>(t.size());
+    for (auto _ : state)
+        for (const auto& t : texts) benchmark::DoNotOptimize(parse(t));
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+// Our reader (depth limit, repeated keys refused, errors with line and column) on the shipped data.
+void BM_ParseShippedJson(benchmark::State& state) {
+    parse_texts(state, [](const std::string& t) { return SceneLoader::parse_json(t, "bench"); });
+}
+BENCHMARK(BM_ParseShippedJson)->Unit(benchmark::kMillisecond);
+
+// The same texts through the library's own parser, which keeps the last of a repeated key.
+void BM_BareLibraryParse(benchmark::State& state) {
+    parse_texts(state, [](const std::string& t) { return Json::parse(t); });
+}
+BENCHMARK(BM_BareLibraryParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/scene_object.h"
@@ -105,16 +106,40 @@ const Json& TemplateLibrary::get(const std::string& name) const {
 
 namespace {
 
-/// The library's tree builder with a depth limit and errors kept for a message of our own; the
-/// parser calls these statically, so valid files pay one counter per array or object.
-class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+/// Builds the tree from the parser's events with a depth limit, refuses a key an object already
+/// has (a second "children" would silently replace the first) and keeps errors for a message of
+/// our own; valid files pay one counter per array or object and one per key.
+class TreeBuilder {
   public:
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-    explicit BoundedBuilder(Json& root) : Base(root, false) {}
-    bool start_object(std::size_t n) { return deeper() && Base::start_object(n); }
-    bool start_array(std::size_t n) { return deeper() && Base::start_array(n); }
-    bool end_object() { return --depth_, Base::end_object(); }
-    bool end_array() { return --depth_, Base::end_array(); }
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    explicit TreeBuilder(Json& root) : root_(root) {}
+    bool null() { return put(nullptr), true; }
+    bool boolean(bool v) { return put(v), true; }
+    bool number_integer(number_integer_t v) { return put(v), true; }
+    bool number_unsigned(number_unsigned_t v) { return put(v), true; }
+    bool number_float(number_float_t v, const string_t&) { return put(v), true; }
+    bool string(string_t& v) { return put(std::move(v)), true; }
+    bool binary(binary_t& v) { return put(std::move(v)), true; }
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(string_t& k) {
+        ++keys_;
+        auto& members = open_.back()->get_ref<Json::object_t&>();
+        auto at = members.lower_bound(k);
+        if (at != members.end() && at->first == k) {
+            repeated_ = std::move(k);
+            return false;
+        }
+        slot_ = &members.emplace_hint(at, std::move(k), nullptr)->second;
+        return true;
+    }
     template <class Exception>
     bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
         position_ = position;
@@ -128,20 +153,73 @@ class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
         return false;
     }
     bool too_deep() const { return too_deep_; }
+    /// The repeated key, when that stopped the parse; `keys()` counts it.
+    const std::optional<std::string>& repeated() const { return repeated_; }
+    std::size_t keys() const { return keys_; }
     std::size_t position() const { return position_; }
     const std::string& message() const { return message_; }
 
   private:
-    bool deeper() {
-        if (++depth_ <= SceneLoader::kMaxDepth) return true;
-        too_deep_ = true;
-        return false;
+    /// Where the next value goes: the root, the end of the open array or the last key's slot.
+    template <class Value>
+    Json* put(Value&& v) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<Value>(v));
+            return &root_;
+        }
+        Json& top = *open_.back();
+        if (top.is_array()) {
+            auto& items = top.get_ref<Json::array_t&>();
+            items.emplace_back(std::forward<Value>(v));
+            return &items.back();
+        }
+        *slot_ = Json(std::forward<Value>(v));
+        return slot_;
     }
-    int depth_ = 0;
+    bool open(Json::value_t kind) {
+        if (static_cast<int>(open_.size()) >= SceneLoader::kMaxDepth) {
+            too_deep_ = true;
+            return false;
+        }
+        open_.push_back(put(kind));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+    Json& root_;
+    std::vector<Json*> open_;
+    Json* slot_ = nullptr;
+    std::size_t keys_ = 0;
+    std::optional<std::string> repeated_;
     bool too_deep_ = false;
     std::size_t position_ = 0;
     std::string message_;
 };
+
+/// Byte offset where the `n`th key (from 1) starts: a string followed by a colon; errors only.
+std::size_t offset_of_key(const std::string& text, std::size_t n) {
+    std::size_t start = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (!in_string) {
+            in_string = ch == '"';
+            start = i;
+            continue;
+        }
+        if (ch == '\\') {
+            ++i;
+            continue;
+        }
+        if (ch != '"') continue;
+        in_string = false;
+        std::size_t j = text.find_first_not_of(" \t\r\n", i + 1);
+        if (j != std::string::npos && text[j] == ':' && --n == 0) return start;
+    }
+    return text.size();
+}
 
 /// Byte offset of the first bracket that opens level `depth` (strings skipped); errors only.
 std::size_t offset_of_depth(const std::string& text, int depth) {
@@ -182,8 +260,12 @@ std::string line_and_column(const std::string& text, std::size_t byte) {
 
 Json SceneLoader::parse_json(const std::string& text, const std::string& label) {
     Json root;
-    BoundedBuilder builder(root);
+    TreeBuilder builder(root);
     if (Json::sax_parse(text, &builder)) return root;
+    if (builder.repeated())
+        throw LoadError(label + ":" + line_and_column(text, offset_of_key(text, builder.keys())) +
+                        ": the key " + detail::quote(*builder.repeated()) +
+                        " is given twice in one object");
     if (builder.too_deep())
         throw LoadError(label + ":" + line_and_column(text, offset_of_depth(text, kMaxDepth + 1)) +
                         ": arrays and objects nest more than " + std::to_string(kMaxDepth) +

@@ -88,7 +88,7 @@ class SceneLoader {
     /// Reads and parses a JSON file; throws LoadError with the line and column of a syntax error.
     static Json read_json(const std::string& path);
     /// Parses JSON text; throws LoadError "label:line:col: ..." for a syntax error, a number too
-    /// large for a double or nesting deeper than kMaxDepth.
+    /// large for a double, a key given twice in one object or nesting deeper than kMaxDepth.
     static Json parse_json(const std::string& text, const std::string& label);
     /// Deepest nesting of arrays and objects a data file may have. [levels]
     static constexpr int kMaxDepth = 64;

@@ -99,6 +99,64 @@ TEST(Models, AMissingModelOrNodeFailsNamingFileObjectAndField) {
     }
 }
 
+TEST(Models, ComponentsAtAnyByteOffsetAreReadAndBadIndicesFailNamingTheFile) {
+    // One pad byte, three positions, three 16-bit indices, three 32-bit indices: all unaligned.
+    std::string bin(1, '\0');
+    auto put = [&](const auto& v) { bin.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    for (float f : {1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f, 9.f}) put(f);
+    for (uint16_t i : {2, 1, 0}) put(i);
+    for (uint32_t i : {1, 0, 2}) put(i);
+    struct Case {
+        const char* name;
+        int positions_view, indices;  // indices: -1 none, 1 the 16-bit, 2 the 32-bit accessor
+        std::vector<uint32_t> triangle;
+        std::string error;  // "" when the file loads
+    };
+    const Case cases[] = {
+        {"none", 0, -1, {0, 2, 1}, ""},
+        {"short", 0, 1, {2, 0, 1}, ""},
+        {"int", 0, 2, {1, 2, 0}, ""},
+        {"noview", 7, -1, {}, "an accessor's buffer view is out of range"},
+        {"nobuffer", 3, -1, {}, "a buffer view's buffer is out of range"},
+    };
+    test::TempDir dir;
+    dir.write("tri.bin", bin);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.write(
+            std::string(c.name) + ".gltf",
+            R"({
+          "asset": { "version": "2.0" },
+          "buffers": [ { "uri": "tri.bin", "byteLength": )" +
+                std::to_string(bin.size()) + R"( } ],
+          "bufferViews": [ { "buffer": 0, "byteOffset": 1, "byteLength": 36 },
+                           { "buffer": 0, "byteOffset": 37, "byteLength": 6 },
+                           { "buffer": 0, "byteOffset": 43, "byteLength": 12 },
+                           { "buffer": 4, "byteOffset": 0, "byteLength": 12 } ],
+          "accessors": [
+            { "bufferView": )" +
+                std::to_string(c.positions_view) + R"(, "componentType": 5126,
+              "count": 3, "type": "VEC3" },
+            { "bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR" },
+            { "bufferView": 2, "componentType": 5125, "count": 3, "type": "SCALAR" } ],
+          "meshes": [ { "name": "Tri", "primitives": [ { "attributes": { "POSITION": 0 })" +
+                (c.indices < 0 ? std::string() : ", \"indices\": " + std::to_string(c.indices)) +
+                R"( } ] } ],
+          "nodes": [ { "name": "Tri", "mesh": 0 } ] })");
+        try {
+            auto model = ModelLibrary::read_file(file);
+            ASSERT_EQ(c.error, "");
+            ASSERT_EQ(model->meshes.size(), 1u);
+            const ModelMesh& m = model->meshes[0];
+            const std::vector<glm::vec3> mirrored = {{-1, 2, 3}, {-4, 5, 6}, {-7, 8, 9}};
+            EXPECT_EQ(m.positions, mirrored);
+            EXPECT_EQ(m.indices, c.triangle);
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), file + ": " + c.error);
+        }
+    }
+}
+
 TEST(Models, AHeadlessMissionDrawsModelsFromCpuDataAndOpensNoVideo) {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     test::Harness h(test::Harness::shipped_data());

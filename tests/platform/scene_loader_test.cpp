@@ -270,6 +270,39 @@ TEST_F(Loader, NestingPastTheLimitAndHugeNumbersAreErrorsWithLineAndColumn) {
     }
 }
 
+TEST_F(Loader, AKeyGivenTwiceInOneObjectIsAnErrorAtTheSecond) {
+    auto twice = [](const char* key, const char* at) {
+        return std::string("bad.json:") + at + ": the key \"" + key +
+               "\" is given twice in one object";
+    };
+    struct Case {
+        std::string text;
+        std::string message;  // "" when the text parses
+    };
+    const Case cases[] = {
+        {R"({ "name": "A", "objects": [], "name": "B" })", twice("name", "1:31")},
+        {"{ \"objects\": [ { \"name\": \"A\", \"children\": [],\n  \"children\": [] } ] }",
+         twice("children", "2:3")},
+        {R"({ "objects": [ { "components": [ { "fields": { "x": 1, "x": 2 } } ] } ] })",
+         twice("x", "1:56")},
+        {R"({ "a": null, "a": 1 })", twice("a", "1:14")},
+        {R"({ "\u0061": 1, "a": 2 })", twice("a", "1:16")},
+        {R"({ "say": "\"b\": 1, ", "b": 1, "b": 2 })", twice("b", "1:32")},
+        // The same name in sibling objects and in a parent and its child is no repeat.
+        {R"({ "objects": [ { "name": "A", "children": [ { "name": "B" } ] }, { "name": "C" } ] })",
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::string got;
+        try {
+            SceneLoader::parse_json(c.text, "bad.json");
+        } catch (const LoadError& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.message) << c.text;
+    }
+}
+
 TEST_F(Loader, SyntaxErrorsGiveLineAndColumn) {
     test::TempDir dir;
     std::string path = dir.write("broken.json", "{ \"objects\": [\n  { \"name\": \"A\", }\n] }");

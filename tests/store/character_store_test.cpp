@@ -115,7 +115,7 @@ TEST_F(CharacterStore, AModelBoughtInTheWeaponStoreShowsAsOwned) {
 }
 
 TEST_F(CharacterStore, AStoreOpenedOnAnUnownedModelShowsItsPriceAndBuyButton) {
-    open_characters(five_models(), R"("arrayIndex": 4)");
+    open_characters(five_models(), Json::object({{"arrayIndex", 4}}));
     EXPECT_EQ(text("/Price"), "400");
     EXPECT_TRUE(shown("/Hud/Buy"));
     EXPECT_TRUE(shown("/Hud/PriceBG"));
@@ -177,7 +177,7 @@ TEST_F(CharacterStore, SelectingAnOwnedModelSavesItAndLeavesForward) {
 
 TEST_F(CharacterStore, SelectingThroughTheLoadingScreenLeavesSevenSecondsLater) {
     open(kCharacterStore,
-         with_objects(character_store_json(five_models(), R"("UseLoading": "yes")"),
+         with_objects(character_store_json(five_models(), Json::object({{"UseLoading", "yes"}})),
                       R"({ "use": "templates/frontend/loading.json", "name": "Loading" })"));
     characters().Select();
     EXPECT_EQ(prefs().get_int("EquipedItem"), 0);
@@ -189,7 +189,7 @@ TEST_F(CharacterStore, SelectingThroughTheLoadingScreenLeavesSevenSecondsLater) 
 }
 
 TEST_F(CharacterStore, WithoutALoadingScreenSelectLeavesAtOnce) {
-    open_characters(five_models(), R"("UseLoading": "yes")");
+    open_characters(five_models(), Json::object({{"UseLoading", "yes"}}));
     characters().Select();
     EXPECT_TRUE(
         h.logged("VehicleSelection: no Loading in this scene; the next scene loads at once"));
@@ -225,7 +225,7 @@ TEST_F(CharacterStore, BackGoesToThePreviousSceneAndTheBackKeyDoesTheSame) {
 TEST_F(CharacterStore, ARewardPaysTheCoinsAndShowsItsPopupEvenWhenItIsZero) {
     for (int coins : {50, 0}) {
         prefs().set_int("Cash", 10);
-        open_characters(five_models(), fmt::format(R"("RewardedCoins": {})", coins));
+        open_characters(five_models(), Json::object({{"RewardedCoins", coins}}));
         characters().WatchVideo();
         EXPECT_TRUE(shown("/PermissionForAd"));
         EXPECT_FALSE(shown("/Gun"));

@@ -116,8 +116,8 @@ TEST_F(ShippedStores, TheTemplatesPassTheStoreDataChecks) {
 }
 
 TEST_F(ShippedStores, TheDataCheckNamesAShortArrayAndAnUnreadablePrice) {
-    std::string file =
-        dir.write("bad.json", weapon_store_json({"0", "ten", "20"}, R"("ThirdValues": [1, 2])"));
+    std::string file = dir.write(
+        "bad.json", weapon_store_json({"0", "ten", "20"}, Json::object({{"ThirdValues", {1, 2}}})));
     auto roots = h.world().loader().build_file(file);
     std::vector<std::string> problems;
     for (auto& check : scene_checks())

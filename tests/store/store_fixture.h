@@ -4,9 +4,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/reflection.h"
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_slider.h"
@@ -22,9 +24,17 @@ inline constexpr int kMainMenu = 1;
 /// Character store build position.
 inline constexpr int kCharacterStore = 3;
 
+/// A store scene with `fields` set on its store component (the last object's first), each one
+/// replacing the fixture's own value of that name.
+inline std::string with_store_fields(const std::string& json, const Json& fields) {
+    Json scene = Json::parse(json);
+    scene["objects"].back()["components"][0]["fields"].update(fields);
+    return scene.dump();
+}
+
 /// A weapon store with one item per price label text; property values are 10*i, 20*i, 30*i.
 inline std::string weapon_store_json(const std::vector<std::string>& prices,
-                                     const std::string& store_fields = "") {
+                                     const Json& store_fields = Json::object()) {
     std::string items, models, labels, tags, first, second, third, item_refs, model_refs;
     for (size_t i = 0; i < prices.size(); ++i) {
         std::string sep = i ? ", " : "";
@@ -43,7 +53,7 @@ inline std::string weapon_store_json(const std::vector<std::string>& prices,
         third += fmt::format("{}{}", sep, 30 * i);
     }
     std::string slider = R"({ "type": "Slider", "fields": { "minValue": 0, "maxValue": 1000 } })";
-    return fmt::format(
+    std::string json = fmt::format(
         R"({{ "name": "WeaponStoreFixture", "objects": [
       {{ "name": "Items", "children": [ {items} ] }},
       {{ "name": "Models", "children": [ {models} ] }},
@@ -64,12 +74,12 @@ inline std::string weapon_store_json(const std::vector<std::string>& prices,
           "buy_button": "/Buy", "select_button": "/Select", "selected_button": "/Selected",
           "ConfirmBuy": "/ConfirmBuy", "NECMessage": "/NEC",
           "next_button": "/Next", "prev_button": "/Prev", "VideoButton": "/Video",
-          "totalCashText": "/Cash#Text", "BtnClickSound": "/Click#AudioSource" {extra} }} }} ] }} ] }})",
+          "totalCashText": "/Cash#Text", "BtnClickSound": "/Click#AudioSource" }} }} ] }} ] }})",
         fmt::arg("items", items), fmt::arg("models", models), fmt::arg("slider", slider),
         fmt::arg("item_refs", item_refs), fmt::arg("model_refs", model_refs),
         fmt::arg("first", first), fmt::arg("second", second), fmt::arg("third", third),
-        fmt::arg("labels", labels), fmt::arg("tags", tags),
-        fmt::arg("extra", store_fields.empty() ? "" : ", " + store_fields));
+        fmt::arg("labels", labels), fmt::arg("tags", tags));
+    return with_store_fields(json, store_fields);
 }
 
 /// A character store with one model per price; ratings are given per model.
@@ -78,7 +88,7 @@ struct Model {
     int price;
 };
 inline std::string character_store_json(const std::vector<Model>& models,
-                                        const std::string& store_fields = "") {
+                                        const Json& store_fields = Json::object()) {
     std::string specs, assets;
     for (size_t i = 0; i < models.size(); ++i) {
         std::string sep = i ? ", " : "";
@@ -90,7 +100,7 @@ inline std::string character_store_json(const std::vector<Model>& models,
             sep, i, 0.1 * static_cast<double>(i));
     }
     std::string bar = R"({ "type": "Image", "fields": { "fillAmount": 0 } })";
-    return fmt::format(
+    std::string json = fmt::format(
         R"({{ "name": "CharacterStoreFixture", "assets": [ {assets},
           {{ "type": "Material", "name": "FixtureDisplay", "fields": {{ "mainTexture": "FixtureSkin0" }} }} ],
       "objects": [
@@ -119,16 +129,19 @@ inline std::string character_store_json(const std::vector<Model>& models,
           "Play": "/Hud/Play#Button", "hud": "/Hud", "gun": "/Gun",
           "ConfirmBuy": "/ConfirmBuy", "NECMessage": "/NEC",
           "PermissionForAd": "/PermissionForAd", "CheckInternet": "/CheckInternet",
-          "youAreRewarded": "/Rewarded" {extra} }} }} ] }} ] }})",
+          "youAreRewarded": "/Rewarded" }} }} ] }} ] }})",
         fmt::arg("assets", assets), fmt::arg("bar", bar), fmt::arg("specs", specs),
-        fmt::arg("count", models.size()),
-        fmt::arg("extra", store_fields.empty() ? "" : ", " + store_fields));
+        fmt::arg("count", models.size()));
+    return with_store_fields(json, store_fields);
 }
 
 /// `json` with `objects` (a comma-separated list of objects) added at the front of its scene.
-inline std::string with_objects(std::string json, const std::string& objects) {
-    const std::string key = R"("objects": [)";
-    return json.replace(json.find(key), key.size(), key + objects + ",");
+inline std::string with_objects(const std::string& json, const std::string& objects) {
+    Json scene = Json::parse(json);
+    Json added = Json::parse("[" + objects + "]");
+    auto& list = scene["objects"];
+    list.insert(list.begin(), added.begin(), added.end());
+    return scene.dump();
 }
 
 /// Five models; model i costs 100 * i.
@@ -155,11 +168,11 @@ struct StoreTest : ::testing::Test {
         h.step();
     }
     void open_weapons(const std::vector<std::string>& prices = five_prices(),
-                      const std::string& fields = "") {
+                      const Json& fields = Json::object()) {
         open(kMainMenu, weapon_store_json(prices, fields));
     }
     void open_characters(const std::vector<Model>& models = five_models(),
-                         const std::string& fields = "") {
+                         const Json& fields = Json::object()) {
         open(kCharacterStore, character_store_json(models, fields));
     }
     playerStoreManager& weapons() { return h.get<playerStoreManager>("/Store"); }

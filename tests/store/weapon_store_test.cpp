@@ -149,7 +149,7 @@ TEST_F(WeaponStore, AnItemBoughtInTheCharacterStoreShowsAsOwned) {
 
 TEST_F(WeaponStore, AStoreOpenedOnAnUnownedItemShowsItsPriceAndSellsIt) {
     prefs().set_int("Cash", 300);
-    open_weapons(five_prices(), R"("arrayIndex": 3)");
+    open_weapons(five_prices(), Json::object({{"arrayIndex", 3}}));
     EXPECT_TRUE(shown("/Items/Item3"));
     EXPECT_TRUE(shown("/Buy"));
     EXPECT_TRUE(shown("/Items/Item3/Tag"));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <stdexcept>
 
 #include "builders.h"
@@ -23,8 +24,20 @@ namespace {
 Json read_json(const fs::path& p) {
     std::ifstream in(p);
     if (!in) throw std::runtime_error(p.string() + ": cannot be read");
+    // The keys of each open object: a second one would silently replace the first, as the game
+    // refuses it.
+    std::vector<std::set<std::string>> open;
+    auto no_repeats = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) open.emplace_back();
+        if (event == Json::parse_event_t::object_end) open.pop_back();
+        if (event == Json::parse_event_t::key &&
+            !open.back().insert(parsed.get<std::string>()).second)
+            throw std::runtime_error(p.string() + ": the key \"" + parsed.get<std::string>() +
+                                     "\" is given twice in one object");
+        return true;
+    };
     try {
-        return Json::parse(in);
+        return Json::parse(in, no_repeats);
     } catch (const Json::exception& e) {
         throw std::runtime_error(p.string() + ": " + e.what());
     }

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -19,15 +20,35 @@ namespace fs = std::filesystem;
     throw std::runtime_error(path + ": " + what);
 }
 
+/// A component read from its bytes: buffers promise no alignment.
+template <class T>
+T read_as(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+/// The buffer bytes behind accessor `a`, or a failure naming what it points past.
+const std::vector<unsigned char>& data_of(const tinygltf::Model& g, const tinygltf::Accessor& a,
+                                          const std::string& path) {
+    if (a.bufferView < 0 || size_t(a.bufferView) >= g.bufferViews.size())
+        fail(path, "an accessor's buffer view is out of range");
+    const tinygltf::BufferView& v = g.bufferViews[size_t(a.bufferView)];
+    if (v.buffer < 0 || size_t(v.buffer) >= g.buffers.size())
+        fail(path, "a buffer view's buffer is out of range");
+    return g.buffers[size_t(v.buffer)].data;
+}
+
 /// Reads accessor `index` as `n`-component floats (normalised integers become 0..1).
 std::vector<float> floats(const tinygltf::Model& g, int index, int n, const std::string& path) {
     if (index < 0 || size_t(index) >= g.accessors.size()) fail(path, "accessor out of range");
     const tinygltf::Accessor& a = g.accessors[size_t(index)];
     if (tinygltf::GetNumComponentsInType(uint32_t(a.type)) != n)
         fail(path, "accessor " + std::to_string(index) + " has the wrong type");
-    const tinygltf::BufferView& v = g.bufferViews.at(size_t(a.bufferView));
-    const auto& data = g.buffers.at(size_t(v.buffer)).data;
+    const auto& data = data_of(g, a, path);
+    const tinygltf::BufferView& v = g.bufferViews[size_t(a.bufferView)];
     const int size = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
+    if (size <= 0) fail(path, "accessor " + std::to_string(index) + ": unsupported components");
     const size_t stride = v.byteStride ? v.byteStride : size_t(size * n);
     const size_t start = v.byteOffset + a.byteOffset;
     if (a.count && start + stride * (a.count - 1) + size_t(size * n) > data.size())
@@ -39,13 +60,13 @@ std::vector<float> floats(const tinygltf::Model& g, int index, int n, const std:
             const unsigned char* p = &data[start + i * stride + size_t(c * size)];
             switch (a.componentType) {
                 case TINYGLTF_COMPONENT_TYPE_FLOAT:
-                    out.push_back(*reinterpret_cast<const float*>(p));
+                    out.push_back(read_as<float>(p));
                     break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
                     out.push_back(float(*p) / 255.f);
                     break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-                    out.push_back(float(*reinterpret_cast<const uint16_t*>(p)) / 65535.f);
+                    out.push_back(float(read_as<uint16_t>(p)) / 65535.f);
                     break;
                 default:
                     fail(path, "accessor " + std::to_string(index) + ": unsupported components");
@@ -61,17 +82,17 @@ std::vector<uint32_t> indices(const tinygltf::Model& g, int index, size_t vertic
         for (uint32_t i = 0; i < vertices; ++i) out.push_back(i);
         return out;
     }
-    const tinygltf::Accessor& a = g.accessors.at(size_t(index));
-    const tinygltf::BufferView& v = g.bufferViews.at(size_t(a.bufferView));
-    const auto& data = g.buffers.at(size_t(v.buffer)).data;
+    if (size_t(index) >= g.accessors.size()) fail(path, "indices: accessor out of range");
+    const tinygltf::Accessor& a = g.accessors[size_t(index)];
+    const auto& data = data_of(g, a, path);
+    const tinygltf::BufferView& v = g.bufferViews[size_t(a.bufferView)];
     const int size = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
+    if (size != 1 && size != 2 && size != 4) fail(path, "indices of an unsupported type");
     const size_t start = v.byteOffset + a.byteOffset;
     if (start + a.count * size_t(size) > data.size()) fail(path, "indices run past their buffer");
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = &data[start + i * size_t(size)];
-        uint32_t k = size == 1   ? *p
-                     : size == 2 ? *reinterpret_cast<const uint16_t*>(p)
-                                 : *reinterpret_cast<const uint32_t*>(p);
+        uint32_t k = size == 1 ? *p : size == 2 ? read_as<uint16_t>(p) : read_as<uint32_t>(p);
         if (k >= vertices) fail(path, "an index points past the vertices");
         out.push_back(k);
     }
@@ -90,8 +111,13 @@ ModelMesh mesh_of(const tinygltf::Model& g, const tinygltf::Mesh& m, const std::
         auto optional = [&](const char* key, int comps) {
             auto it = p.attributes.find(key);
             if (it == p.attributes.end()) return std::vector<float>();
+            if (it->second < 0 || size_t(it->second) >= g.accessors.size())
+                fail(path,
+                     std::string("mesh \"") + m.name + "\": " + key + ": accessor out of range");
             int found =
-                tinygltf::GetNumComponentsInType(uint32_t(g.accessors.at(size_t(it->second)).type));
+                tinygltf::GetNumComponentsInType(uint32_t(g.accessors[size_t(it->second)].type));
+            if (found <= 0)
+                fail(path, std::string("mesh \"") + m.name + "\": " + key + ": no type");
             std::vector<float> v = floats(g, it->second, found, path);
             if (v.size() / size_t(found) != n)
                 fail(path, std::string("mesh \"") + m.name + "\": " + key + " count differs");
