@@ -1,5 +1,5 @@
 // Turns the live scene's rendering data (cameras, renderers, materials, lights, fog and sky,
-// particles, bullets in flight) into the renderer's frame description.
+// particles, shot streaks) into the renderer's frame description.
 #pragma once
 
 #include <glm/glm.hpp>
