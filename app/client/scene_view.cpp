@@ -319,7 +319,7 @@ SceneFrame build_scene_frame(World& world, const ViewEffects& effects) {
     glm::quat facing =
         glm::quat_cast(glm::mat3(to_world) * glm::mat3(glm::scale(glm::mat4(1), {1, 1, -1})));
     add_particles(world, facing, s.frame.items);
-    add_tracers(world, eye.camera, s.frame.items);
+    if (effects.tracers) add_tracers(world, eye.camera, s.frame.items);
     return s;
 }
 
