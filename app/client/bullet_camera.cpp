@@ -52,7 +52,11 @@ void BulletCamera::update(World& world, float dt, bool enabled) {
         return;
     }
     if (new_shot && is_winning_shot(world))
-        start(w->last_shot_origin(), w->last_shot_end(), w->bullet_speed, world.time().time());
+        play(w->last_shot_origin(), w->last_shot_end(), w->bullet_speed, world.time().time());
+    advance(dt);
+}
+
+void BulletCamera::advance(float dt) {
     if (!active_) return;
     real_ += dt;
     if (real_ >= duration()) return skip();
@@ -64,7 +68,7 @@ void BulletCamera::skip() {
     recording_.clear();
 }
 
-void BulletCamera::start(const glm::vec3& from, const glm::vec3& to, float speed, double now) {
+void BulletCamera::play(const glm::vec3& from, const glm::vec3& to, float speed, double now) {
     from_ = from;
     to_ = to;
     // No bullet object: the shot is instant, and the ride shows its line at a bullet's pace.

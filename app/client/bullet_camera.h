@@ -27,6 +27,11 @@ class BulletCamera {
     /// Watches for a winning shot and advances a running presentation by `dt` real seconds.
     /// Off (`enabled` false): nothing starts and a running one ends.
     void update(World& world, float dt, bool enabled);
+    /// Starts a presentation of the shot from `from` to `to` at `speed` fired at game time `now`
+    /// (update() does, on a winning shot).
+    void play(const glm::vec3& from, const glm::vec3& to, float speed, double now);
+    /// Advances a running presentation by `dt` real seconds.
+    void advance(float dt);
     /// Ends a running presentation (any key or click).
     void skip();
     bool active() const { return active_; }
@@ -51,7 +56,6 @@ class BulletCamera {
         float t = 0;  // game seconds since the shot
         gfx::RenderFrame frame;
     };
-    void start(const glm::vec3& from, const glm::vec3& to, float speed, double now);
     void pose();
     glm::vec3 bullet() const;
     int seen_shots_ = -1;
