@@ -367,7 +367,10 @@ void Client::present(bool keep) {
 }
 
 void Client::follow_bullet(SceneFrame& scene) {
+    // The world as it was at the moment shown, from the recording; the live one goes into it.
+    bullet_cam_.record(scene.frame, world_.time().time());
     CameraPass pass = scene.passes.back();
+    bullet_cam_.replayed(scene.frame);
     pass.camera.position = bullet_cam_.position();
     glm::quat facing = Transform::look_rotation(bullet_cam_.look_at() - pass.camera.position);
     pass.camera.view = gfx::view_from_pose(pass.camera.position, facing);
@@ -384,6 +387,7 @@ void Client::draw_frame() {
     Scope* scope = bullet_cam_.active() ? nullptr : active_scope();
     effects_.field_of_view = scope ? scope->field_of_view() : 0;
     effects_.scope_camera = scope ? scope->camera_object() : nullptr;
+    effects_.tracers = !bullet_cam_.active();
     SceneFrame scene = build_scene_frame(world_, effects_);
     if (bullet_cam_.active()) follow_bullet(scene);
     // Scoped, the 3D view is drawn inside the eyepiece only; the mask only over its edge.

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kits/bullet_projectile.h"
+#include "fx/ShotTracer.h"
 #include "platform/physics/physics.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
@@ -270,39 +270,32 @@ void add_particles(World& w, const glm::quat& facing, std::vector<gfx::DrawItem>
     }
 }
 
-/// Bullets in flight as bright streaks behind them, so a shot can be followed. Seen from the eye
-/// a bullet flies end on (a dot), so its streak starts at the muzzle, below and right of the
-/// view, and closes in on the bullet's true line as it flies.
+/// Each shot's streak as thin ribbons turned to the eye, about two pixels wide at any distance
+/// and zoom (a fixed width would fill the scope near the muzzle and vanish far off).
 void add_tracers(World& world, const gfx::CameraView& eye, std::vector<gfx::DrawItem>& out) {
-    glm::mat4 to_world = glm::inverse(eye.view);
-    glm::vec3 muzzle = glm::vec3(to_world[0]) * 0.22f - glm::vec3(to_world[1]) * 0.16f;
-    for (BulletProjectile* b : world.find_components<BulletProjectile>()) {
-        if (!b->enabled() || b->struck()) continue;
-        float speed = glm::length(b->velocity);
-        if (speed <= 0) continue;
-        glm::vec3 dir = b->velocity / speed;
-        glm::vec3 head = b->transform().position();
-        float flown = glm::distance(head, eye.position);
-        float reach = std::max(b->max_distance, 1.0f);
-        auto offset_at = [&](float d) { return muzzle * std::max(0.0f, 1.0f - d / reach); };
-        // Not the first metres: so close, even a thin streak would fill the scope.
-        const float near_cut = 8.0f;
-        if (flown < near_cut + 0.5f) continue;
-        float length = std::min(flown - near_cut, 6.0f);
-        glm::vec3 a = head - dir * length + offset_at(flown - length);
-        glm::vec3 z = head + offset_at(flown);
-        glm::vec3 span = z - a;
-        float l = glm::length(span);
-        if (l < 0.05f) continue;
-        gfx::DrawItem d;
-        d.shape = gfx::Primitive::Capsule;
-        glm::quat q = glm::rotation(glm::vec3(0, 1, 0), span / l);
-        d.model = glm::translate(glm::mat4(1), (a + z) * 0.5f) * glm::mat4_cast(q) *
-                  glm::scale(glm::mat4(1), {0.035f, l, 0.035f});
-        d.color = {1.0f, 0.9f, 0.55f, 0.85f};
-        d.emission = {1.0f, 0.8f, 0.35f, 1};
-        d.unlit = true;
-        out.push_back(d);
+    const double now = world.time().time();
+    const float pixel = 2 * std::tan(glm::radians(eye.fov_y) * 0.5f) / 720.0f;
+    for (ShotTracer* t : world.find_components<ShotTracer>()) {
+        if (!t->enabled()) continue;
+        for (const TracerPiece& p : t->pieces(now)) {
+            glm::vec3 span = p.to - p.from, mid = (p.from + p.to) * 0.5f;
+            float l = glm::length(span);
+            glm::vec3 to_eye = eye.position - mid;
+            float d = glm::length(to_eye);
+            if (l < 1e-3f || d < 0.05f) continue;
+            glm::vec3 side = glm::cross(span / l, to_eye / d);
+            if (glm::length(side) < 1e-3f) continue;  // end on: nothing to see
+            side = glm::normalize(side);
+            float width = std::max(0.004f, 2.0f * pixel * d);
+            gfx::DrawItem item;
+            item.shape = gfx::Primitive::Quad;
+            item.model = glm::mat4(glm::vec4(span, 0), glm::vec4(side * width, 0),
+                                   glm::vec4(glm::cross(span / l, side), 0), glm::vec4(mid, 1));
+            item.color = {1.0f, 0.92f, 0.7f, 0.45f * p.alpha};
+            item.emission = {0.5f, 0.42f, 0.25f, 1};
+            item.unlit = true;
+            out.push_back(item);
+        }
     }
 }
 
@@ -326,7 +319,7 @@ SceneFrame build_scene_frame(World& world, const ViewEffects& effects) {
     glm::quat facing =
         glm::quat_cast(glm::mat3(to_world) * glm::mat3(glm::scale(glm::mat4(1), {1, 1, -1})));
     add_particles(world, facing, s.frame.items);
-    add_tracers(world, eye.camera, s.frame.items);
+    if (effects.tracers) add_tracers(world, eye.camera, s.frame.items);
     return s;
 }
 

@@ -1,5 +1,5 @@
 // Turns the live scene's rendering data (cameras, renderers, materials, lights, fog and sky,
-// particles, bullets in flight) into the renderer's frame description.
+// particles, shot streaks) into the renderer's frame description.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -23,6 +23,8 @@ struct ViewEffects {
     const SceneObject* scope_camera = nullptr;
     /// Round contact shadows under actors (the tiers without a shadow map use them).
     bool blob_shadows = true;
+    /// The shots' streaks (they face the viewing camera; another camera draws its own).
+    bool tracers = true;
 };
 
 /// One camera's pass over the frame's items.

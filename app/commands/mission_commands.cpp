@@ -4,13 +4,16 @@
 //   aim civilian N    ... to civilian character N of the level (CharactersArray)
 //   aim target        ... to the level's blastable car part or tyre (tags "CarBlast", "tyre")
 //   aim sky           straight up: a sure miss
-//   fire              press the level's fire control (it must be shown), then one frame
+//   fire              press the level's fire control (it must be shown) through the frame's
+//                     input, then one frame
 // Each fails the scenario when there is no such object.
 #include <fmt/format.h>
 
 #include <limits>
 
 #include "commands/game_commands.h"
+#include "controls/control_requests.h"
+#include "controls/scope.h"
 #include "game_setup.h"
 #include "kits/weapon_behavior.h"
 #include "mission/Levels.h"
@@ -184,6 +187,12 @@ void aim_command(ScriptRunner&, const ScriptLine& l) {
     aim_at(*o);
 }
 
+/// Whether the window's fire control reaches the level's: its controls are installed and it
+/// has a scope (whose fire control they press).
+bool presses_from_input(World& w) {
+    return w.system<ControlRequests>() && w.find_component<Scope>();
+}
+
 void fire_command(ScriptRunner& r, const ScriptLine&) {
     Levels& levels = level_setup();
     WeaponBehavior& weapon = level_weapon();
@@ -193,7 +202,11 @@ void fire_command(ScriptRunner& r, const ScriptLine&) {
     if (Button* b = control ? control->get_component<Button>() : nullptr) {
         if (!b->is_interactable())
             ScriptRunner::fail("the fire control " + control->path() + " is not interactable");
-        b->click();
+        // Where the window's controls work, the frame's input presses it, so a replay fires too.
+        if (presses_from_input(r.world()))
+            r.world().input().press_fire();
+        else
+            b->click();
     } else {
         weapon.fire();
     }

@@ -1,5 +1,6 @@
 #include "controls/control_commands.h"
 
+#include "controls/control_requests.h"
 #include "controls/scope.h"
 #include "platform/input.h"
 #include "platform/scene_object.h"
@@ -67,11 +68,23 @@ void install_control_commands(ScriptRunner& runner) {
                                         }});
     runner.add_command(
         "pad", {1, 1, false, [](ScriptRunner& r, const ScriptLine& l) { pad(r, l.args[0]); }});
+    // Where the window's controls are installed, scope and zoom go through them in the frame's
+    // input (applied from the next frame on), so a replay of the run gets them too.
     runner.add_command("scope", {1, 1, false, [](ScriptRunner& r, const ScriptLine& l) {
-                                     the_scope(r.world()).set_scoped(script::parse_bool(l.args[0]));
+                                     bool on = script::parse_bool(l.args[0]);
+                                     Scope& s = the_scope(r.world());
+                                     if (r.world().system<ControlRequests>())
+                                         r.world().input().set_scope_held(on);
+                                     else
+                                         s.set_scoped(on);
                                  }});
     runner.add_command("zoom", {1, 1, false, [](ScriptRunner& r, const ScriptLine& l) {
-                                    the_scope(r.world()).zoom(int(script::parse_long(l.args[0])));
+                                    int steps = int(script::parse_long(l.args[0]));
+                                    Scope& s = the_scope(r.world());
+                                    if (r.world().system<ControlRequests>())
+                                        r.world().input().add_wheel(steps);
+                                    else
+                                        s.zoom(steps);
                                 }});
     runner.add_command("breath", {1, 1, false, [](ScriptRunner& r, const ScriptLine& l) {
                                       const std::string& a = l.args[0];

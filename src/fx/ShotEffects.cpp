@@ -1,5 +1,7 @@
 #include "fx/ShotEffects.h"
 
+#include "fx/ShotTracer.h"
+
 #include "kits/character_damage.h"
 #include "kits/weapon_behavior.h"
 #include "platform/audio/audio_source.h"
@@ -22,7 +24,8 @@ void ShotEffects::reflect(TypeBuilder<ShotEffects>& t) {
         .field("defaultSurface", &ShotEffects::defaultSurface)
         .field("surfaces", &ShotEffects::surfaces)
         .field("output", &ShotEffects::output)
-        .field("lifetime", &ShotEffects::lifetime);
+        .field("lifetime", &ShotEffects::lifetime)
+        .field("tracerFade", &ShotEffects::tracerFade);
 }
 
 Surface ShotEffects::surface_of(const SceneObject& o) const {
@@ -46,6 +49,7 @@ void ShotEffects::on_frame() {
     if (!weapon || weapon->shots_fired() == seen_shots_) return;
     seen_shots_ = weapon->shots_fired();
     play_muzzle();
+    play_tracer();
     if (weapon->last_hit_object()) play_impact();
 }
 
@@ -74,6 +78,23 @@ void ShotEffects::play_muzzle() {
         e->seed = seed++;
         e->play();
     }
+}
+
+void ShotEffects::play_tracer() {
+    SceneObject& o = world().create_object("ShotTracer");
+    o.set_layer(kIgnoreRaycastLayer);
+    auto* t = o.add_component<ShotTracer>();
+    t->origin = weapon->last_shot_origin();
+    t->end = weapon->last_shot_end();
+    t->muzzle = muzzle ? muzzle->transform().position() : t->origin;
+    t->fired_at = time().time();
+    // With no bullet object the shot is instant: the streak shows all at once and fades.
+    t->speed = weapon->bullet_speed > 0 ? weapon->bullet_speed : 1e6f;
+    t->fade = tracerFade;
+    Ref<SceneObject> ref(&o);
+    schedule("shot tracer", t->lifetime(), [ref] {
+        if (ref) ref->world().destroy(*ref);
+    });
 }
 
 void ShotEffects::play_impact() {

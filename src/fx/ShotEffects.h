@@ -1,6 +1,7 @@
 // ShotEffects: what each of the player's shots looks and sounds like beyond the rules: a flash
-// and a puff of smoke at the muzzle, and at the hit point the particles and the clip of the
-// surface struck (SurfaceKind). Presentation only: it reads the weapon and changes nothing.
+// and a puff of smoke at the muzzle, a faint streak along its path (ShotTracer), and at the hit
+// point the particles and the clip of the surface struck (SurfaceKind). Presentation only: it
+// reads the weapon and changes nothing.
 //   { "type": "ShotEffects", "fields": { "weapon": "/Player/Weapon#WeaponBehavior",
 //     "muzzle": "/Player/Weapon/Muzzle", "output": "MainMixer/Effects",
 //     "surfaces": [ { "surface": "Sand", "effect": "Impact", "clip": "impact_sand" } ] } }
@@ -48,6 +49,9 @@ class ShotEffects : public Component {
     MixerOutput output;
     /// How long the spawned effects live. [scaled seconds, Limit: > 0]
     float lifetime = 2;
+    /// How long each point of a shot's streak shows after the bullet passed it. [scaled
+    /// seconds, Limit: > 0]
+    float tracerFade = 0.15f;
 
     /// The surface a shot's hit on `o` counts as (characters count as Body).
     Surface surface_of(const SceneObject& o) const;
@@ -60,6 +64,7 @@ class ShotEffects : public Component {
 
   private:
     void play_muzzle();
+    void play_tracer();
     void play_impact();
     SceneObject& spawn(const char* name, const glm::vec3& at, const glm::quat& facing);
     int seen_shots_ = 0;

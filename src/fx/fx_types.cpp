@@ -18,6 +18,7 @@
 #include "fx/SetActiveStatusMultiObj.h"
 #include "fx/SetAlpha.h"
 #include "fx/ShotEffects.h"
+#include "fx/ShotTracer.h"
 #include "fx/SurfaceKind.h"
 #include "fx/TagManager.h"
 #include "fx/TimeHandler.h"
@@ -52,6 +53,7 @@ void register_fx_types(TypeRegistry& registry) {
     registry.add<EffectsContainer>("EffectsContainer");
     registry.add<SurfaceKind>("SurfaceKind");
     registry.add<ShotEffects>("ShotEffects");
+    registry.add<ShotTracer>("ShotTracer");
     registry.add<WeaponRecoil>("WeaponRecoil");
 }
 }  // namespace ls

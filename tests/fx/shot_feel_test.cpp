@@ -2,6 +2,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "fx/ShotEffects.h"
+#include "fx/ShotTracer.h"
 #include "fx/WeaponRecoil.h"
 #include "kits/kit_hooks.h"
 #include "kits/weapon_behavior.h"
@@ -136,6 +137,60 @@ TEST_F(ShotFeel, TheRifleKicksCyclesAndSettlesWhileTheAimStaysPut) {
     EXPECT_LT(glm::distance(rifle.local_position(), rest), 1e-3f);
     EXPECT_LT(recoil.view_kick(), 0.01f);
     EXPECT_EQ(h.at("/Player/Aim").transform().rotation(), aim);
+}
+
+// A 300 m shot at 300 units/s fired at t = 1 from a muzzle half a unit right of the aim's line.
+TEST(ShotTracerTest, TheStreakRunsFromTheMuzzleToTheBulletAndFadesBehindIt) {
+    ShotTracer t;
+    t.origin = {0, 0, 0};
+    t.end = {0, 0, 300};
+    t.muzzle = {0.5f, 0, 0};
+    t.fired_at = 1;
+    t.speed = 300;
+    t.fade = 0.15f;
+    t.converge = 40;
+    EXPECT_FLOAT_EQ(t.lifetime(), 1.15f);
+    struct Case {
+        double now;
+        float tail_z, head_z;  // where the streak runs along the line; equal: nothing shows
+    } cases[] = {
+        {0.9, 0, 0},       // before the shot
+        {1.1, 0, 30},      // leaving: from the muzzle to the bullet
+        {1.5, 105, 150},   // in flight: the last 0.15 s of its path
+        {2.05, 270, 300},  // struck: draining into the hit point
+        {2.2, 0, 0},       // faded
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now);
+        std::vector<TracerPiece> p = t.pieces(c.now);
+        if (c.tail_z == c.head_z) {
+            EXPECT_TRUE(p.empty());
+            continue;
+        }
+        ASSERT_FALSE(p.empty());
+        EXPECT_NEAR(p.back().to.z, c.head_z, 1e-2f);
+        EXPECT_NEAR(p.front().from.z, c.tail_z, c.head_z * 0.2f);  // its faintest end may be cut
+        for (size_t i = 1; i < p.size(); ++i)
+            EXPECT_GT(p[i].alpha, p[i - 1].alpha) << "brightest at the bullet";
+        EXPECT_LE(p.back().alpha, 1.0f);
+    }
+    // It leaves from the muzzle and joins the aim's line within `converge`.
+    EXPECT_EQ(t.point_at(0), t.muzzle);
+    EXPECT_EQ(t.point_at(40), glm::vec3(0, 0, 40));
+    EXPECT_EQ(t.point_at(100), glm::vec3(0, 0, 100));
+}
+
+TEST_F(ShotFeel, EachShotLeavesAStreakThatIsGoneAfterItFades) {
+    h.load(kYard);
+    h.step();
+    auto& weapon = h.get<WeaponBehavior>("/Player");
+    weapon.fire();
+    h.step();
+    std::vector<ShotTracer*> streaks = h.world().find_components<ShotTracer>();
+    ASSERT_EQ(streaks.size(), 1u);
+    EXPECT_EQ(streaks[0]->end, weapon.last_shot_end());
+    h.seconds(0.3f);
+    EXPECT_TRUE(h.world().find_components<ShotTracer>().empty());
 }
 
 }  // namespace
