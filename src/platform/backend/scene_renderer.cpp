@@ -292,18 +292,45 @@ glm::mat4 SceneRenderer::projection(const CameraView& c, float aspect) {
     return glm::perspective(glm::radians(fov), std::max(aspect, 0.01f), near_plane, far_plane);
 }
 
+float SceneRenderer::render_scale(GraphicsTier tier) {
+    switch (tier) {
+        case GraphicsTier::Low:
+            return 0.5f;
+        case GraphicsTier::Medium:
+            return 0.75f;
+        case GraphicsTier::High:
+            break;
+    }
+    return 1;
+}
+
 void SceneRenderer::begin_frame(glm::ivec2 size) {
     frame_size_ = size;
-    frame_region_ = {0, 0, size.x, size.y};
+    const float k = render_scale(tier_);
+    view_size_ = glm::max(glm::ivec2(glm::round(glm::vec2(size) * k)), glm::ivec2(1));
+    frame_region_ = {0, 0, view_size_.x, view_size_.y};
+    in_frame_ = true;
+    scope_mask_.reset();
     // Smoothing costs a software renderer more than the shadows: only the high tier has it.
-    post_.begin(tier_ == GraphicsTier::High ? anti_aliasing_ : AntiAliasing::None, size);
+    post_.begin(tier_ == GraphicsTier::High ? anti_aliasing_ : AntiAliasing::None, view_size_,
+                size);
 }
 
 void SceneRenderer::end_frame() {
     post_.end(frame_region_);
+    in_frame_ = false;
+    if (scope_mask_)
+        eyepiece_.draw_rim(scope_mask_->centre, scope_mask_->radius, scope_mask_->size);
+    scope_mask_.reset();
 }
 
 void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
+    // In a frame, the window's size stands for the frame's target, at its render scale.
+    float to_view = 1;
+    if (in_frame_ && target == frame_size_) {
+        to_view = float(view_size_.x) / float(frame_size_.x);
+        target = view_size_;
+    }
     stats_ = {};
     stats_.submitted = int(f.items.size());
     const glm::vec4& vp = f.camera.viewport;
@@ -333,8 +360,8 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
     if (f.eyepiece.enabled && !f.screen_fog.enabled) {
         const Color& bg = f.camera.background;
         const glm::vec4 background{bg.r, bg.g, bg.b, 1};
-        eyepiece_.begin(f.eyepiece.centre, f.eyepiece.radius, origin, size, target,
-                        sky ? nullptr : &background);
+        eyepiece_.begin(f.eyepiece.centre * to_view, f.eyepiece.radius * to_view, origin, size,
+                        target, sky ? nullptr : &background);
         GLint box[4];
         glGetIntegerv(GL_SCISSOR_BOX, box);
         frame_region_ = {box[0], box[1], box[2], box[3]};
@@ -632,7 +659,10 @@ void SceneRenderer::draw_screen_fog(const RenderFrame& f, glm::ivec2, float) {
 }
 
 void SceneRenderer::draw_scope_mask(glm::vec2 centre, float radius, glm::ivec2 size) {
-    eyepiece_.draw_rim(centre, radius, size);
+    if (in_frame_ && post_.offscreen())
+        scope_mask_ = ScopeMask{centre, radius, size};
+    else
+        eyepiece_.draw_rim(centre, radius, size);
 }
 
 // [SECTION] Textures and culling --------------------------------------------------------------
