@@ -215,6 +215,7 @@ SceneRenderer::SceneRenderer()
 
 void SceneRenderer::set_tier(GraphicsTier tier) {
     tier_ = tier;
+    shadow_drawn_ = {};  // a new size clears the map
     shadow_.set_size(tier == GraphicsTier::High ? 2048 : tier == GraphicsTier::Medium ? 1024 : 0);
 }
 
@@ -310,6 +311,7 @@ void SceneRenderer::begin_frame(glm::ivec2 size) {
     view_size_ = glm::max(glm::ivec2(glm::round(glm::vec2(size) * k)), glm::ivec2(1));
     frame_region_ = {0, 0, view_size_.x, view_size_.y};
     in_frame_ = true;
+    ++frame_number_;
     scope_mask_.reset();
     // Smoothing costs a software renderer more than the shadows: only the high tier has it.
     post_.begin(tier_ == GraphicsTier::High ? anti_aliasing_ : AntiAliasing::None, view_size_,
@@ -440,6 +442,21 @@ float SceneRenderer::focus_distance(const RenderFrame& f) const {
     return best;
 }
 
+bool SceneRenderer::reuse_shadow_map(const glm::mat4& light) {
+    // A still view's sun map changes only where people move: the medium tier draws it every
+    // other frame (a moved view, and so a moved map, draws it at once).
+    ShadowDrawn& d = shadow_drawn_;
+    bool close = true;  // within about half a texel of the map [map coordinates]
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) close = close && std::abs(d.light[i][j] - light[i][j]) < 1e-3f;
+    const bool reuse = tier_ == GraphicsTier::Medium && in_frame_ && !d.reused &&
+                       d.frame + 1 == frame_number_ && close;
+    d.reused = reuse;
+    if (!reuse) d.light = light;
+    d.frame = in_frame_ ? frame_number_ : 0;
+    return reuse;
+}
+
 glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
     if (!shadow_.enabled() || f.lighting.intensity <= 0) return glm::mat4(0);
     const CameraView& c = f.camera;
@@ -451,6 +468,7 @@ glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
     }
     glm::mat4 light = shadow_.fit(c.view, c.fov_y, aspect, from, std::max(to, from + 1),
                                   f.lighting.direction, kCasterReach);
+    if (reuse_shadow_map(light)) return ShadowPass::texture_matrix(shadow_drawn_.light);
     const float min_caster = 2 * shadow_.radius() / float(shadow_.size());
     GLint loc_model = shadow_.begin(light);
     // Closed shapes cast from their faces turned away from the sun: half the fill of a software

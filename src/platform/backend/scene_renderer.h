@@ -98,6 +98,9 @@ class SceneRenderer {
     const Mesh& mesh_for(const DrawItem& item);
     /// The items inside the view, opaque ones front to back, blended ones back to front.
     void sort_visible(const RenderFrame& f, const glm::mat4& view_proj);
+    /// Whether the map drawn last frame (with shadow_drawn_.light) may stand for this frame's,
+    /// fitted to `light`.
+    bool reuse_shadow_map(const glm::mat4& light);
     /// Renders the shadow map for the pass; returns world to map coordinates.
     glm::mat4 draw_shadow_map(const RenderFrame& f, float aspect);
     /// How far along the view the scope looks: the nearest thing its centre line meets.
@@ -130,6 +133,12 @@ class SceneRenderer {
     bool in_frame_ = false;       // between begin_frame() and end_frame()
     glm::ivec4 frame_region_{0};  // what end_frame() writes: the view, or the eyepiece's square
     std::optional<ScopeMask> scope_mask_;
+    uint64_t frame_number_ = 0;  // counts begin_frame()
+    struct ShadowDrawn {
+        glm::mat4 light{0};
+        uint64_t frame = 0;
+        bool reused = false;  // the frame after it drew nothing new
+    } shadow_drawn_;
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
     std::map<int, Mesh> capsules_;             // by stretch, in quarter steps
     std::map<const ModelMesh*, Mesh> models_;  // uploaded on first draw
