@@ -133,12 +133,14 @@ void BM_HeaviestLevel(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) client.step_and_present();
     }
     std::vector<double> frames;
+    int sun_maps = 0;  // frames that drew the shadow map anew
     for (auto _ : state) {
         frames.clear();
         for (int i = 0; i < kFrames; ++i) {
             auto t = Clock::now();
             client.step_and_present();
             frames.push_back(ms_since(t));
+            sun_maps += client.render_stats().shadow_casters > 0;
         }
     }
     Timing t = timing(frames);
@@ -150,6 +152,7 @@ void BM_HeaviestLevel(benchmark::State& state) {
     state.counters["empty_ms"] = empty.median;
     state.counters["drawn"] = client.render_stats().drawn;
     state.counters["triangles"] = client.render_stats().triangles;
+    state.counters["sun_map_share"] = double(sun_maps) / kFrames;
 }
 BENCHMARK(BM_HeaviestLevel)
     ->ArgNames({"mode", "scoped", "tier"})

@@ -1,7 +1,7 @@
 // The GL renderer draws what the frame says: shapes where the camera sees them, lit from the
 // light's side, shadowed by what stands between them and the sun, fogged with distance,
 // transparent ones blended, the scope's view inside its eyepiece only, and nothing outside the
-// view.
+// view; a whole frame at each tier's render scale stretched to the window.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -283,6 +283,59 @@ TEST_F(RendererTest, ScopedTheViewIsDrawnInsideTheEyepieceAndBlackAround) {
     Image masked = read_framebuffer(kW, kH);
     EXPECT_EQ(px(masked, kW / 2, kH / 2), glm::ivec3(255));  // the centre stays clear
     EXPECT_LT(px(masked, kW / 2 + 75, kH / 2).x, 200);       // the rim darkens the edge
+}
+
+/// A whole frame of the window's size, as the client draws it: at each tier's render scale,
+/// stretched to the window, with the scope's rim over the finished view.
+Image draw_frame(SceneRenderer& r, const RenderFrame& f, bool rim) {
+    r.begin_frame({kW, kH});
+    r.draw(f, {kW, kH});
+    if (rim) r.draw_scope_mask(f.eyepiece.centre, f.eyepiece.radius, {kW, kH});
+    r.end_frame();
+    return read_framebuffer(kW, kH);
+}
+
+TEST_F(RendererTest, AFrameAtEveryRenderScaleFillsTheWindowAndKeepsTheEyepieceInPlace) {
+    for (GraphicsTier tier : {GraphicsTier::Low, GraphicsTier::Medium, GraphicsTier::High}) {
+        renderer_->set_tier(tier);
+        RenderFrame f = frame();
+        f.items.push_back(item(Primitive::Box, {-1.2f, 0, 4}, Color::red()));
+        Image img = draw_frame(*renderer_, f, false);
+        EXPECT_GT(px(img, kW / 2 - 60, kH / 2).x, 60) << "tier " << int(tier);  // the box
+        EXPECT_EQ(px(img, kW / 2 + 60, kH / 2), glm::ivec3(0)) << "tier " << int(tier);
+        EXPECT_EQ(px(img, kW - 1, kH - 1), glm::ivec3(0)) << "tier " << int(tier);
+
+        RenderFrame scoped = frame();
+        scoped.camera.background = Color::white();
+        scoped.eyepiece = {true, {kW / 2.0f, kH / 2.0f}, 80};
+        Image masked = draw_frame(*renderer_, scoped, true);
+        EXPECT_EQ(px(masked, kW / 2, kH / 2), glm::ivec3(255)) << "tier " << int(tier);
+        EXPECT_EQ(px(masked, kW / 2 - 60, kH / 2 + 20), glm::ivec3(255)) << "tier " << int(tier);
+        EXPECT_LT(px(masked, kW / 2 + 75, kH / 2).x, 200) << "tier " << int(tier);  // the rim
+        EXPECT_EQ(px(masked, kW / 2 + 100, kH / 2 + 70), glm::ivec3(0)) << "tier " << int(tier);
+        EXPECT_EQ(px(masked, 5, 5), glm::ivec3(0)) << "tier " << int(tier);
+    }
+    renderer_->set_tier(GraphicsTier::Low);
+}
+
+TEST_F(RendererTest, TheMediumTiersSunMapStandsForTheNextFrameOnlyWhileTheViewStaysPut) {
+    renderer_->set_tier(GraphicsTier::Medium);
+    const RenderFrame still = shadow_scene(50, {-2, 14, -6});
+    RenderFrame moved = shadow_scene(50, {-2.5f, 14, -6});
+    struct Step {
+        const RenderFrame* frame;
+        bool drawn;  // the map drawn anew
+    };
+    int i = 0;
+    for (Step s : {Step{&still, true}, Step{&still, false}, Step{&still, true}, Step{&moved, true},
+                   Step{&moved, false}}) {
+        Image img = draw_frame(*renderer_, *s.frame, false);
+        EXPECT_EQ(renderer_->stats().shadow_casters > 0, s.drawn) << "frame " << i;
+        EXPECT_LT(luma_at(img, *s.frame, {3, 0, 10}) + 40, luma_at(img, *s.frame, {-4, 0, 10}))
+            << "frame " << i;
+        ++i;
+    }
+    renderer_->set_tier(GraphicsTier::Low);
 }
 
 TEST_F(RendererTest, TheSkysHorizonIsTheFogColourAndTheSunShowsWhereTheLightComesFrom) {

@@ -1,5 +1,7 @@
 #include "platform/backend/post_pass.h"
 
+#include <cmath>
+
 namespace ls::gfx {
 
 namespace {
@@ -50,9 +52,21 @@ void main() {
 }
 )";
 
+// The view drawn smaller than the window, filtered up to it.
+const char* kStretchFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_color;
+layout(location = 0) out vec4 frag;
+void main() {
+    frag = vec4(texture(u_color, v_uv).rgb, 1.0);
+}
+)";
+
 }  // namespace
 
-PostPass::PostPass() : fxaa_("fxaa", kFullscreenVertex, kFxaaFragment) {
+PostPass::PostPass()
+    : fxaa_("fxaa", kFullscreenVertex, kFxaaFragment),
+      stretch_("stretch", kFullscreenVertex, kStretchFragment) {
     glGenVertexArrays(1, &vao_);
 }
 
@@ -102,21 +116,37 @@ void PostPass::ensure_targets(AntiAliasing mode, glm::ivec2 size) {
                               depth_rb_);
 }
 
-void PostPass::begin(AntiAliasing mode, glm::ivec2 size) {
+void PostPass::begin(AntiAliasing mode, glm::ivec2 view, glm::ivec2 window) {
+    const bool scaled = view != window;
+    if (scaled && mode == AntiAliasing::Msaa) mode = AntiAliasing::Fxaa;  // a resolve cannot scale
     mode_ = mode;
-    if (mode == AntiAliasing::None) {
+    window_ = window;
+    offscreen_ = mode != AntiAliasing::None || scaled;
+    if (!offscreen_) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
-    ensure_targets(mode, size);
+    // Scaled, the stretch's filtering smooths the edges: its target is FXAA's plain texture.
+    ensure_targets(mode == AntiAliasing::Msaa ? mode : AntiAliasing::Fxaa, view);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
-void PostPass::end(glm::ivec4 region) {
-    if (mode_ == AntiAliasing::None) return;
-    const bool whole = region == glm::ivec4(0, 0, size_.x, size_.y);
+glm::ivec4 PostPass::to_window(glm::ivec4 r) const {
+    glm::vec2 k = glm::vec2(window_) / glm::vec2(size_);
+    glm::ivec2 lo{int(std::floor(float(r.x) * k.x)), int(std::floor(float(r.y) * k.y))};
+    glm::ivec2 hi{int(std::ceil(float(r.x + r.z) * k.x)), int(std::ceil(float(r.y + r.w) * k.y))};
+    hi = glm::min(hi, window_);
+    return {lo, hi - lo};
+}
+
+void PostPass::end(glm::ivec4 view_region) {
+    if (!offscreen_) return;
+    offscreen_ = false;
+    const bool scaled = size_ != window_;
+    const glm::ivec4 region = to_window(view_region);
+    const bool whole = region == glm::ivec4(0, 0, window_.x, window_.y);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size_.x, size_.y);
+    glViewport(0, 0, window_.x, window_.y);
     glDisable(GL_SCISSOR_TEST);
     if (!whole) {
         glClearColor(0, 0, 0, 1);
@@ -135,11 +165,12 @@ void PostPass::end(glm::ivec4 region) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    fxaa_.use();
+    const ShaderProgram& pass = scaled ? stretch_ : fxaa_;
+    pass.use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_);
-    set_uniform(fxaa_.uniform("u_color"), 0);
-    set_uniform(fxaa_.uniform("u_texel"), 1.0f / glm::vec2(size_));
+    set_uniform(pass.uniform("u_color"), 0);
+    if (!scaled) set_uniform(fxaa_.uniform("u_texel"), 1.0f / glm::vec2(size_));
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -1,6 +1,8 @@
-// Anti-aliasing of the 3D view. FXAA: the view is drawn into a texture, then one pass that
-// blurs along the edges it finds writes it to the window. MSAA: the view is drawn into a
-// four-sample target and resolved to the window. Either way the UI is drawn after, sharp.
+// Anti-aliasing and scaling of the 3D view. FXAA: the view is drawn into a texture, then one pass
+// that blurs along the edges it finds writes it to the window. MSAA: the view is drawn into a
+// four-sample target and resolved to the window. A view drawn smaller than the window (a software
+// renderer pays per pixel) is stretched to it with bilinear filtering. Either way the UI is drawn
+// after, sharp, at the window's own size.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -20,21 +22,29 @@ class PostPass {
     PostPass(const PostPass&) = delete;
     PostPass& operator=(const PostPass&) = delete;
 
-    /// Binds the offscreen target of `size` pixels for `mode` (None: framebuffer 0).
-    void begin(AntiAliasing mode, glm::ivec2 size);
-    /// Writes the offscreen picture to framebuffer 0 within `region` (x, y, width, height in
-    /// GL pixels; the rest of the window is cleared black) and leaves framebuffer 0 bound.
+    /// Binds the offscreen target of `view` pixels for `mode`, shown in a window of `window`
+    /// pixels (None at the window's size: framebuffer 0). MSAA needs `view` == `window`.
+    void begin(AntiAliasing mode, glm::ivec2 view, glm::ivec2 window);
+    /// Writes the offscreen picture to framebuffer 0 within `region` (x, y, width, height in GL
+    /// pixels of the view; the rest of the window is cleared black) and leaves framebuffer 0
+    /// bound.
     void end(glm::ivec4 region);
+    /// Whether begin() bound an offscreen target.
+    bool offscreen() const { return offscreen_; }
 
   private:
     void ensure_targets(AntiAliasing mode, glm::ivec2 size);
     void release();
 
-    ShaderProgram fxaa_;
+    /// The smallest window region that covers `region` of the view.
+    glm::ivec4 to_window(glm::ivec4 region) const;
+
+    ShaderProgram fxaa_, stretch_;
     GLuint vao_ = 0;
     GLuint fbo_ = 0, color_ = 0, color_rb_ = 0, depth_rb_ = 0;
     AntiAliasing mode_ = AntiAliasing::None, built_ = AntiAliasing::None;
-    glm::ivec2 size_{0};
+    glm::ivec2 size_{0}, window_{0};
+    bool offscreen_ = false;
 };
 
 }  // namespace ls::gfx

@@ -215,6 +215,7 @@ SceneRenderer::SceneRenderer()
 
 void SceneRenderer::set_tier(GraphicsTier tier) {
     tier_ = tier;
+    shadow_drawn_ = {};  // a new size clears the map
     shadow_.set_size(tier == GraphicsTier::High ? 2048 : tier == GraphicsTier::Medium ? 1024 : 0);
 }
 
@@ -292,18 +293,46 @@ glm::mat4 SceneRenderer::projection(const CameraView& c, float aspect) {
     return glm::perspective(glm::radians(fov), std::max(aspect, 0.01f), near_plane, far_plane);
 }
 
+float SceneRenderer::render_scale(GraphicsTier tier) {
+    switch (tier) {
+        case GraphicsTier::Low:
+            return 0.5f;
+        case GraphicsTier::Medium:
+            return 0.75f;
+        case GraphicsTier::High:
+            break;
+    }
+    return 1;
+}
+
 void SceneRenderer::begin_frame(glm::ivec2 size) {
     frame_size_ = size;
-    frame_region_ = {0, 0, size.x, size.y};
+    const float k = render_scale(tier_);
+    view_size_ = glm::max(glm::ivec2(glm::round(glm::vec2(size) * k)), glm::ivec2(1));
+    frame_region_ = {0, 0, view_size_.x, view_size_.y};
+    in_frame_ = true;
+    ++frame_number_;
+    scope_mask_.reset();
     // Smoothing costs a software renderer more than the shadows: only the high tier has it.
-    post_.begin(tier_ == GraphicsTier::High ? anti_aliasing_ : AntiAliasing::None, size);
+    post_.begin(tier_ == GraphicsTier::High ? anti_aliasing_ : AntiAliasing::None, view_size_,
+                size);
 }
 
 void SceneRenderer::end_frame() {
     post_.end(frame_region_);
+    in_frame_ = false;
+    if (scope_mask_)
+        eyepiece_.draw_rim(scope_mask_->centre, scope_mask_->radius, scope_mask_->size);
+    scope_mask_.reset();
 }
 
 void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
+    // In a frame, the window's size stands for the frame's target, at its render scale.
+    float to_view = 1;
+    if (in_frame_ && target == frame_size_) {
+        to_view = float(view_size_.x) / float(frame_size_.x);
+        target = view_size_;
+    }
     stats_ = {};
     stats_.submitted = int(f.items.size());
     const glm::vec4& vp = f.camera.viewport;
@@ -333,8 +362,8 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
     if (f.eyepiece.enabled && !f.screen_fog.enabled) {
         const Color& bg = f.camera.background;
         const glm::vec4 background{bg.r, bg.g, bg.b, 1};
-        eyepiece_.begin(f.eyepiece.centre, f.eyepiece.radius, origin, size, target,
-                        sky ? nullptr : &background);
+        eyepiece_.begin(f.eyepiece.centre * to_view, f.eyepiece.radius * to_view, origin, size,
+                        target, sky ? nullptr : &background);
         GLint box[4];
         glGetIntegerv(GL_SCISSOR_BOX, box);
         frame_region_ = {box[0], box[1], box[2], box[3]};
@@ -413,6 +442,21 @@ float SceneRenderer::focus_distance(const RenderFrame& f) const {
     return best;
 }
 
+bool SceneRenderer::reuse_shadow_map(const glm::mat4& light) {
+    // A still view's sun map changes only where people move: the medium tier draws it every
+    // other frame (a moved view, and so a moved map, draws it at once).
+    ShadowDrawn& d = shadow_drawn_;
+    bool close = true;  // within about half a texel of the map [map coordinates]
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) close = close && std::abs(d.light[i][j] - light[i][j]) < 1e-3f;
+    const bool reuse = tier_ == GraphicsTier::Medium && in_frame_ && !d.reused &&
+                       d.frame + 1 == frame_number_ && close;
+    d.reused = reuse;
+    if (!reuse) d.light = light;
+    d.frame = in_frame_ ? frame_number_ : 0;
+    return reuse;
+}
+
 glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
     if (!shadow_.enabled() || f.lighting.intensity <= 0) return glm::mat4(0);
     const CameraView& c = f.camera;
@@ -424,6 +468,7 @@ glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
     }
     glm::mat4 light = shadow_.fit(c.view, c.fov_y, aspect, from, std::max(to, from + 1),
                                   f.lighting.direction, kCasterReach);
+    if (reuse_shadow_map(light)) return ShadowPass::texture_matrix(shadow_drawn_.light);
     const float min_caster = 2 * shadow_.radius() / float(shadow_.size());
     GLint loc_model = shadow_.begin(light);
     // Closed shapes cast from their faces turned away from the sun: half the fill of a software
@@ -632,7 +677,10 @@ void SceneRenderer::draw_screen_fog(const RenderFrame& f, glm::ivec2, float) {
 }
 
 void SceneRenderer::draw_scope_mask(glm::vec2 centre, float radius, glm::ivec2 size) {
-    eyepiece_.draw_rim(centre, radius, size);
+    if (in_frame_ && post_.offscreen())
+        scope_mask_ = ScopeMask{centre, radius, size};
+    else
+        eyepiece_.draw_rim(centre, radius, size);
 }
 
 // [SECTION] Textures and culling --------------------------------------------------------------

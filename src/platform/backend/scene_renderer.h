@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/backend/eyepiece_pass.h"
@@ -39,20 +40,29 @@ class SceneRenderer {
     /// The anti-aliasing of the High tier. [default: FXAA]
     void set_anti_aliasing(AntiAliasing mode) { anti_aliasing_ = mode; }
 
-    /// Starts a frame of `target_size` pixels: binds the anti-aliasing target at the High tier
-    /// (otherwise framebuffer 0). Draw the camera passes and the scope mask after this.
+    /// The share of the window's width and height the 3D view is drawn at on `tier` (the rest
+    /// is filtered up: a software renderer pays per pixel).
+    static float render_scale(GraphicsTier tier);
+
+    /// Starts a frame of `target_size` pixels: binds the anti-aliasing target at the High tier,
+    /// the smaller target of the tier's render scale below 1 (otherwise framebuffer 0). Draw the
+    /// camera passes and the scope mask after this.
     void begin_frame(glm::ivec2 target_size);
-    /// Writes the anti-aliased view to framebuffer 0 (within the eyepiece's square when one was
-    /// drawn) and leaves framebuffer 0 bound for the UI.
+    /// Writes the anti-aliased or scaled view to framebuffer 0 (within the eyepiece's square when
+    /// one was drawn), then a scope mask asked for in the frame at full resolution, and leaves
+    /// framebuffer 0 bound for the UI.
     void end_frame();
 
     /// Draws `frame` into the bound framebuffer of `target_size` pixels (its viewport part).
+    /// Within a frame of that size, into the frame's own target at the tier's render scale (the
+    /// eyepiece given in window pixels).
     void draw(const RenderFrame& frame, glm::ivec2 target_size);
     /// What the last draw() did.
     const RenderStats& stats() const { return stats_; }
     /// The scope's soft inner shadow and black edge over the circle drawn with a frame's eyepiece
     /// (outside it the eyepiece pass left the target black). `centre` and `radius` are in pixels
-    /// of the bound framebuffer, origin top-left.
+    /// of the bound framebuffer, origin top-left. Within a frame drawn offscreen it is drawn by
+    /// end_frame(), over the finished view.
     void draw_scope_mask(glm::vec2 centre, float radius, glm::ivec2 target_size);
 
     /// Drops uploaded textures (call when the assets that owned them may be gone).
@@ -88,6 +98,9 @@ class SceneRenderer {
     const Mesh& mesh_for(const DrawItem& item);
     /// The items inside the view, opaque ones front to back, blended ones back to front.
     void sort_visible(const RenderFrame& f, const glm::mat4& view_proj);
+    /// Whether the map drawn last frame (with shadow_drawn_.light) may stand for this frame's,
+    /// fitted to `light`.
+    bool reuse_shadow_map(const glm::mat4& light);
     /// Renders the shadow map for the pass; returns world to map coordinates.
     glm::mat4 draw_shadow_map(const RenderFrame& f, float aspect);
     /// How far along the view the scope looks: the nearest thing its centre line meets.
@@ -110,8 +123,22 @@ class SceneRenderer {
     PostPass post_;
     GraphicsTier tier_ = GraphicsTier::Low;
     AntiAliasing anti_aliasing_ = AntiAliasing::Fxaa;
-    glm::ivec2 frame_size_{0};
+    struct ScopeMask {
+        glm::vec2 centre{0};
+        float radius = 0;
+        glm::ivec2 size{0};
+    };
+    glm::ivec2 frame_size_{0};    // the window's
+    glm::ivec2 view_size_{0};     // the 3D view's target, at the render scale
+    bool in_frame_ = false;       // between begin_frame() and end_frame()
     glm::ivec4 frame_region_{0};  // what end_frame() writes: the view, or the eyepiece's square
+    std::optional<ScopeMask> scope_mask_;
+    uint64_t frame_number_ = 0;  // counts begin_frame()
+    struct ShadowDrawn {
+        glm::mat4 light{0};
+        uint64_t frame = 0;
+        bool reused = false;  // the frame after it drew nothing new
+    } shadow_drawn_;
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
     std::map<int, Mesh> capsules_;             // by stretch, in quarter steps
     std::map<const ModelMesh*, Mesh> models_;  // uploaded on first draw
