@@ -475,12 +475,17 @@ void SceneLoader::resolve(std::vector<std::function<void()>>& fixups) {
 }
 
 std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_roots(
-    const Json& objects, LoadContext& ctx, std::vector<std::function<void()>>& fixups) {
+    const Json& objects, LoadContext& ctx, std::vector<std::function<void()>>& fixups,
+    Json* spent) {
     std::vector<std::unique_ptr<SceneObject>> roots;
     if (!objects.is_array()) detail::bad_type(ctx.with_field("objects"), "an array", objects);
     building_ = &roots;
     try {
-        for (const Json& o : objects) roots.push_back(create(o, nullptr, "", ctx));
+        roots.reserve(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            roots.push_back(create(objects[i], nullptr, "", ctx));
+            if (spent) (*spent)[i] = nullptr;  // fix-ups keep copies of what they need
+        }
         resolve(fixups);
     } catch (...) {
         building_ = nullptr;
@@ -492,6 +497,12 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_roots(
 
 std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_json(const Json& doc,
                                                                   const std::string& label) {
+    return build_doc(doc, label, nullptr);
+}
+
+std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_doc(const Json& doc,
+                                                                 const std::string& label,
+                                                                 Json* spent_doc) {
     std::vector<std::function<void()>> fixups;
     LoadContext ctx;
     ctx.file = label;
@@ -524,11 +535,17 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_json(const Json& do
             ctx.with_field(detail::clip(it.key()))
                 .fail("unknown scene key " + detail::quote(it.key()));
     if (doc.contains("assets")) load_assets(doc["assets"], label);
-    return build_roots(doc.value("objects", Json::array()), ctx, fixups);
+    // By reference: a copy of a large scene's tree costs as much as building its objects.
+    static const Json kNoObjects = Json::array();
+    auto objects = doc.find("objects");
+    if (objects == doc.end()) return build_roots(kNoObjects, ctx, fixups);
+    Json* spent = spent_doc && objects->is_array() ? &(*spent_doc)["objects"] : nullptr;
+    return build_roots(*objects, ctx, fixups, spent);
 }
 
 std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_file(const std::string& path) {
-    return build_json(read_json(path), path);
+    Json doc = read_json(path);
+    return build_doc(doc, path, &doc);
 }
 
 SceneObject* SceneLoader::instantiate_if_set(const TemplateRef& tmpl, const glm::vec3& position,
