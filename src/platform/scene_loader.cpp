@@ -193,11 +193,24 @@ Json SceneLoader::parse_json(const std::string& text, const std::string& label) 
 }
 
 Json SceneLoader::read_json(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(path + ": cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse_json(ss.str(), path);
+    // Read at its size in one piece: a growing buffer and its copy cost a large scene dearly.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        text.resize(size_t(size));
+        in.read(text.data(), size);
+        text.resize(size_t(in.gcount()));
+    } else {
+        in.clear();
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    return parse_json(text, path);
 }
 
 // [SECTION] Template expansion --------------------------------------------------------------
@@ -468,6 +481,25 @@ void SceneLoader::read_fields(Component& comp, const TypeInfo& info, const Json&
 
 // [SECTION] Scenes, instances and assets ------------------------------------------------------
 
+namespace {
+
+// Frees a tree leaves first. The library's own teardown gathers a node's children into a fresh
+// list, and each such large request makes the allocator sweep every small block freed before it.
+void release_tree(Json& j) {
+    if (j.is_array()) {
+        auto& items = j.get_ref<Json::array_t&>();
+        for (Json& e : items) release_tree(e);
+        items.clear();
+    } else if (j.is_object()) {
+        auto& members = j.get_ref<Json::object_t&>();
+        for (auto& m : members) release_tree(m.second);
+        members.clear();
+    }
+    j = nullptr;
+}
+
+}  // namespace
+
 void SceneLoader::resolve(std::vector<std::function<void()>>& fixups) {
     // A fix-up may queue more (a record holding references): run until none are left.
     for (size_t i = 0; i < fixups.size(); ++i) fixups[i]();
@@ -484,7 +516,7 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_roots(
         roots.reserve(objects.size());
         for (size_t i = 0; i < objects.size(); ++i) {
             roots.push_back(create(objects[i], nullptr, "", ctx));
-            if (spent) (*spent)[i] = nullptr;  // fix-ups keep copies of what they need
+            if (spent) release_tree((*spent)[i]);  // fix-ups keep copies of what they need
         }
         resolve(fixups);
     } catch (...) {
