@@ -383,6 +383,9 @@ void SceneLoader::read_children(SceneObject& o, const Json& obj, const std::stri
         c.object_path = path + origin;
         detail::bad_type(c.with_field("children"), "an array", children);
     }
+    // One request at the full size: each regrowth of a long list is a large request, and the
+    // allocator sweeps its small free blocks before every one.
+    o.children_.reserve(o.children_.size() + children.size());
     for (size_t i = 0; i < children.size(); ++i)
         o.children_.push_back(
             create(children[i], &o, path, base, i < own_from ? origin : use_origin));
@@ -440,6 +443,7 @@ void SceneLoader::read_components(SceneObject& o, const Json& obj, const LoadCon
     if (!obj.contains("components")) return;
     const Json& list = obj["components"];
     if (!list.is_array()) detail::bad_type(ctx.with_field("components"), "an array", list);
+    o.components_.reserve(o.components_.size() + list.size());
     for (size_t i = 0; i < list.size(); ++i)
         read_component(o, list[i], use_ctx && i >= own_from ? *use_ctx : ctx);
 }
