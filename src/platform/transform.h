@@ -88,7 +88,7 @@ class Transform {
     glm::vec3 local_scale_{1};
     uint64_t version_ = 0;
     mutable Derived derived_;
-    mutable uint64_t stamp_ = 0;  // bumped each time derived_ is derived again
+    mutable uint64_t stamp_ = 0;          // bumped each time derived_ is derived again
     mutable uint64_t chain_version_ = 0;  // version() as last summed, while chain_valid_
     mutable bool chain_valid_ = false;
 };

@@ -174,7 +174,8 @@ class IndexedIslandWorld : public btDiscreteDynamicsWorld {
         m_sortedConstraints.quickSort(ByIsland());
         islands_.setup(info, m_constraintSolver, getDispatcher(), getDebugDrawer(),
                        m_sortedConstraints);
-        m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+        m_constraintSolver->prepareSolve(getNumCollisionObjects(),
+                                         getDispatcher()->getNumManifolds());
         m_islandManager->buildAndProcessIslands(getDispatcher(), this, &islands_);
         islands_.flush();
         m_constraintSolver->allSolved(info, m_debugDrawer);
@@ -203,8 +204,8 @@ class IndexedIslandWorld : public btDiscreteDynamicsWorld {
         btAlignedObjectArray<btPersistentManifold*> manifolds;
         btAlignedObjectArray<btTypedConstraint*> joints;
 
-        void setup(btContactSolverInfo& i, btConstraintSolver* s, btDispatcher* d,
-                   btIDebugDraw* dd, btAlignedObjectArray<btTypedConstraint*>& list) {
+        void setup(btContactSolverInfo& i, btConstraintSolver* s, btDispatcher* d, btIDebugDraw* dd,
+                   btAlignedObjectArray<btTypedConstraint*>& list) {
             info = &i;
             solver = s;
             dispatcher = d;
@@ -228,8 +229,8 @@ class IndexedIslandWorld : public btDiscreteDynamicsWorld {
                 solver->solveGroup(b, nb, m, nm, sorted, count, *info, draw, dispatcher);
                 return;
             }
-            auto [first, n] = size_t(island) < range.size() ? range[size_t(island)]
-                                                             : std::pair<int, int>{0, 0};
+            auto [first, n] =
+                size_t(island) < range.size() ? range[size_t(island)] : std::pair<int, int>{0, 0};
             btTypedConstraint** start = n ? sorted + first : nullptr;
             if (info->m_minimumSolverBatchSize <= 1) {
                 solver->solveGroup(b, nb, m, nm, start, n, *info, draw, dispatcher);
