@@ -275,11 +275,24 @@ Json SceneLoader::parse_json(const std::string& text, const std::string& label) 
 }
 
 Json SceneLoader::read_json(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(path + ": cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse_json(ss.str(), path);
+    // Read at its size in one piece: a growing buffer and its copy cost a large scene dearly.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        text.resize(size_t(size));
+        in.read(text.data(), size);
+        text.resize(size_t(in.gcount()));
+    } else {
+        in.clear();
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    return parse_json(text, path);
 }
 
 // [SECTION] Template expansion --------------------------------------------------------------
@@ -452,6 +465,9 @@ void SceneLoader::read_children(SceneObject& o, const Json& obj, const std::stri
         c.object_path = path + origin;
         detail::bad_type(c.with_field("children"), "an array", children);
     }
+    // One request at the full size: each regrowth of a long list is a large request, and the
+    // allocator sweeps its small free blocks before every one.
+    o.children_.reserve(o.children_.size() + children.size());
     for (size_t i = 0; i < children.size(); ++i)
         o.children_.push_back(
             create(children[i], &o, path, base, i < own_from ? origin : use_origin));
@@ -509,6 +525,7 @@ void SceneLoader::read_components(SceneObject& o, const Json& obj, const LoadCon
     if (!obj.contains("components")) return;
     const Json& list = obj["components"];
     if (!list.is_array()) detail::bad_type(ctx.with_field("components"), "an array", list);
+    o.components_.reserve(o.components_.size() + list.size());
     for (size_t i = 0; i < list.size(); ++i)
         read_component(o, list[i], use_ctx && i >= own_from ? *use_ctx : ctx);
 }
@@ -550,6 +567,25 @@ void SceneLoader::read_fields(Component& comp, const TypeInfo& info, const Json&
 
 // [SECTION] Scenes, instances and assets ------------------------------------------------------
 
+namespace {
+
+// Frees a tree leaves first. The library's own teardown gathers a node's children into a fresh
+// list, and each such large request makes the allocator sweep every small block freed before it.
+void release_tree(Json& j) {
+    if (j.is_array()) {
+        auto& items = j.get_ref<Json::array_t&>();
+        for (Json& e : items) release_tree(e);
+        items.clear();
+    } else if (j.is_object()) {
+        auto& members = j.get_ref<Json::object_t&>();
+        for (auto& m : members) release_tree(m.second);
+        members.clear();
+    }
+    j = nullptr;
+}
+
+}  // namespace
+
 void SceneLoader::resolve(std::vector<std::function<void()>>& fixups) {
     // A fix-up may queue more (a record holding references): run until none are left.
     for (size_t i = 0; i < fixups.size(); ++i) fixups[i]();
@@ -557,12 +593,17 @@ void SceneLoader::resolve(std::vector<std::function<void()>>& fixups) {
 }
 
 std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_roots(
-    const Json& objects, LoadContext& ctx, std::vector<std::function<void()>>& fixups) {
+    const Json& objects, LoadContext& ctx, std::vector<std::function<void()>>& fixups,
+    Json* spent) {
     std::vector<std::unique_ptr<SceneObject>> roots;
     if (!objects.is_array()) detail::bad_type(ctx.with_field("objects"), "an array", objects);
     building_ = &roots;
     try {
-        for (const Json& o : objects) roots.push_back(create(o, nullptr, "", ctx));
+        roots.reserve(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            roots.push_back(create(objects[i], nullptr, "", ctx));
+            if (spent) release_tree((*spent)[i]);  // fix-ups keep copies of what they need
+        }
         resolve(fixups);
     } catch (...) {
         building_ = nullptr;
@@ -574,6 +615,12 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_roots(
 
 std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_json(const Json& doc,
                                                                   const std::string& label) {
+    return build_doc(doc, label, nullptr);
+}
+
+std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_doc(const Json& doc,
+                                                                 const std::string& label,
+                                                                 Json* spent_doc) {
     std::vector<std::function<void()>> fixups;
     LoadContext ctx;
     ctx.file = label;
@@ -606,11 +653,17 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_json(const Json& do
             ctx.with_field(detail::clip(it.key()))
                 .fail("unknown scene key " + detail::quote(it.key()));
     if (doc.contains("assets")) load_assets(doc["assets"], label);
-    return build_roots(doc.value("objects", Json::array()), ctx, fixups);
+    // By reference: a copy of a large scene's tree costs as much as building its objects.
+    static const Json kNoObjects = Json::array();
+    auto objects = doc.find("objects");
+    if (objects == doc.end()) return build_roots(kNoObjects, ctx, fixups);
+    Json* spent = spent_doc && objects->is_array() ? &(*spent_doc)["objects"] : nullptr;
+    return build_roots(*objects, ctx, fixups, spent);
 }
 
 std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_file(const std::string& path) {
-    return build_json(read_json(path), path);
+    Json doc = read_json(path);
+    return build_doc(doc, path, &doc);
 }
 
 SceneObject* SceneLoader::instantiate_if_set(const TemplateRef& tmpl, const glm::vec3& position,

@@ -122,8 +122,13 @@ class SceneLoader {
                        const LoadContext& base, const std::string& origin,
                        const std::string& use_origin, size_t own_from);
     void resolve(std::vector<std::function<void()>>& fixups);
+    /// With `spent`, the document's own array of `objects`: each root's text is freed once its
+    /// objects are built, so the tree's memory is reused by the objects as they come.
     std::vector<std::unique_ptr<SceneObject>> build_roots(
-        const Json& objects, LoadContext& ctx, std::vector<std::function<void()>>& fixups);
+        const Json& objects, LoadContext& ctx, std::vector<std::function<void()>>& fixups,
+        Json* spent = nullptr);
+    std::vector<std::unique_ptr<SceneObject>> build_doc(const Json& doc, const std::string& label,
+                                                        Json* spent_doc);
 
     World& world_;
     // Roots being built, so fix-ups can resolve absolute paths inside the new scene.

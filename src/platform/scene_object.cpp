@@ -165,6 +165,7 @@ Component* SceneObject::add_component(std::unique_ptr<Component> c) {
 SceneObject& SceneObject::adopt(std::unique_ptr<SceneObject> child) {
     SceneObject& ref = *child;
     child->parent_ = this;
+    ref.transform().reparented();
     children_.push_back(std::move(child));
     world_->hierarchy_changed();
     if (attached_) {
@@ -181,6 +182,7 @@ std::unique_ptr<SceneObject> SceneObject::release_child(SceneObject* child) {
             auto out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            out->transform().reparented();
             return out;
         }
     return nullptr;

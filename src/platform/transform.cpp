@@ -79,11 +79,12 @@ void Transform::set_local_euler_angles(const glm::vec3& d) {
 const Transform::Derived& Transform::derived() const {
     SceneObject* p = owner_.parent();
     const Transform* parent = p ? &p->transform() : nullptr;
+    // Valid here means valid all the way up, so the parent's stamp can be read as it stands.
+    if (derived_.valid && derived_.parent == parent &&
+        derived_.parent_stamp == (parent ? parent->stamp_ : 0) && derived_.version == version_)
+        return derived_;
     const Derived* up = parent ? &parent->derived() : nullptr;
     uint64_t parent_stamp = parent ? parent->stamp_ : 0;
-    if (derived_.valid && derived_.parent == parent && derived_.parent_stamp == parent_stamp &&
-        derived_.version == version_)
-        return derived_;
     glm::mat4 m = glm::translate(glm::mat4(1), local_position_) * glm::mat4_cast(local_rotation_) *
                   glm::scale(glm::mat4(1), local_scale_);
     derived_.matrix = up ? up->matrix * m : m;
@@ -148,9 +149,18 @@ void Transform::look_at(const glm::vec3& target, const glm::vec3& up) {
 }
 
 uint64_t Transform::version() const {
-    uint64_t v = version_;
-    for (SceneObject* p = owner_.parent(); p; p = p->parent()) v += p->transform().version_;
-    return v;
+    if (chain_valid_) return chain_version_;
+    SceneObject* p = owner_.parent();
+    chain_version_ = version_ + (p ? p->transform().version() : 0);
+    chain_valid_ = true;
+    return chain_version_;
+}
+
+void Transform::invalidate() const {
+    if (!derived_.valid && !chain_valid_) return;
+    derived_.valid = false;
+    chain_valid_ = false;
+    for (size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i)->transform().invalidate();
 }
 
 }  // namespace ls

@@ -49,6 +49,8 @@ class Transform {
 
     /// Bumped on every change of this transform or an ancestor's; physics uses it to sync.
     uint64_t version() const;
+    /// Its parent changed: what was derived from the old chain is stale here and below.
+    void reparented() const { invalidate(); }
     /// Bumped on every change of any transform in the process; lets physics skip a sync when
     /// nothing moved.
     static uint64_t any_change() { return changes_; }
@@ -61,6 +63,8 @@ class Transform {
   private:
     // The world matrix and rotation as last derived, and what they were derived from: valid while
     // the parent, the parent's own derivation (its stamp) and this transform's version stay.
+    // A change marks the transform and everything below it stale at once, so a valid one has
+    // valid ancestors and is read without walking up the chain.
     struct Derived {
         glm::mat4 matrix{1};
         glm::quat rotation{1, 0, 0, 0};
@@ -73,7 +77,10 @@ class Transform {
     void changed() {
         ++version_;
         ++changes_;
+        invalidate();
     }
+    /// Marks this and its subtree stale; stops where both caches already are (all below are too).
+    void invalidate() const;
     static inline uint64_t changes_ = 0;
     SceneObject& owner_;
     glm::vec3 local_position_{0};
@@ -81,7 +88,9 @@ class Transform {
     glm::vec3 local_scale_{1};
     uint64_t version_ = 0;
     mutable Derived derived_;
-    mutable uint64_t stamp_ = 0;  // bumped each time derived_ is derived again
+    mutable uint64_t stamp_ = 0;          // bumped each time derived_ is derived again
+    mutable uint64_t chain_version_ = 0;  // version() as last summed, while chain_valid_
+    mutable bool chain_valid_ = false;
 };
 
 }  // namespace ls

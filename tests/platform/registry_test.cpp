@@ -80,5 +80,30 @@ TEST(DerivedTransforms, FollowEveryChangeAboveThemAfterBeingRead) {
     EXPECT_NEAR(hand.transform_point({0, 0, 1}).x, 8.0f, 1e-5f);
 }
 
+// Physics re-syncs a body only when its version moves: a change anywhere above must move it, even
+// when the body's own values were read (and kept) in between, and nothing else may.
+TEST(DerivedTransforms, VersionMovesWithEveryChangeAboveAndOnlyThen) {
+    test::Harness h;
+    h.load(R"({ "objects": [ { "name": "Root", "children": [
+        { "name": "Arm", "children": [ { "name": "Hand" } ] }, { "name": "Leg" } ] } ] })");
+    Transform& hand = h.at("/Root/Arm/Hand").transform();
+    const struct {
+        const char* changed;
+        bool moves_hand;
+    } cases[] = {{"/Root", true},
+                 {"/Root/Arm", true},
+                 {"/Root/Arm/Hand", true},
+                 {"/Root/Leg", false},
+                 {"/Root", true}};
+    float x = 0;
+    for (const auto& c : cases) {
+        uint64_t before = hand.version();
+        (void)hand.position();  // read in between, as a sync does
+        EXPECT_EQ(hand.version(), before) << c.changed;
+        h.at(c.changed).transform().set_local_position({x += 1, 0, 0});
+        EXPECT_EQ(hand.version() != before, c.moves_hand) << c.changed;
+    }
+}
+
 }  // namespace
 }  // namespace ls

@@ -4,6 +4,7 @@
 // [SECTION] Impl: structure (colliders, bodies, joints)
 // [SECTION] Impl: transforms, step, contacts
 // [SECTION] PhysicsSystem
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -159,6 +160,99 @@ struct TouchEvent {
     glm::vec3 normal;  // from b toward a
 };
 
+// Bullet's island solve looks for each island's joints with a scan of every joint in the world,
+// which costs islands x joints a step (a level of soldiers has hundreds of each: the joints of
+// their resting rag dolls sit in no island). This world finds them by an index built once a
+// step and hands the solver the very same groups in the same order, so the results are the same.
+class IndexedIslandWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        m_sortedConstraints.resize(m_constraints.size());
+        for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+        m_sortedConstraints.quickSort(ByIsland());
+        islands_.setup(info, m_constraintSolver, getDispatcher(), getDebugDrawer(),
+                       m_sortedConstraints);
+        m_constraintSolver->prepareSolve(getNumCollisionObjects(),
+                                         getDispatcher()->getNumManifolds());
+        m_islandManager->buildAndProcessIslands(getDispatcher(), this, &islands_);
+        islands_.flush();
+        m_constraintSolver->allSolved(info, m_debugDrawer);
+    }
+
+  private:
+    static int island_of(const btTypedConstraint* c) {
+        int a = c->getRigidBodyA().getIslandTag();
+        return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+    }
+    struct ByIsland {
+        bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const {
+            return island_of(a) < island_of(b);
+        }
+    };
+    // Batches islands until a group is big enough, as Bullet's own callback does.
+    struct Islands : btSimulationIslandManager::IslandCallback {
+        btContactSolverInfo* info = nullptr;
+        btConstraintSolver* solver = nullptr;
+        btDispatcher* dispatcher = nullptr;
+        btIDebugDraw* draw = nullptr;
+        btTypedConstraint** sorted = nullptr;
+        int count = 0;
+        std::vector<std::pair<int, int>> range;  // by island: first sorted index, how many
+        btAlignedObjectArray<btCollisionObject*> bodies;
+        btAlignedObjectArray<btPersistentManifold*> manifolds;
+        btAlignedObjectArray<btTypedConstraint*> joints;
+
+        void setup(btContactSolverInfo& i, btConstraintSolver* s, btDispatcher* d, btIDebugDraw* dd,
+                   btAlignedObjectArray<btTypedConstraint*>& list) {
+            info = &i;
+            solver = s;
+            dispatcher = d;
+            draw = dd;
+            count = list.size();
+            sorted = count ? &list[0] : nullptr;
+            for (auto& r : range) r = {0, 0};
+            for (int k = 0; k < count; ++k) {
+                int id = island_of(sorted[k]);
+                if (id < 0) continue;
+                if (size_t(id) >= range.size()) range.resize(size_t(id) + 1, {0, 0});
+                if (range[size_t(id)].second++ == 0) range[size_t(id)].first = k;
+            }
+            bodies.resize(0);
+            manifolds.resize(0);
+            joints.resize(0);
+        }
+        void processIsland(btCollisionObject** b, int nb, btPersistentManifold** m, int nm,
+                           int island) override {
+            if (island < 0) {
+                solver->solveGroup(b, nb, m, nm, sorted, count, *info, draw, dispatcher);
+                return;
+            }
+            auto [first, n] =
+                size_t(island) < range.size() ? range[size_t(island)] : std::pair<int, int>{0, 0};
+            btTypedConstraint** start = n ? sorted + first : nullptr;
+            if (info->m_minimumSolverBatchSize <= 1) {
+                solver->solveGroup(b, nb, m, nm, start, n, *info, draw, dispatcher);
+                return;
+            }
+            for (int i = 0; i < nb; ++i) bodies.push_back(b[i]);
+            for (int i = 0; i < nm; ++i) manifolds.push_back(m[i]);
+            for (int i = 0; i < n; ++i) joints.push_back(start[i]);
+            if (joints.size() + manifolds.size() > info->m_minimumSolverBatchSize) flush();
+        }
+        void flush() {
+            solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(),
+                               manifolds.size() ? &manifolds[0] : nullptr, manifolds.size(),
+                               joints.size() ? &joints[0] : nullptr, joints.size(), *info, draw,
+                               dispatcher);
+            bodies.resize(0);
+            manifolds.resize(0);
+            joints.resize(0);
+        }
+    } islands_;
+};
+
 }  // namespace
 
 // [SECTION] Filters and query callbacks ---------------------------------------------------------
@@ -172,7 +266,7 @@ struct PhysicsSystem::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    IndexedIslandWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
     struct Filter : btOverlapFilterCallback {
         Impl* impl = nullptr;
