@@ -224,19 +224,19 @@ void rock(Place& p) {
           {0.95f, 0.95f});
     k.box(p.at(0, s.y - 0.25f, 0), {s.x / 2, 0.25f, s.z / 2}, p.c("rock"));
     k.box(p.at(s.x / 2 - 0.3f, 0.6f, s.z / 2 - 0.4f), {0.8f, 0.6f, 0.7f}, p.c("rockDark"),
-          turn_y(30) * turn_z(8));
+          turn_y(30), {0.7f, 0.8f});
     k.box(p.at(-s.x / 2 + 0.4f, 0.4f, -s.z / 2 + 0.2f), {0.6f, 0.4f, 0.5f}, p.c("rock"),
-          turn_y(-20) * turn_x(6));
+          turn_y(-20), {0.8f, 0.6f});
 }
 
 /// A dune: a long mound of sand with a few stones at its foot.
 void dune(Place& p) {
     const glm::vec3 s = p.size;
     p.kit.ellipsoid(p.at(0, 0, 0), s * glm::vec3(0.5f, 1, 0.5f), p.c("sand"), 12, 0);
-    p.kit.box(p.at(-s.x * 0.3f, 0.3f, s.z * 0.35f), {0.9f, 0.5f, 0.7f}, p.c("stone"),
-              turn_y(25) * turn_z(10));
-    p.kit.box(p.at(s.x * 0.28f, 0.2f, -s.z * 0.38f), {0.6f, 0.4f, 0.5f}, p.c("stone"),
-              turn_y(-35) * turn_x(8));
+    p.kit.box(p.at(-s.x * 0.3f, 0.45f, s.z * 0.35f), {0.9f, 0.45f, 0.7f}, p.c("stone"), turn_y(25),
+              {0.7f, 0.6f});
+    p.kit.box(p.at(s.x * 0.28f, 0.35f, -s.z * 0.38f), {0.6f, 0.35f, 0.5f}, p.c("stone"),
+              turn_y(-35), {0.6f, 0.7f});
 }
 
 /// A tent of cloth: straight walls, a roof peaking over the middle, an open flap in front.
@@ -342,9 +342,9 @@ void vehicle(Place& p) {
         k.box(p.at(0, wheel * 0.9f, float(end) * (hl - 0.02f)), {s.x / 2, 0.1f, 0.05f},
               p.c("bumper"));
     for (int cx = -1; cx <= 1; cx += 2)
-        for (int cz = -1; cz <= 1; cz += 2) {
-            glm::vec3 c =
-                p.at(float(cx) * (s.x / 2 - 0.14f), wheel, float(cz) * (hl - wheel - 0.35f));
+        for (int cz = -1; cz <= 1; cz += 2) {  // hexagons, flat side down on the ground
+            glm::vec3 c = p.at(float(cx) * (s.x / 2 - 0.14f), wheel * 0.866f,
+                               float(cz) * (hl - wheel - 0.35f));
             k.cylinder(c - glm::vec3(0.13f, 0, 0), c + glm::vec3(0.13f, 0, 0), wheel, p.c("tyre"),
                        6);
         }
@@ -378,7 +378,9 @@ void barrels(Place& p) {
     const glm::vec3 s = p.size;
     MeshKit& k = p.kit;
     const float r = std::min(0.32f, std::min(s.x, s.z) / 4);
-    const float tall = std::min(s.y, 0.95f);
+    // Drums as tall as the box, or standard ones under one lying on top when there is room.
+    const bool stacked = s.y - 0.12f >= 0.95f + 2 * r - 0.1f;
+    const float tall = stacked ? 0.95f : s.y - 0.12f;
     k.box(p.at(0, 0.06f, 0), {s.x / 2 - 0.05f, 0.06f, s.z / 2 - 0.05f}, p.c("pallet"));
     int i = 0;
     for (float x = -s.x / 2 + r + 0.1f; x <= s.x / 2 - r - 0.1f; x += 2 * r + 0.1f)
@@ -389,7 +391,7 @@ void barrels(Place& p) {
             }
             k.cylinder(p.at(x, 0.12f, z), p.at(x, 0.12f + tall, z), r, p.pick("barrels", i++), 8);
         }
-    if (s.y > tall + 0.5f)  // one more lying on top when there is room
+    if (stacked)
         k.cylinder(p.at(-s.x / 4, tall + 0.12f + r, 0), p.at(s.x / 4, tall + 0.12f + r, 0), r,
                    p.pick("barrels", 1), 8);
 }
@@ -456,9 +458,11 @@ void fence(Place& p) {
     MeshKit& k = p.kit;
     const bool long_x = s.x >= s.z;
     const glm::vec3 run = long_x ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
-    const float len = std::max(s.x, s.z);
+    const float len = std::max(s.x, s.z), across = std::max(0.07f, std::min(s.x, s.z) / 2 - 0.1f);
     for (float a = -len / 2 + 0.08f; a <= len / 2 - 0.07f; a += (len - 0.16f) / 4)
-        k.box(p.at(0, s.y / 2, 0) + run * a, glm::vec3(0.07f, s.y / 2, 0.07f), p.c("posts"));
+        k.box(p.at(0, s.y / 2, 0) + run * a,
+              run * 0.07f + glm::vec3(0, s.y / 2, 0) + (glm::vec3(1, 0, 1) - run) * across,
+              p.c("posts"));
     for (float y : {s.y * 0.4f, s.y * 0.8f})
         k.box(p.at(0, y, 0),
               run * (len / 2) + glm::vec3(0, 0.06f, 0) + (glm::vec3(1, 0, 1) - run) * 0.03f,
