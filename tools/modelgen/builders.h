@@ -47,4 +47,10 @@ void build_truck(MeshKit& kit, const Json& look, const Poses& poses);
 /// A quadcopter (body with arms, four rotors).
 void build_drone(MeshKit& kit, const Json& look, const Poses& poses);
 
+/// Whether `kind` names a place (a building or a prop of a level's scenery).
+bool is_place(const std::string& kind);
+/// A place of `kind` filling the box look.size [w, h, d] on the ground, in one part (look.node,
+/// "Place" when absent); throws naming the look's key that is missing or wrong.
+void build_place(MeshKit& kit, const std::string& kind, const Json& look);
+
 }  // namespace modelgen

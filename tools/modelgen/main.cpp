@@ -3,7 +3,9 @@
 //   modelgen DATA_DIR        (rewrites every generated model; a hand-made file is kept)
 //
 // A recipe names its kind, its look (colours and proportions) and where its nodes come from:
-// the objects of a template (their names and poses), or a list of its own.
+// the objects of a template (their names and poses), or a list of its own. A place (a building
+// or a prop) is one node, "Place"; its `instances` each write NAME_SUFFIX with their own look
+// over the recipe's, and a recipe's `palette` names the shared colours it starts from.
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -83,6 +85,12 @@ void add_objects(const Json& o, int parent, std::vector<OutNode>& out) {
 /// the recipe's own list.
 std::vector<OutNode> layout(const Json& recipe, const fs::path& data) {
     std::vector<OutNode> out;
+    if (!recipe.contains("template") && !recipe.contains("nodes")) {
+        OutNode place;
+        place.name = "Place";
+        out.push_back(place);
+        return out;
+    }
     if (recipe.contains("template")) {
         Json o = read_json(data / recipe["template"].get<std::string>());
         std::string path = recipe.value("root", "");
@@ -147,6 +155,8 @@ void build(MeshKit& kit, const Json& recipe, const Json& look, int variant, cons
         build_truck(kit, look, poses);
     else if (kind == "drone")
         build_drone(kit, look, poses);
+    else if (is_place(kind))
+        build_place(kit, kind, look);
     else
         throw std::runtime_error("kind: unknown \"" + kind + "\"");
 }
@@ -200,13 +210,31 @@ int main(int argc, char** argv) {
     fs::path recipes = data / "models" / "recipes.json";
     try {
         Json doc = read_json(recipes);
+        const Json palettes = doc.value("palettes", Json::object());
         for (const auto& r : doc.at("models")) {
             const std::string name = r.at("name");
             try {
+                Json base = r.at("look");
+                if (r.contains("palette")) {
+                    const std::string pal = r["palette"];
+                    if (!palettes.contains(pal))
+                        throw std::runtime_error("palette: no palette \"" + pal + "\"");
+                    Json merged = palettes[pal];
+                    merged.update(base);
+                    base = std::move(merged);
+                }
+                if (r.contains("instances")) {
+                    for (const auto& [suffix, own] : r["instances"].items()) {
+                        Json look = base;
+                        look.update(own);
+                        make(r, name + "_" + suffix, look, 0, data);
+                    }
+                    continue;
+                }
                 int variants = r.value("variants", 0);
-                if (variants == 0) make(r, name, r.at("look"), 0, data);
+                if (variants == 0) make(r, name, base, 0, data);
                 for (int v = 0; v < variants; ++v) {
-                    Json look = r.at("look");
+                    Json look = base;
                     if (look.contains("paints"))  // a car per paint
                         look["paint"] = look["paints"][size_t(v) % look["paints"].size()];
                     make(r, name + "_" + std::to_string(v), look, v, data);

@@ -58,6 +58,7 @@ void MeshKit::add_vertex(PartMesh& m, glm::vec3 p, glm::vec3 n, glm::vec4 c) {
     m.normals.push_back(n);
     m.uvs.push_back(uv * uv_density_);
     m.colors.push_back(c);
+    m.lit.push_back(!occluded_);
 }
 
 void MeshKit::ellipsoid(glm::vec3 c, glm::vec3 r, glm::vec4 color, int segments, float lowest) {
@@ -173,6 +174,40 @@ void MeshKit::cylinder(glm::vec3 a, glm::vec3 b, float r, glm::vec4 color, int s
     solids_.push_back({Solid::Limb, a, b, r, r});
 }
 
+void MeshKit::quad(glm::vec3 c, glm::vec2 h, glm::vec4 color) {
+    PartMesh& m = mesh();
+    auto base = uint32_t(m.positions.size());
+    for (glm::vec2 s : {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(1, -1)})
+        add_vertex(m, c + glm::vec3(s.x * h.x, 0, s.y * h.y), {0, 1, 0}, color);
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void MeshKit::cone(glm::vec3 a, glm::vec3 apex, float r, glm::vec4 color, glm::vec4 other,
+                   int segments) {
+    PartMesh& m = mesh();
+    glm::vec3 w = glm::normalize(apex - a), u, v;
+    frame_of(w, u, v);
+    const float slope = r / glm::length(apex - a);
+    for (int s = 0; s < segments; ++s) {
+        // Each side its own three vertices, so the stripes stay sharp.
+        float l0 = 2 * kPi * float(s) / float(segments),
+              l1 = 2 * kPi * float(s + 1) / float(segments);
+        glm::vec3 r0 = u * std::cos(l0) + v * std::sin(l0),
+                  r1 = u * std::cos(l1) + v * std::sin(l1);
+        glm::vec3 n = glm::normalize(glm::normalize(r0 + r1) + w * slope);
+        glm::vec4 c = s % 2 ? other : color;
+        auto base = uint32_t(m.positions.size());
+        add_vertex(m, a + r0 * r, n, c);
+        add_vertex(m, a + r1 * r, n, c);
+        add_vertex(m, apex, n, c);
+        add_vertex(m, a, -w, c);
+        add_vertex(m, a + r0 * r, -w, c);
+        add_vertex(m, a + r1 * r, -w, c);
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base + 3, base + 5, base + 4});
+    }
+    solids_.push_back({Solid::Limb, a, apex, r, 0.01f});
+}
+
 float MeshKit::scene_distance(glm::vec3 p, bool ground) const {
     float d = ground ? p.y : 1e9f;
     for (const Solid& s : solids_) d = std::min(d, s.distance(p));
@@ -184,6 +219,7 @@ void MeshKit::bake_occlusion(float reach, float strength, bool ground) {
     // normal, over a few steps, the nearer steps weighing more.
     for (auto& [_, m] : parts_)
         for (size_t i = 0; i < m.positions.size(); ++i) {
+            if (m.lit[i]) continue;
             float occlusion = 0, weight = 0.5f;
             for (int k = 1; k <= 4; ++k) {
                 float d = reach * float(k) / 4;

@@ -21,6 +21,7 @@ struct PartMesh {
     std::vector<glm::vec2> uvs;
     std::vector<glm::vec4> colors;
     std::vector<uint32_t> indices;
+    std::vector<bool> lit;  ///< per vertex: keeps its colour through the occlusion bake
     bool empty() const { return indices.empty(); }
 };
 
@@ -40,6 +41,9 @@ class MeshKit {
     void part(const std::string& name) { current_ = name; }
     /// Texture coordinates per metre (for patterned materials). [> 0]
     void set_uv_density(float d) { uv_density_ = d; }
+    /// Whether the following shapes take the baked occlusion; a wall of a few big faces does
+    /// not, as its corners' shade would spread over the whole face.
+    void set_occluded(bool occluded) { occluded_ = occluded; }
 
     /// An ellipsoid; `lowest` clips it below that latitude (-90: whole, 0: upper half) [degrees].
     void ellipsoid(glm::vec3 centre, glm::vec3 radii, glm::vec4 color, int segments = 10,
@@ -51,6 +55,11 @@ class MeshKit {
              glm::vec2 top = {1, 1});
     /// A capped cylinder from `a` to `b`.
     void cylinder(glm::vec3 a, glm::vec3 b, float r, glm::vec4 color, int segments = 12);
+    /// A flat rectangle facing up (markings on the ground): two triangles, no solid.
+    void quad(glm::vec3 centre, glm::vec2 half, glm::vec4 color);
+    /// A cone from a base disc at `base` up to `apex`, its sides alternating `color` and `other`.
+    void cone(glm::vec3 base, glm::vec3 apex, float r, glm::vec4 color, glm::vec4 other,
+              int segments = 8);
 
     /// Darkens every vertex by how closed-in it is by the solids (and the ground at y = 0 when
     /// `ground`); `reach` is the distance the occlusion looks out to [metres].
@@ -67,6 +76,7 @@ class MeshKit {
     std::vector<Solid> solids_;
     std::string current_ = "root";
     float uv_density_ = 2;
+    bool occluded_ = true;
 };
 
 /// Moves `m` from rest space into a frame whose rest-space pose is `pose`.
