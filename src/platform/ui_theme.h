@@ -29,7 +29,7 @@ struct StateTints {
 
 /// Glyph heights of the four text roles, largest first. [pixels]
 struct TypeScale {
-    int title = 64, heading = 40, body = 24, caption = 16;
+    int title = 52, heading = 36, body = 28, caption = 20;
     static void reflect(FieldBuilder<TypeScale>& t);
 };
 

@@ -34,7 +34,7 @@ void star(ImDrawList* l, ImVec2 c, float s, ImU32 col) {
     for (int i = 0; i < 5; ++i) {
         float a = -kPi / 2 + 2 * kPi * float(i) / 5;
         float b = a + kPi / 5;
-        outer[i] = {c.x + std::cos(a) * 0.5f * s, c.y + std::sin(a) * 0.5f * s};
+        outer[i] = {c.x + std::cos(a) * 0.48f * s, c.y + std::sin(a) * 0.48f * s};
         inner[i] = {c.x + std::cos(b) * 0.2f * s, c.y + std::sin(b) * 0.2f * s};
     }
     l->AddConvexPolyFilled(inner, 5, col);
@@ -115,8 +115,8 @@ void draw_icon(ImDrawList* l, UiIcon icon, ImVec2 c, float s, ImU32 col) {
             return;
         case UiIcon::SoundOff:
             speaker(l, c, s, col);
-            l->AddLine(at(c, s, 0.16f, -0.18f), at(c, s, 0.48f, 0.18f), col, w);
-            l->AddLine(at(c, s, 0.16f, 0.18f), at(c, s, 0.48f, -0.18f), col, w);
+            l->AddLine(at(c, s, 0.14f, -0.16f), at(c, s, 0.42f, 0.16f), col, w);
+            l->AddLine(at(c, s, 0.14f, 0.16f), at(c, s, 0.42f, -0.16f), col, w);
             return;
         case UiIcon::Camera:
             l->AddRectFilled(at(c, s, -0.48f, -0.24f), at(c, s, 0.48f, 0.36f), col, 0.08f * s);

@@ -120,11 +120,18 @@ ImU32 u32(const Color& c, float alpha = 1) {
 /// How a plain colour block is drawn: a button, a panel with depth, or a flat fill.
 enum class SurfaceKind { Flat, Panel, Button };
 
+/// Backdrops and dimmers (nearly the whole window) stay square and flat. [ImGui units]
+bool covers_screen(ImVec2 a, ImVec2 b) {
+    ImVec2 screen = ImGui::GetIO().DisplaySize;
+    return b.x - a.x >= screen.x * 0.95f && b.y - a.y >= screen.y * 0.95f;
+}
+
 /// Rounded rectangle with a soft drop shadow, a lighter top and a thin edge.
 void draw_surface(ImDrawList* list, const UiTheme& theme, SurfaceKind kind, ImVec2 a, ImVec2 b,
                   ImU32 col, float scale, bool pressed) {
     float w = b.x - a.x, h = b.y - a.y;
-    float radius = std::min(theme.corner_radius * scale, std::min(w, h) / 3);
+    float radius =
+        covers_screen(a, b) ? 0 : std::min(theme.corner_radius * scale, std::min(w, h) / 3);
     float col_alpha = float((col >> IM_COL32_A_SHIFT) & 0xFF) / 255;
     if (kind != SurfaceKind::Flat && theme.shadow.a > 0) {
         // A few widening layers read as a soft shadow and cost a handful of triangles.
@@ -303,12 +310,6 @@ void draw_button_icon(ImDrawList* list, const ImguiLayer& fonts, const Button& b
     float pad = h * 0.22f;
     if (room < icon + pad * 1.5f) return;
     draw_icon(list, button.icon, {a.x + pad + icon * 0.5f, (a.y + b.y) * 0.5f}, icon, col);
-}
-
-/// Backdrops and dimmers (nearly the whole window) stay square and flat. [ImGui units]
-bool covers_screen(ImVec2 a, ImVec2 b) {
-    ImVec2 screen = ImGui::GetIO().DisplaySize;
-    return b.x - a.x >= screen.x * 0.95f && b.y - a.y >= screen.y * 0.95f;
 }
 
 }  // namespace
