@@ -113,9 +113,9 @@ ImGuiStyle themed_style(const UiTheme& t, float scale) {
     st.ScrollbarRounding = r;
     st.WindowBorderSize = 1;
     st.FrameBorderSize = 0;
-    st.WindowPadding = {16, 14};
-    st.FramePadding = {10, 6};
-    st.ItemSpacing = {10, 8};
+    st.WindowPadding = {12, 10};
+    st.FramePadding = {6, 4};
+    st.ItemSpacing = {8, 6};
     st.ScrollbarSize = 14;
     st.GrabMinSize = 14;
     st.WindowTitleAlign = {0.5f, 0.5f};
@@ -170,7 +170,7 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
     ImGui::PushFont(fonts.font(float(theme.type.caption) * scale));
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Appearing,
                             {0.5f, 0.5f});
-    ImGui::SetNextWindowSize({std::min(520 * scale, io.DisplaySize.x * 0.92f),
+    ImGui::SetNextWindowSize({std::min(580 * scale, io.DisplaySize.x * 0.92f),
                               std::min(560 * scale, io.DisplaySize.y * 0.92f)},
                              ImGuiCond_Appearing);
     // The ### part keeps the window's identity (position, size) when its title is translated.
