@@ -365,16 +365,17 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
 }
 
 void UiPainter::draw_fade(World& world, ImDrawList* list, const UiTheme& theme, double now) {
-    // A new scene fades in from black: drawn over it, so nothing waits for the fade.
+    // A scene the game switches to fades in from black, drawn over it so nothing waits for the
+    // fade; the first scene of the run shows at once.
     if (world.scene_index() != faded_scene_) {
+        fade_start_ = faded_scene_ < 0 ? -1e9 : now;
         faded_scene_ = world.scene_index();
-        fade_start_ = now;
     }
     float t = float(now - fade_start_) / theme.fade_seconds;
     if (t >= 1) return;
     float alpha = 1 - std::clamp(t, 0.f, 1.f);
     ImVec2 size = ImGui::GetIO().DisplaySize;
-    list->AddRectFilled({0, 0}, size, IM_COL32(4, 5, 8, int(alpha * alpha * 255)));
+    list->AddRectFilled({0, 0}, size, IM_COL32(0, 0, 0, int(alpha * alpha * 255)));
 }
 
 }  // namespace ls::gfx

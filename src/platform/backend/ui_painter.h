@@ -37,7 +37,7 @@ class UiPainter {
     void paint(World& world, ImDrawList* list, float scale, const SceneObject* skip = nullptr);
 
   private:
-    /// Fades a newly loaded scene in over `theme.fade_seconds` of real time.
+    /// Fades a scene switched to in over `theme.fade_seconds` of real time.
     void draw_fade(World& world, ImDrawList* list, const UiTheme& theme, double now);
 
     const ImguiLayer& fonts_;
