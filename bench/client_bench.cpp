@@ -160,6 +160,41 @@ BENCHMARK(BM_HeaviestLevel)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+/// Args: a menu scene (1 main menu, 2 modes, 3 characters, 4 levels), at the high tier: what
+/// the UI's draw costs over the menu's backdrop.
+void BM_MenuScreen(benchmark::State& state) {
+    if (auto why = gfx::start_video()) {
+        state.SkipWithError(why->c_str());
+        return;
+    }
+    const Timing& empty = empty_frame();
+    Options o = options(int(state.range(0)));
+    auto world = make_world(o);
+    world->prefs().set_int(player_keys::kVsync, 0);
+    world->prefs().set_int(kGraphicsKey, 2);
+    world->prefs().set_int("FirstPlay", 1);
+    if (!world->load_scene_now(int(state.range(0)))) {
+        state.SkipWithError("cannot load the menu scene");
+        return;
+    }
+    Client client(*world, o);
+    for (int i = 0; i < 30; ++i) client.step_and_present();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        frames.clear();
+        for (int i = 0; i < kFrames; ++i) {
+            auto t = Clock::now();
+            client.step_and_present();
+            frames.push_back(ms_since(t));
+        }
+    }
+    Timing t = timing(frames);
+    state.counters["median_ms"] = t.median;
+    state.counters["p99_ms"] = t.p99;
+    state.counters["x_empty"] = t.median / std::max(empty.median, 1e-6);
+}
+BENCHMARK(BM_MenuScreen)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 /// The anti-aliasing candidates on the tier probe's town at the high tier: 0 none, 1 FXAA,
 /// 2 MSAA x4 (the tiers use the cheaper of the two).
 void BM_AntiAliasing(benchmark::State& state) {

@@ -37,6 +37,7 @@
 #include "platform/ui_button.h"
 #include "platform/ui_image.h"
 #include "platform/ui_system.h"
+#include "platform/ui_theme.h"
 #include "platform/world.h"
 #include "script_runner.h"
 
@@ -569,7 +570,7 @@ void Client::draw_overlays(float scale) {
     draw_settings_link(scale);
     draw_notice(scale);
     ads_.draw(world_, scale, now_seconds());
-    if (panel_.draw(settings_, *window_, *imgui_)) apply_settings(true);
+    if (panel_.draw(settings_, *window_, *imgui_, ui_theme(world_.assets()))) apply_settings(true);
 }
 
 }  // namespace ls

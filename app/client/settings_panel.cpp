@@ -11,6 +11,7 @@
 #include "platform/backend/imgui_layer.h"
 #include "platform/backend/window.h"
 #include "platform/translation.h"
+#include "platform/ui_theme.h"
 
 namespace ls {
 
@@ -93,19 +94,83 @@ bool draw_pad_bindings(PlayerSettings& s, float scale) {
     return changed;
 }
 
+ImVec4 v4(const Color& c, float alpha = 1) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
+
+ImVec4 mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+/// ImGui's look made from the theme: its surfaces, accent, text and rounding, at `scale`.
+ImGuiStyle themed_style(const UiTheme& t, float scale) {
+    ImGuiStyle st;
+    ImGui::StyleColorsDark(&st);
+    float r = t.corner_radius * scale;
+    st.WindowRounding = r;
+    st.ChildRounding = st.PopupRounding = r * 0.6f;
+    st.FrameRounding = st.GrabRounding = st.TabRounding = r * 0.5f;
+    st.ScrollbarRounding = r;
+    st.WindowBorderSize = 1;
+    st.FrameBorderSize = 0;
+    st.WindowPadding = {12, 10};
+    st.FramePadding = {6, 4};
+    st.ItemSpacing = {8, 6};
+    st.ScrollbarSize = 14;
+    st.GrabMinSize = 14;
+    st.WindowTitleAlign = {0.5f, 0.5f};
+    st.ScaleAllSizes(scale);
+    ImVec4* c = st.Colors;
+    // Opaque: the menu must not show through the panel.
+    ImVec4 panel = v4(t.panel);
+    panel.w = 1;
+    c[ImGuiCol_WindowBg] = c[ImGuiCol_PopupBg] = panel;
+    c[ImGuiCol_ChildBg] = {0, 0, 0, 0};
+    c[ImGuiCol_Border] = v4(t.edge);
+    c[ImGuiCol_Text] = v4(t.text);
+    c[ImGuiCol_TextDisabled] = v4(t.text_dim);
+    c[ImGuiCol_TitleBg] = c[ImGuiCol_TitleBgCollapsed] = mix(t.panel, t.panel_raised, 0.5f);
+    c[ImGuiCol_TitleBgActive] = v4(t.panel_raised);
+    c[ImGuiCol_FrameBg] = mix(t.panel, t.panel_raised, 0.7f);
+    c[ImGuiCol_FrameBgHovered] = mix(t.panel_raised, t.accent, 0.15f);
+    c[ImGuiCol_FrameBgActive] = mix(t.panel_raised, t.accent, 0.3f);
+    c[ImGuiCol_Button] = v4(t.panel_raised);
+    c[ImGuiCol_ButtonHovered] = mix(t.panel_raised, t.accent, 0.35f);
+    c[ImGuiCol_ButtonActive] = mix(t.panel_raised, t.accent, 0.6f);
+    c[ImGuiCol_Header] = mix(t.panel, t.panel_raised, 0.9f);
+    c[ImGuiCol_HeaderHovered] = mix(t.panel_raised, t.accent, 0.25f);
+    c[ImGuiCol_HeaderActive] = mix(t.panel_raised, t.accent, 0.45f);
+    c[ImGuiCol_CheckMark] = c[ImGuiCol_SliderGrab] = v4(t.accent);
+    c[ImGuiCol_SliderGrabActive] = mix(t.accent, {1, 1, 1, 1}, 0.3f);
+    c[ImGuiCol_Separator] = v4(t.edge);
+    c[ImGuiCol_ScrollbarBg] = {0, 0, 0, 0.2f};
+    c[ImGuiCol_ScrollbarGrab] = v4(t.panel_raised);
+    c[ImGuiCol_ScrollbarGrabHovered] = c[ImGuiCol_ScrollbarGrabActive] =
+        mix(t.panel_raised, t.accent, 0.4f);
+    c[ImGuiCol_ResizeGrip] = v4(t.accent, 0.25f);
+    c[ImGuiCol_ResizeGripHovered] = c[ImGuiCol_ResizeGripActive] = v4(t.accent, 0.7f);
+    c[ImGuiCol_NavHighlight] = v4(t.focus);
+    return st;
+}
+
 }  // namespace
 
-bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::ImguiLayer& fonts) {
+bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::ImguiLayer& fonts,
+                         const UiTheme& theme) {
     if (!open) return false;
     bool changed = false;
     // ImGui works in window coordinates (high density is its own); the panel grows with large
     // windows like the game's screens but never shrinks below the player's scale.
     ImGuiIO& io = ImGui::GetIO();
     float scale = s.ui_scale * std::max(1.0f, layout_fit({io.DisplaySize.x, io.DisplaySize.y}));
-    ImGui::PushFont(fonts.font(16 * scale));
+    ImGuiStyle saved = ImGui::GetStyle();
+    ImGui::GetStyle() = themed_style(theme, scale);
+    // The game's screens sink behind the panel, so it reads as the one thing in front.
+    ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(0, 0, 0, 120));
+    ImGui::PushFont(fonts.font(float(theme.type.caption) * scale));
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Appearing,
                             {0.5f, 0.5f});
-    ImGui::SetNextWindowSize({std::min(520 * scale, io.DisplaySize.x * 0.92f),
+    ImGui::SetNextWindowSize({std::min(580 * scale, io.DisplaySize.x * 0.92f),
                               std::min(560 * scale, io.DisplaySize.y * 0.92f)},
                              ImGuiCond_Appearing);
     // The ### part keeps the window's identity (position, size) when its title is translated.
@@ -202,6 +267,7 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
     }
     ImGui::End();
     ImGui::PopFont();
+    ImGui::GetStyle() = saved;
     if (!open) waiting_.reset();
     return changed;
 }

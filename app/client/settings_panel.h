@@ -1,4 +1,5 @@
-// The player-settings panel (F10): aim, keys, display, UI scale, crosshair and captions.
+// The player-settings panel (F10): aim, keys, display, UI scale, crosshair and captions, styled
+// from the UI theme like the game's own screens.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +9,8 @@
 #include "client/player_settings.h"
 
 namespace ls {
+
+class UiTheme;
 
 namespace gfx {
 class Window;
@@ -21,8 +24,10 @@ class SettingsPanel {
     /// While a key is being rebound, takes the next key press for it; returns true when the
     /// event was used (the settings then changed or the rebinding was cancelled).
     bool capture(const SDL_Event& e, PlayerSettings& settings);
-    /// Draws the panel when open; returns true when a setting changed.
-    bool draw(PlayerSettings& settings, gfx::Window& window, const gfx::ImguiLayer& fonts);
+    /// Draws the panel when open, in the game's theme over a dimmed screen; returns true when a
+    /// setting changed.
+    bool draw(PlayerSettings& settings, gfx::Window& window, const gfx::ImguiLayer& fonts,
+              const UiTheme& theme);
     /// The action waiting for its new key, if any.
     std::optional<gfx::Action> rebinding() const { return waiting_; }
 

@@ -22,8 +22,10 @@
 #include "platform/ui_button.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_image.h"
+#include "platform/ui_logo.h"
 #include "platform/ui_slider.h"
 #include "platform/ui_text.h"
+#include "platform/ui_theme.h"
 #include "platform/ui_toggle.h"
 
 namespace ls {
@@ -31,7 +33,8 @@ namespace ls {
 void register_platform_types(TypeRegistry& r) {
     r.add_all<SceneEvent, Texture, Sprite>();
     // UI widgets
-    r.add_all<AnchoredRect, Canvas, OpacityGroup, Text, Image, Button, Toggle, Slider>();
+    r.add_all<AnchoredRect, Canvas, OpacityGroup, Text, Image, Button, Toggle, Slider, UiLogo,
+              UiTheme>();
     // Audio
     r.add_all<AudioClip, AudioMixer, AudioSource>();
     // Rendering data

@@ -5,6 +5,29 @@
 
 namespace ls {
 
+template <>
+const EnumTable<UiIcon>& enum_table<UiIcon>() {
+    static const EnumTable<UiIcon> t{{{"None", UiIcon::None},
+                                      {"Play", UiIcon::Play},
+                                      {"Back", UiIcon::Back},
+                                      {"Next", UiIcon::Next},
+                                      {"Settings", UiIcon::Settings},
+                                      {"Cart", UiIcon::Cart},
+                                      {"Lock", UiIcon::Lock},
+                                      {"Star", UiIcon::Star},
+                                      {"Coin", UiIcon::Coin},
+                                      {"Replay", UiIcon::Replay},
+                                      {"SoundOn", UiIcon::SoundOn},
+                                      {"SoundOff", UiIcon::SoundOff},
+                                      {"Camera", UiIcon::Camera},
+                                      {"Close", UiIcon::Close},
+                                      {"Check", UiIcon::Check},
+                                      {"Home", UiIcon::Home},
+                                      {"Pause", UiIcon::Pause},
+                                      {"Info", UiIcon::Info}}};
+    return t;
+}
+
 void Button::on_enable() {
     world().registry<Button>().add(this);
 }
@@ -20,7 +43,9 @@ void Button::click() {
 }
 
 void Button::reflect(TypeBuilder<Button>& t) {
-    t.field("interactable", &Button::interactable).field("onClick", &Button::on_click);
+    t.field("interactable", &Button::interactable)
+        .field("onClick", &Button::on_click)
+        .field("icon", &Button::icon);
 }
 
 }  // namespace ls

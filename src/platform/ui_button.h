@@ -1,5 +1,6 @@
-// Button: runs its click bindings when pressed and released on it while interactable.
-//   { "type": "Button", "fields": { "interactable": true,
+// Button: runs its click bindings when pressed and released on it while interactable. A button
+// with a known role names its icon, which the painter draws beside the label.
+//   { "type": "Button", "fields": { "interactable": true, "icon": "Play",
 //     "onClick": [ { "call": "/GameManager#gameManager.Pause" } ] } }
 #pragma once
 
@@ -7,9 +8,36 @@
 #include <vector>
 
 #include "platform/binding.h"
+#include "platform/enum_table.h"
 #include "platform/ui_selectable.h"
 
 namespace ls {
+
+/// The pictures a button's role can have, drawn from vector shapes.
+enum class UiIcon {
+    None,
+    Play,
+    Back,
+    Next,
+    Settings,
+    Cart,
+    Lock,
+    Star,
+    Coin,
+    Replay,
+    SoundOn,
+    SoundOff,
+    Camera,
+    Close,
+    Check,
+    Home,
+    Pause,
+    Info,
+    Count
+};
+
+template <>
+const EnumTable<UiIcon>& enum_table<UiIcon>();
 
 template <class T>
 struct TypeBuilder;
@@ -18,6 +46,8 @@ class Button : public Selectable {
   public:
     /// Handlers bound in the scene, run in order on each click.
     Bindings on_click;
+    /// The role's picture, or None for a label alone.
+    UiIcon icon = UiIcon::None;
 
     /// Adds a click handler from code (run after the bindings).
     void add_listener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }

@@ -2,6 +2,8 @@
 
 #include "platform/reflection.h"
 #include "platform/translation.h"
+#include "platform/ui_theme.h"
+#include "platform/world.h"
 
 namespace ls {
 
@@ -19,6 +21,25 @@ const EnumTable<TextAlignment>& enum_table<TextAlignment>() {
     return t;
 }
 
+template <>
+const EnumTable<TextStyle>& enum_table<TextStyle>() {
+    static const EnumTable<TextStyle> t{{{"Custom", TextStyle::Custom},
+                                         {"Title", TextStyle::Title},
+                                         {"Heading", TextStyle::Heading},
+                                         {"Body", TextStyle::Body},
+                                         {"Caption", TextStyle::Caption}}};
+    return t;
+}
+
+void Text::on_create() {
+    if (style == TextStyle::Custom) return;
+    const TypeScale& type = ui_theme(world().assets()).type;
+    font_size = style == TextStyle::Title     ? type.title
+                : style == TextStyle::Heading ? type.heading
+                : style == TextStyle::Body    ? type.body
+                                              : type.caption;
+}
+
 const std::string& Text::shown() const {
     if (!translating()) return text;
     if (shown_generation_ != translation_generation() || shown_of_ != text) {
@@ -34,6 +55,7 @@ void Text::reflect(TypeBuilder<Text>& t) {
         .field("fontSize", &Text::font_size)
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)
+        .field("style", &Text::style)
         .field("shadow", &Text::shadow)
         .field("raycastTarget", &Text::raycast_target);
 }

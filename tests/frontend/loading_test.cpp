@@ -13,8 +13,10 @@ constexpr const char* kScene = R"({
     "objects": [
     { "name": "Loading", "components": [ { "type": "Loading", "fields": {
         "LoadingObj": "/Loading/Overlay", "LoadingTitile": "/Loading/Overlay/Title#Image",
-        "LoadingAd": "ad_title" } } ],
+        "LoadingAd": "ad_title", "LoadingBar": "/Loading/Overlay/Bar#Image" } } ],
       "children": [ { "name": "Overlay", "active": false, "children": [
+        { "name": "Bar", "components": [ { "type": "AnchoredRect", "fields": { "sizeDelta": [400, 16] } },
+                                        { "type": "Image", "fields": { "fillAmount": 0 } } ] },
         { "name": "Title", "components": [ { "type": "AnchoredRect", "fields": { "sizeDelta": [300, 60] } },
                                           { "type": "Image", "fields": { "sprite": "plain_title" } } ] } ] } ] } ] })";
 
@@ -63,6 +65,29 @@ TEST_F(LoadingScreen, LoadsTheTargetTwoSecondsPlusTheCallersTime) {
         h.seconds(0.1f);
         EXPECT_EQ(scene(), 2);
     }
+}
+
+TEST_F(LoadingScreen, TheBarFollowsTheStepsAndIsFullWhenTheTargetIsRequested) {
+    // Two seconds to the interstitial and two of the caller's: a quarter per second.
+    Loading& l = enter();
+    l.LoadingScreen(2, 2);
+    Image& bar = h.get<Image>("/Loading/Overlay/Bar");
+    EXPECT_NEAR(bar.fill(), 0, 0.03f);
+    struct Case {
+        float after, fill;
+    };
+    for (Case c : {Case{1, 0.25f}, Case{1, 0.5f}, Case{1.5f, 0.875f}}) {
+        h.seconds(c.after);
+        EXPECT_NEAR(bar.fill(), c.fill, 0.03f) << "after another " << c.after << " s";
+        EXPECT_NEAR(l.Progress(), bar.fill(), 1e-6f);
+    }
+    h.world().time().set_scale(0);
+    h.seconds(1);
+    EXPECT_NEAR(bar.fill(), 0.875f, 0.03f) << "frozen time holds the bar";
+    h.world().time().set_scale(1);
+    h.seconds(0.45f);
+    EXPECT_EQ(scene(), 4);
+    EXPECT_GT(bar.fill(), 0.95f);
 }
 
 TEST_F(LoadingScreen, WaitsInScaledTime) {

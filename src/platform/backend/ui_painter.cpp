@@ -1,30 +1,36 @@
 #include "platform/backend/ui_painter.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/backend/imgui_layer.h"
 #include "platform/backend/scene_renderer.h"
+#include "platform/backend/ui_icons.h"
 #include "platform/rect_transform.h"
 #include "platform/ui_button.h"
 #include "platform/ui_focus.h"
 #include "platform/ui_image.h"
+#include "platform/ui_logo.h"
 #include "platform/ui_slider.h"
 #include "platform/ui_system.h"
 #include "platform/ui_text.h"
+#include "platform/ui_theme.h"
 #include "platform/ui_toggle.h"
 #include "platform/world.h"
 
 namespace ls::gfx {
 
-glm::vec4 selectable_tint(bool interactable, bool hovered, bool pressed) {
-    if (!interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
-    if (pressed) return {0.78f, 0.78f, 0.78f, 1};
-    if (hovered) return {0.96f, 0.96f, 0.96f, 1};
-    return {1, 1, 1, 1};
+glm::vec4 selectable_tint(const StateTints& tints, bool interactable, bool hovered, bool pressed) {
+    const Color& c = !interactable ? tints.disabled
+                     : pressed     ? tints.pressed
+                     : hovered     ? tints.hovered
+                                   : tints.normal;
+    return {c.r, c.g, c.b, c.a};
 }
 
 namespace {
@@ -107,20 +113,78 @@ void draw_text(ImDrawList* list, const ImguiLayer& fonts, const Text& t, ImVec2 
     }
 }
 
-void draw_image(ImDrawList* list, SceneRenderer& textures, const Image& img, ImVec2 a, ImVec2 b,
-                ImU32 col) {
+ImU32 u32(const Color& c, float alpha = 1) {
+    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, std::clamp(c.a * alpha, 0.f, 1.f)});
+}
+
+/// How a plain colour block is drawn: a button, a panel with depth, or a flat fill.
+enum class SurfaceKind { Flat, Panel, Button };
+
+/// Backdrops and dimmers (nearly the whole window) stay square and flat. [ImGui units]
+bool covers_screen(ImVec2 a, ImVec2 b) {
+    ImVec2 screen = ImGui::GetIO().DisplaySize;
+    return b.x - a.x >= screen.x * 0.95f && b.y - a.y >= screen.y * 0.95f;
+}
+
+/// Rounded rectangle with a soft drop shadow, a lighter top and a thin edge.
+void draw_surface(ImDrawList* list, const UiTheme& theme, SurfaceKind kind, ImVec2 a, ImVec2 b,
+                  ImU32 col, float scale, bool pressed) {
+    float w = b.x - a.x, h = b.y - a.y;
+    float radius =
+        covers_screen(a, b) ? 0 : std::min(theme.corner_radius * scale, std::min(w, h) / 3);
+    float col_alpha = float((col >> IM_COL32_A_SHIFT) & 0xFF) / 255;
+    if (kind != SurfaceKind::Flat && theme.shadow.a > 0) {
+        // A few widening layers read as a soft shadow and cost a handful of triangles.
+        float drop = theme.shadow_offset * scale * (pressed ? 0.4f : 1);
+        float soft = theme.shadow_softness * scale;
+        constexpr int kLayers = 3;
+        for (int i = kLayers; i >= 1; --i) {
+            float grow = soft * float(i) / kLayers;
+            Color sc = theme.shadow;
+            sc.a *= col_alpha / float(kLayers + 1);
+            list->AddRectFilled({a.x - grow * 0.5f, a.y + drop - grow * 0.3f},
+                                {b.x + grow * 0.5f, b.y + drop + grow * 0.7f}, u32(sc),
+                                radius + grow);
+        }
+    }
+    int first = list->VtxBuffer.Size;
+    list->AddRectFilled(a, b, col, radius);
+    if (kind == SurfaceKind::Flat) return;
+    if (theme.gradient > 0) {
+        ImVec4 base = ImGui::ColorConvertU32ToFloat4(col);
+        float up = 1 + theme.gradient, down = 1 - theme.gradient * 0.6f;
+        if (pressed) std::swap(up, down);
+        auto shade = [&](float k) {
+            return ImGui::ColorConvertFloat4ToU32({std::min(1.f, base.x * k),
+                                                   std::min(1.f, base.y * k),
+                                                   std::min(1.f, base.z * k), base.w});
+        };
+        ImGui::ShadeVertsLinearColorGradientKeepAlpha(list, first, list->VtxBuffer.Size, a,
+                                                      {a.x, b.y}, shade(up), shade(down));
+    }
+    if (theme.edge.a > 0)
+        list->AddRect(a, b, u32(theme.edge, col_alpha), radius, 0, std::max(1.f, scale));
+}
+
+void draw_image(ImDrawList* list, SceneRenderer& textures, const UiTheme& theme, const Image& img,
+                SurfaceKind kind, ImVec2 a, ImVec2 b, ImU32 col, float scale, bool pressed) {
     float fill = img.fill();
     if (fill <= 0) return;
     ImVec2 end{a.x + (b.x - a.x) * fill, b.y};
     const Sprite* s = img.sprite.get();
     if (!s || !s->texture) {
-        list->AddRectFilled(a, end, col);
+        draw_surface(list, theme, fill < 1 ? SurfaceKind::Flat : kind, a, end, col, scale, pressed);
         return;
     }
     auto id = reinterpret_cast<ImTextureID>(
         static_cast<intptr_t>(textures.texture_id(s->texture.get(), false)));
     ImVec2 uv0{s->u, s->v}, uv1{s->u + s->uw * fill, s->v + s->vh};
-    list->AddImage(id, a, end, uv0, uv1, col);
+    if (kind == SurfaceKind::Flat) {
+        list->AddImage(id, a, end, uv0, uv1, col);
+        return;
+    }
+    float radius = std::min(theme.corner_radius * scale, std::min(b.x - a.x, b.y - a.y) / 3);
+    list->AddImageRounded(id, a, end, uv0, uv1, col, radius);
 }
 
 void draw_toggle(ImDrawList* list, const Toggle& t, ImVec2 a, ImVec2 b, float alpha,
@@ -140,8 +204,8 @@ void draw_toggle(ImDrawList* list, const Toggle& t, ImVec2 a, ImVec2 b, float al
     list->AddPolyline(pts, 3, ink, 0, std::max(2.f, box * 0.14f));
 }
 
-void draw_slider(ImDrawList* list, const Slider& s, ImVec2 a, ImVec2 b, float alpha,
-                 glm::vec4 tint) {
+void draw_slider(ImDrawList* list, const Slider& s, const UiTheme& theme, ImVec2 a, ImVec2 b,
+                 float alpha, glm::vec4 tint) {
     float h = b.y - a.y;
     float track = std::clamp(h * 0.3f, 4.f, 16.f);
     float cy = (a.y + b.y) * 0.5f;
@@ -151,7 +215,7 @@ void draw_slider(ImDrawList* list, const Slider& s, ImVec2 a, ImVec2 b, float al
     list->AddRectFilled({x0, cy - track / 2}, {x1, cy + track / 2},
                         colour({0.12f, 0.14f, 0.17f, 0.85f}, tint, alpha), track / 2);
     list->AddRectFilled({x0, cy - track / 2}, {x, cy + track / 2},
-                        colour({0.35f, 0.75f, 0.95f, 1}, tint, alpha), track / 2);
+                        colour(theme.accent, tint, alpha), track / 2);
     list->AddCircleFilled({x, cy}, knob, colour({0.97f, 0.97f, 0.97f, 1}, tint, alpha));
     list->AddCircle({x, cy}, knob, colour({0.12f, 0.14f, 0.17f, 1}, tint, alpha), 0, 2);
 }
@@ -169,18 +233,83 @@ TextBlock layout_text(ImFont* font, float size, const std::string& text, float w
 
 namespace {
 /// The keyboard and controller focus, apart from the widgets so any batching leaves it alone.
-void draw_focus(World& world, ImDrawList* list, const Mapping& map) {
+void draw_focus(World& world, ImDrawList* list, const Mapping& map, const UiTheme& theme) {
     UiFocus* focus = world.system<UiFocus>();
     if (!focus || !focus->focused()) return;
     // A frame that reads on any button colour: dark outside, bright inside.
     Rect r = focus->focused_area();
     float w = std::max(2.0f, 3 * map.scale);
     ImVec2 a = map.top_left(r), b = map.bottom_right(r);
-    ImVec2 out{w * 1.5f, w * 1.5f};
-    list->AddRect({a.x - out.x, a.y - out.y}, {b.x + out.x, b.y + out.y}, IM_COL32(0, 0, 0, 200), 0,
-                  0, w * 2);
-    list->AddRect({a.x - out.x, a.y - out.y}, {b.x + out.x, b.y + out.y},
-                  IM_COL32(255, 214, 64, 255), 0, 0, w);
+    float out = w * 1.5f;
+    float radius = std::min(theme.corner_radius * map.scale, std::min(b.x - a.x, b.y - a.y) / 3);
+    ImVec2 p0{a.x - out, a.y - out}, p1{b.x + out, b.y + out};
+    list->AddRect(p0, p1, u32(theme.focus_edge), radius + out, 0, w * 2);
+    list->AddRect(p0, p1, u32(theme.focus), radius + out, 0, w);
+}
+
+/// The game's name with a scope reticle standing in for its first O, centred in [a, b].
+void draw_logo(ImDrawList* list, const ImguiLayer& fonts, const UiTheme& theme, const UiLogo& logo,
+               ImVec2 a, ImVec2 b, float alpha, double now) {
+    float size = (b.y - a.y) * 0.9f;
+    ImFont* font = fonts.font(size, true);
+    const char* head = "L";
+    const char* tail = "NGSHOT";
+    float head_w = font->CalcTextSizeA(size, FLT_MAX, 0, head).x;
+    float tail_w = font->CalcTextSizeA(size, FLT_MAX, 0, tail).x;
+    float ring = size * 0.74f, gap = size * 0.06f;
+    float total = head_w + gap + ring + gap + tail_w;
+    float x = (a.x + b.x - total) * 0.5f;
+    float y = (a.y + b.y - size) * 0.5f;
+    ImU32 ink = u32(theme.text, alpha), accent = u32(theme.accent, alpha);
+    ImU32 shade = u32({0.02f, 0.03f, 0.05f, 0.75f}, alpha);
+    float off = std::max(1.f, size * 0.05f);
+    for (auto [text, tx] : {std::pair{head, x}, {tail, x + head_w + gap + ring + gap}}) {
+        list->AddText(font, size, {tx + off, y + off}, shade, text);
+        list->AddText(font, size, {tx, y}, ink, text);
+    }
+    // The reticle: a ring, a crosshair broken at the centre, a dot, and four turning ticks.
+    ImVec2 c{x + head_w + gap + ring * 0.5f, y + size * 0.55f};
+    float r = ring * 0.5f, stroke = std::max(2.f, size * 0.075f);
+    list->AddCircle({c.x + off, c.y + off}, r, shade, 0, stroke);
+    list->AddCircle(c, r, accent, 0, stroke);
+    float thin = std::max(1.f, stroke * 0.4f);
+    for (auto [dx, dy] : {std::pair{1.f, 0.f}, {-1.f, 0.f}, {0.f, 1.f}, {0.f, -1.f}}) {
+        list->AddLine({c.x + dx * r * 0.25f, c.y + dy * r * 0.25f},
+                      {c.x + dx * r * 1.18f, c.y + dy * r * 1.18f}, ink, thin);
+    }
+    list->AddCircleFilled(c, std::max(1.5f, stroke * 0.5f), u32({0.9f, 0.15f, 0.12f, 1}, alpha));
+    float turn = float(now) * logo.spin * 3.14159265f / 180;
+    for (int i = 0; i < 4; ++i) {
+        float ang = turn + 3.14159265f * (0.25f + 0.5f * float(i));
+        ImVec2 d{std::cos(ang), std::sin(ang)};
+        list->AddLine({c.x + d.x * r * 0.62f, c.y + d.y * r * 0.62f},
+                      {c.x + d.x * r * 0.8f, c.y + d.y * r * 0.8f}, accent, thin);
+    }
+}
+
+/// The label under a button: the first enabled Text on one of its direct children.
+const Text* button_label(const SceneObject& o) {
+    for (size_t i = 0; i < o.child_count(); ++i)
+        if (const Text* t = o.child(i)->get_component<Text>(); t && t->enabled()) return t;
+    return nullptr;
+}
+
+/// The role's icon left of the label when the label leaves room for it, centred without one.
+void draw_button_icon(ImDrawList* list, const ImguiLayer& fonts, const Button& button, ImVec2 a,
+                      ImVec2 b, float scale, ImU32 col) {
+    float w = b.x - a.x, h = b.y - a.y;
+    float icon = std::min(h * 0.5f, 40 * scale);
+    const Text* label = button_label(button.object());
+    if (!label || label->shown().empty()) {
+        draw_icon(list, button.icon, {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, icon * 1.2f, col);
+        return;
+    }
+    float size = float(std::max(1, label->font_size)) * scale;
+    TextBlock block = layout_text(fonts.font(size), size, label->shown(), w);
+    float room = (w - block.width) * 0.5f;  // beside the centred label
+    float pad = h * 0.22f;
+    if (room < icon + pad * 1.5f) return;
+    draw_icon(list, button.icon, {a.x + pad + icon * 0.5f, (a.y + b.y) * 0.5f}, icon, col);
 }
 
 }  // namespace
@@ -188,10 +317,12 @@ void draw_focus(World& world, ImDrawList* list, const Mapping& map) {
 void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneObject* skip) {
     UiSystem* ui = world.system<UiSystem>();
     if (!ui) return;
+    const UiTheme& theme = ui_theme(world.assets());
     Mapping map{scale, world.device().screen_size().y};
     Input& in = world.input();
     glm::vec2 pointer = from_top_left(in.pointer(), map.screen_height);
     Selectable* under = ui->selectable_at(pointer);
+    double now = ImGui::GetTime();
 
     for (const UiElement& e : ui->draw_list()) {
         if (e.alpha <= 0.001f) continue;
@@ -202,20 +333,49 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
         Selectable* sel = nullptr;
         for (Selectable* s : o.get_components<Selectable>())
             if (s->enabled()) sel = s;
+        bool pressed = false;
         if (sel) {
             bool hovered = under == sel;
-            tint = selectable_tint(sel->is_interactable(), hovered, hovered && in.pointer_held(0));
+            pressed = hovered && in.pointer_held(0);
+            tint = selectable_tint(theme.button, sel->is_interactable(), hovered, pressed);
         }
+        auto* button = dynamic_cast<Button*>(sel);
+        SurfaceKind kind = button                                    ? SurfaceKind::Button
+                           : covers_screen(a, b)                     ? SurfaceKind::Flat
+                           : e.area.width < 24 || e.area.height < 24 ? SurfaceKind::Flat
+                                                                     : SurfaceKind::Panel;
         for (Image* img : o.get_components<Image>())
             if (img->enabled())
-                draw_image(list, textures_, *img, a, b, colour(img->color, tint, e.alpha));
+                draw_image(list, textures_, theme, *img, kind, a, b,
+                           colour(img->color, tint, e.alpha), scale, pressed);
+        if (button && button->icon != UiIcon::None)
+            draw_button_icon(list, fonts_, *button, a, b, scale, colour(theme.text, tint, e.alpha));
         if (auto* t = dynamic_cast<Toggle*>(sel)) draw_toggle(list, *t, a, b, e.alpha, tint);
-        if (auto* s = dynamic_cast<Slider*>(sel)) draw_slider(list, *s, a, b, e.alpha, tint);
+        if (auto* s = dynamic_cast<Slider*>(sel)) draw_slider(list, *s, theme, a, b, e.alpha, tint);
+        if (UiLogo* logo = o.get_component<UiLogo>(); logo && logo->enabled()) {
+            draw_logo(list, fonts_, theme, *logo, a, b, e.alpha, now);
+            continue;
+        }
         for (Text* t : o.get_components<Text>())
             if (t->enabled())
                 draw_text(list, fonts_, *t, a, b, scale, colour(t->color, tint, e.alpha));
     }
-    draw_focus(world, list, map);
+    draw_focus(world, list, map, theme);
+    draw_fade(world, list, theme, now);
+}
+
+void UiPainter::draw_fade(World& world, ImDrawList* list, const UiTheme& theme, double now) {
+    // A scene the game switches to fades in from black, drawn over it so nothing waits for the
+    // fade; the first scene of the run shows at once.
+    if (world.scene_index() != faded_scene_) {
+        fade_start_ = faded_scene_ < 0 ? -1e9 : now;
+        faded_scene_ = world.scene_index();
+    }
+    float t = float(now - fade_start_) / theme.fade_seconds;
+    if (t >= 1) return;
+    float alpha = 1 - std::clamp(t, 0.f, 1.f);
+    ImVec2 size = ImGui::GetIO().DisplaySize;
+    list->AddRectFilled({0, 0}, size, IM_COL32(0, 0, 0, int(alpha * alpha * 255)));
 }
 
 }  // namespace ls::gfx
