@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "game_core/objects.h"
 #include "game_core/progress_keys.h"
@@ -120,6 +122,17 @@ std::vector<std::optional<BriefingFacts>> read_briefings(World& world, const std
     return out;
 }
 
+std::vector<std::optional<BriefingFacts>> remembered_briefings(World& world,
+                                                               const std::string& scene, int mode) {
+    // Building the mission scene costs a load; its facts stand while the templates are unchanged.
+    using Key = std::tuple<uint64_t, std::string, int>;
+    static std::map<Key, std::vector<std::optional<BriefingFacts>>> remembered;
+    Key key{world.templates().revision(), world.config().data_dir + "/" + scene, mode};
+    if (auto it = remembered.find(key); it != remembered.end()) return it->second;
+    if (remembered.size() >= 16) remembered.clear();
+    return remembered[key] = read_briefings(world, scene, mode);
+}
+
 std::optional<BriefingFacts> read_briefing(World& world, const std::string& scene, int mode,
                                            int level) {
     if (!level_rules::is_level_index(level)) {
@@ -162,7 +175,7 @@ void LevelBriefing::Show(int levelNum) {
     int mode = prefs().get_int(progress_keys::SceneNumber);
     // The mission scene is built once per mode and visit: a pick after that costs nothing.
     if (!read_mode_ || *read_mode_ != mode) {
-        levels_ = read_briefings(world(), missionScene, mode);
+        levels_ = remembered_briefings(world(), missionScene, mode);
         read_mode_ = mode;
     }
     size_t i = static_cast<size_t>(levelNum - 1);

@@ -44,6 +44,10 @@ struct BriefingFacts {
 /// entry is empty, with a log line saying where, when the scene lacks that level.
 std::vector<std::optional<BriefingFacts>> read_briefings(World& world, const std::string& scene,
                                                          int mode);
+/// The same, remembered while the world's templates stay as they are (a staged contract or
+/// custom level changes them), so a visit to the level selection does not rebuild the scene.
+std::vector<std::optional<BriefingFacts>> remembered_briefings(World& world,
+                                                               const std::string& scene, int mode);
 /// Reads level `level` (0-based) of mode `mode` from the scene `scene` of the build list;
 /// nothing, with a log line saying where, when the scene lacks it.
 std::optional<BriefingFacts> read_briefing(World& world, const std::string& scene, int mode,

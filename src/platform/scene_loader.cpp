@@ -6,6 +6,7 @@
 // [SECTION] Scenes, instances and assets
 #include "platform/scene_loader.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -77,6 +78,11 @@ std::vector<std::string> BuildList::problems(const std::string& path,
                           scenes_dir);
     }
     return out;
+}
+
+uint64_t TemplateLibrary::next_revision() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
 }
 
 bool TemplateLibrary::has(const std::string& name) const {

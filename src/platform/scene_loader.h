@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,7 +50,8 @@ struct BuildList {
 /// Reusable subtrees by name ("templates/soldier.json", relative to the data folder).
 class TemplateLibrary {
   public:
-    explicit TemplateLibrary(std::string data_dir) : data_dir_(std::move(data_dir)) {}
+    explicit TemplateLibrary(std::string data_dir)
+        : data_dir_(std::move(data_dir)), revision_(next_revision()) {}
     bool has(const std::string& name) const;
     /// The data folder the names are relative to ("" for none).
     const std::string& data_dir() const { return data_dir_; }
@@ -58,10 +60,18 @@ class TemplateLibrary {
     /// The file a template is read from, for messages (the name itself for one added in memory).
     std::string file_of(const std::string& name) const;
     /// Adds a template from memory (tests).
-    void add(const std::string& name, Json tree) { cache_[name] = std::move(tree); }
+    void add(const std::string& name, Json tree) {
+        cache_[name] = std::move(tree);
+        revision_ = next_revision();
+    }
+    /// Unique in the process to this library in its present content: a cache of what was built
+    /// from it stays valid while this number is unchanged.
+    uint64_t revision() const { return revision_; }
 
   private:
+    static uint64_t next_revision();
     std::string data_dir_;
+    uint64_t revision_;
     mutable std::map<std::string, Json> cache_;
 };
 

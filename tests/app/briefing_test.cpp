@@ -5,6 +5,7 @@
 #include "controls/level_briefing.h"
 #include "game_setup.h"
 #include "platform/rect_transform.h"
+#include "platform/scene_loader.h"
 #include "platform/ui_button.h"
 #include "platform/ui_text.h"
 #include "support/harness.h"
@@ -57,6 +58,24 @@ TEST(Briefing, EachLevelReadsItsObjectiveClockAndBulletsFromTheMissionAndTheRule
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().rfind("LevelBriefing: ", 0), 0u) << lines.back();
     }
+}
+
+TEST(Briefing, RememberedFactsStandUntilALevelTemplateIsReplaced) {
+    register_game_types();
+    test::Harness h{test::Harness::shipped_data()};
+    World& w = h.world();
+    auto first = remembered_briefings(w, "03-gameplay", 1);
+    ASSERT_TRUE(first[4] && first[8]);
+    ASSERT_NE(first[4]->targets.size(), first[8]->targets.size());
+    EXPECT_EQ(remembered_briefings(w, "03-gameplay", 1)[4]->targets.size(),
+              first[4]->targets.size());
+    // A contract staged in place of level 5 is what the next visit must show.
+    const std::string dir = w.config().data_dir + "/templates/levels/desert/";
+    w.templates().add("templates/levels/desert/level_4.json",
+                      SceneLoader::read_json(dir + "level_8.json"));
+    auto staged = remembered_briefings(w, "03-gameplay", 1);
+    ASSERT_TRUE(staged[4]);
+    EXPECT_EQ(staged[4]->targets.size(), first[8]->targets.size());
 }
 
 TEST(Briefing, TheMapPutsThePostFacingUpAndATargetAheadAboveIt) {
