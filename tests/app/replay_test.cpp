@@ -169,7 +169,7 @@ TEST(WatchReplay, TheWinAndFailPanelsPlayTheMissionJustRecorded) {
         int rc = r.run();
         ReplayWatch::launcher() = nullptr;
         ASSERT_EQ(rc, 0) << r.error();
-        const std::string& last = world->system<ReplayRecorder>()->last_file();
+        const std::string last = world->system<ReplayRecorder>()->last_file();
         ASSERT_EQ(watched, std::vector<std::string>{last});
         Replay replay = read_replay_file(last);
         EXPECT_EQ(replay.outcome, c.outcome);
@@ -223,11 +223,13 @@ TEST(ScriptedReplay, AScenariosScopeZoomAndFirePlayBackToTheSameMission) {
         at = body->transform().transform_point(body->center);
     glm::vec2 turn = turn_onto((weapon.aim ? *weapon.aim : weapon.object()).transform(), at);
     run(fmt::format("turn {} {} 1\nfire\nseconds 3\n", turn.x, turn.y));
-    const std::string& last = world->system<ReplayRecorder>()->last_file();
+    const std::string last = world->system<ReplayRecorder>()->last_file();
     ASSERT_FALSE(last.empty()) << "the mission ended with a panel";
     Replay recorded = read_replay_file(last);
     ASSERT_EQ(recorded.shots.size(), 1u);
     EXPECT_EQ(recorded.outcome, "won") << "the shot " << recorded.shots[0].hit;
+    // Played back as the game does, in a world alone: the recording's would still hold the
+    // process's single-instance handles (its game manager, its sounds).
     world.reset();
 
     auto again = make_world(game_options(""));
@@ -238,6 +240,44 @@ TEST(ScriptedReplay, AScenariosScopeZoomAndFirePlayBackToTheSameMission) {
     EXPECT_EQ(playback.watch().shots(), recorded.shots);
     EXPECT_EQ(playback.watch().bodies(), recorded.bodies);
     for (const std::string& d : playback.differences()) ADD_FAILURE() << d;
+}
+
+TEST(ScriptedReplay, AMissedLastShotPlaysBackToTheSameFail) {
+    test::TempDir dir;
+    auto world = make_world(game_options(dir.file("replays")));
+    install_replay_recorder(*world, game_options(dir.file("replays")));
+    ASSERT_TRUE(world->load_scene_now(scene_flow::kFirstScene));
+    PrefsStore& p = world->prefs();
+    p.set_int(progress_keys::FirstPlay, 1);
+    p.set_int(progress_keys::Tutorial, 1);
+    p.set_int(progress_keys::SceneNumber, 1);
+    p.set_int(progress_keys::Level_Number, 4);
+    p.set_int(progress_keys::RateUsDone, 1);
+    ASSERT_TRUE(world->load_scene_now(scene_flow::kGameplay));
+    ScriptRunner r(*world);
+    install_script_commands(r);
+    // Turned up as far as the aim goes (through the input, as a replay turns it): a miss.
+    r.load_text("seconds 1\nturn 0 60 1\nfire\nseconds 2.5\n");
+    ASSERT_EQ(r.run(), 0) << r.error();
+    const std::string last = world->system<ReplayRecorder>()->last_file();
+    ASSERT_FALSE(last.empty()) << "the mission ended with a panel";
+    Replay recorded = read_replay_file(last);
+    ASSERT_EQ(recorded.outcome, "failed");
+    {
+        // While the recording's world stands, its game manager would judge the playback's end.
+        auto beside = make_world(game_options(""));
+        EXPECT_FALSE(ReplayPlayback(*beside, recorded).start());
+    }
+    world.reset();
+
+    auto again = make_world(game_options(""));
+    ReplayPlayback playback(*again, recorded);
+    ASSERT_TRUE(playback.start());
+    while (!playback.done()) again->step(playback.next_delta());
+    for (const std::string& d : playback.differences()) ADD_FAILURE() << d;
+    std::string out;
+    EXPECT_EQ(test::run_binary("--headless --log /dev/null --replay " + last, &out), 0) << out;
+    EXPECT_NE(out.find(": failed, 1 shots"), std::string::npos) << out;
 }
 
 // -- The file's input encoding ------------------------------------------------------------------
