@@ -23,6 +23,15 @@
 #include "support/harness.h"
 
 namespace ls {
+
+// Readable failures: what was struck and where a body ended, not their bytes.
+void PrintTo(const ReplayShot& s, std::ostream* os) {
+    *os << "shot at frame " << s.frame << " on " << s.hit;
+}
+void PrintTo(const ReplayBody& b, std::ostream* os) {
+    *os << b.path << " at (" << b.position.x << ", " << b.position.y << ", " << b.position.z << ")";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
