@@ -20,6 +20,7 @@
 #include "game_core/scene_flow.h"
 #include "game_setup.h"
 #include "kits/weapon_behavior.h"
+#include "mission/gameManager.h"
 #include "options.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -318,7 +319,15 @@ bool ReplayPlayback::start() {
     }
     world_.add_system(std::make_unique<PlaybackFollower>(watch_, world_));
     world_.input_feed = [this](Input& in) { feed(in); };
-    return world_.load_scene_now(scene_flow::kGameplay);
+    if (!world_.load_scene_now(scene_flow::kGameplay)) return false;
+    // The mission's single-instance handles are the process's: while another world's game
+    // manager holds them, its status would judge this mission's end (a fail would be refused).
+    gameManager* own = world_.find_component<gameManager>();
+    if (own && gameManager::instance.get() != own) {
+        world_.log().line("Replay: another world's mission is still running in this process");
+        return false;
+    }
+    return true;
 }
 
 void ReplayPlayback::feed(Input& input) {

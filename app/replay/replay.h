@@ -107,7 +107,7 @@ class ReplayPlayback {
   public:
     ReplayPlayback(World& world, Replay replay);
     /// Sets the world up as the mission started and loads the gameplay scene; false when it
-    /// cannot be loaded.
+    /// cannot be loaded or another world's mission in this process holds the game manager.
     bool start();
     bool done() const { return next_ >= replay_.frames.size(); }
     /// The delta of the next frame to step. [seconds]

@@ -13,7 +13,8 @@
 
 namespace ls {
 
-static_assert(std::is_trivially_copyable_v<InputState>, "replays copy the input state as bytes");
+// A tripwire for a member that for_each_member does not list yet: list it there, then set the size.
+static_assert(sizeof(InputState) == 52, "a member added to InputState goes into for_each_member");
 
 namespace {
 
@@ -32,19 +33,84 @@ std::string hexf(double v) {
     return fmt::format("{:a}", v);
 }
 
+/// Appends each member of the state as little-endian bytes: bools one byte, the rest four.
+struct StateWriter {
+    std::string bytes;
+    void operator()(bool b) { bytes += char(b ? 1 : 0); }
+    void operator()(int v) { word(uint32_t(v)); }
+    void operator()(InputKind k) { word(uint32_t(k)); }
+    void operator()(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        word(bits);
+    }
+    void operator()(const glm::vec2& v) { (*this)(v.x), (*this)(v.y); }
+    template <class T, size_t N>
+    void operator()(const T (&a)[N]) {
+        for (const T& x : a) (*this)(x);
+    }
+    void word(uint32_t w) {
+        for (int i = 0; i < 4; ++i) bytes += char((w >> (8 * i)) & 0xff);
+    }
+};
+
+std::string state_bytes(const InputState& s) {
+    StateWriter w;
+    for_each_member(s, w);
+    return w.bytes;
+}
+
+/// Bytes of one frame's input in the file.
+size_t state_size() {
+    static const size_t n = state_bytes(InputState{}).size();
+    return n;
+}
+
 std::string state_hex(const InputState& s) {
-    unsigned char bytes[sizeof(InputState)];
-    std::memcpy(bytes, &s, sizeof bytes);
     std::string out;
-    out.reserve(sizeof bytes * 2);
-    for (unsigned char b : bytes) out += fmt::format("{:02x}", b);
+    for (unsigned char b : state_bytes(s)) out += fmt::format("{:02x}", b);
     return out;
 }
 
 bool same_frame(const ReplayFrame& a, const ReplayFrame& b) {
     return a.dt == b.dt && a.reachability == b.reachability &&
-           std::memcmp(&a.input, &b.input, sizeof(InputState)) == 0;
+           state_bytes(a.input) == state_bytes(b.input);
 }
+
+/// Reads the members back in the writer's order; a bad value names what it is.
+struct StateReader {
+    const std::string& bytes;
+    size_t at = 0;
+    const char* bad = nullptr;
+    void operator()(bool& b) {
+        unsigned char c = take();
+        if (c > 1) bad = "an input state whose switches are neither on nor off";
+        b = c == 1;
+    }
+    void operator()(int& v) { v = int(word()); }
+    void operator()(InputKind& k) {
+        uint32_t w = word();
+        if (w != uint32_t(InputKind::KeyboardMouse) && w != uint32_t(InputKind::Controller))
+            bad = "an input state with an unknown kind of device";
+        k = InputKind(w);
+    }
+    void operator()(float& v) {
+        uint32_t bits = word();
+        std::memcpy(&v, &bits, 4);
+        if (!std::isfinite(v)) bad = "an input state with a number that is not finite";
+    }
+    void operator()(glm::vec2& v) { (*this)(v.x), (*this)(v.y); }
+    template <class T, size_t N>
+    void operator()(T (&a)[N]) {
+        for (T& x : a) (*this)(x);
+    }
+    unsigned char take() { return static_cast<unsigned char>(bytes[at++]); }
+    uint32_t word() {
+        uint32_t w = 0;
+        for (int i = 0; i < 4; ++i) w |= uint32_t(take()) << (8 * i);
+        return w;
+    }
+};
 
 /// Reads one file line by line, each word checked, each failure naming the file and line.
 class Parser {
@@ -114,22 +180,19 @@ class Parser {
     }
     InputState state(size_t i) const {
         const std::string& w = word(i);
-        if (w.size() != sizeof(InputState) * 2)
-            fail(fmt::format("an input state of {} hex digits, not {}", sizeof(InputState) * 2,
-                             w.size()));
-        unsigned char bytes[sizeof(InputState)];
-        for (size_t b = 0; b < sizeof bytes; ++b) {
+        if (w.size() != state_size() * 2)
+            fail(
+                fmt::format("an input state of {} hex digits, not {}", state_size() * 2, w.size()));
+        std::string bytes(state_size(), '\0');
+        for (size_t b = 0; b < bytes.size(); ++b) {
             int hi = digit(w[2 * b]), lo = digit(w[2 * b + 1]);
             if (hi < 0 || lo < 0) fail("an input state that is not hexadecimal");
-            bytes[b] = static_cast<unsigned char>(hi * 16 + lo);
+            bytes[b] = static_cast<char>(hi * 16 + lo);
         }
         InputState s;
-        std::memcpy(&s, bytes, sizeof s);
-        for (bool* flag : flags(s))
-            if (std::memcmp(flag, &kTrue, 1) != 0 && std::memcmp(flag, &kFalse, 1) != 0)
-                fail("an input state whose switches are neither on nor off");
-        if (s.last_kind != InputKind::KeyboardMouse && s.last_kind != InputKind::Controller)
-            fail("an input state with an unknown kind of device");
+        StateReader r{bytes};
+        for_each_member(s, r);
+        if (r.bad) fail(r.bad);
         return s;
     }
     size_t line_start() const { return start_; }
@@ -143,17 +206,6 @@ class Parser {
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
         return -1;
     }
-    static constexpr bool kTrue = true, kFalse = false;
-    /// The bool members, whose bytes must hold 0 or 1 (any other is undefined to read).
-    static std::vector<bool*> flags(InputState& s) {
-        std::vector<bool*> out{&s.back_held, &s.back_pressed, &s.back_released, &s.c_held,
-                               &s.c_pressed, &s.scope_held,   &s.fire_pressed,  &s.hold_breath};
-        for (int i = 0; i < 3; ++i)
-            out.insert(out.end(), {&s.buttons[i], &s.pressed[i], &s.released[i]});
-        for (bool& k : s.nav) out.push_back(&k);
-        return out;
-    }
-
     const std::string& text_;
     std::string label_;
     size_t pos_ = 0, start_ = 0;
@@ -167,7 +219,9 @@ void read_header(Parser& p, Replay& r) {
     p.expect_count(3);
     long format = p.integer(1, 0, 1000000);
     if (format != Replay::kFormat)
-        p.fail(fmt::format("replay format {}, this game reads format {}", format, Replay::kFormat));
+        p.fail(fmt::format("replay format {}, this game reads format {} (recorded by {} game)",
+                           format, Replay::kFormat,
+                           format < Replay::kFormat ? "an older" : "a newer"));
     r.game_version = p.word(2);
 }
 
@@ -205,9 +259,9 @@ bool read_line(Parser& p, Replay& r, long& input_size) {
     } else if (kind == "input") {
         p.expect_count(2);
         input_size = p.integer(1, 1, 4096);
-        if (input_size != long(sizeof(InputState)))
+        if (input_size != long(state_size()))
             p.fail(fmt::format("recorded with {} bytes of input a frame, this game has {}",
-                               input_size, sizeof(InputState)));
+                               input_size, state_size()));
     } else if (kind == "clock") {
         p.expect_count(6);
         r.time = p.real(1), r.real_time = p.real(2);
@@ -257,7 +311,7 @@ bool read_line(Parser& p, Replay& r, long& input_size) {
 std::string write_replay_text(const Replay& r) {
     std::string out = fmt::format("{} {} {}\n", kMagic, Replay::kFormat, r.game_version);
     out += fmt::format("level {} {} {}\nseed {}\ninput {}\n", r.mode, r.level, r.level_hash, r.seed,
-                       sizeof(InputState));
+                       state_size());
     out += fmt::format("clock {} {} {} {} {}\n", hexf(r.time), hexf(r.real_time), r.frame_count,
                        hexf(r.time_scale), hexf(r.physics_backlog));
     out += "random " + r.random_state + "\n";

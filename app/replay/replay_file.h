@@ -2,10 +2,10 @@
 // from, the input of every frame and what came of it. Written as lines of text with a checksum;
 // the reader refuses anything else, naming the file and line.
 //
-//   LSREPLAY 1 0.1.0                      magic, format, game version
+//   LSREPLAY 2 0.1.0                      magic, format, game version
 //   level 1 3 5c1f...                     mode, level (from 1), content hash of the level data
 //   seed 1                                the run's --seed
-//   input 52                              bytes of one frame's input state
+//   input 46                              bytes of one frame's input state, member by member
 //   clock ...  random ...  ads ...  pref KEY int|float VALUE ...
 //   frame REPEAT DT REACH STATE-HEX       one line per run of identical frames
 //   outcome won|failed  shot FRAME PATH  body X Y Z PATH
@@ -59,7 +59,7 @@ struct ReplayBody {
 
 struct Replay {
     /// Bumped whenever the layout of the file changes.
-    static constexpr int kFormat = 1;
+    static constexpr int kFormat = 2;
     /// Bounds the reader holds any file to (a hostile file allocates no more than these).
     static constexpr long kMaxFrames = 60L * 60 * 60;  // an hour at 60 frames a second
     static constexpr size_t kMaxLine = 16384;          // the random state is the longest line

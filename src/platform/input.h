@@ -2,6 +2,8 @@
 // Fed by the desktop client (SDL) or the scenario runner before each frame.
 #pragma once
 
+#include <type_traits>
+
 #include <glm/glm.hpp>
 
 namespace ls {
@@ -13,7 +15,8 @@ enum class InputKind { KeyboardMouse, Controller };
 enum class NavKey { Up, Down, Left, Right, Press, Count };
 
 /// Everything Input holds for one frame, as one trivially copyable value: replays record and
-/// restore it whole, so a control added here is recorded with no other change.
+/// restore it through for_each_member below, so a control added here is recorded once it is
+/// listed there too.
 struct InputState {
     bool back_held = false, back_pressed = false, back_released = false;
     bool c_held = false, c_pressed = false;
@@ -34,6 +37,16 @@ struct InputState {
     /// The device used last.
     InputKind last_kind = InputKind::KeyboardMouse;
 };
+
+/// Calls `f` on each member of `s` (const or not) in declaration order: replays write members, not
+/// the struct's bytes, whose padding holds whatever the memory held.
+template <class S, class F>
+requires std::is_same_v<std::remove_const_t<S>, InputState>
+void for_each_member(S& s, F&& f) {
+    f(s.back_held), f(s.back_pressed), f(s.back_released), f(s.c_held), f(s.c_pressed);
+    f(s.pointer), f(s.buttons), f(s.pressed), f(s.released), f(s.aim_delta), f(s.wheel);
+    f(s.scope_held), f(s.fire_pressed), f(s.hold_breath), f(s.nav), f(s.last_kind);
+}
 
 class Input {
   public:

@@ -2,15 +2,20 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <regex>
 
 #include "autoplay/autoplay.h"
 #include "game_core/progress_keys.h"
 #include "game_core/scene_flow.h"
 #include "game_setup.h"
+#include "kits/weapon_behavior.h"
+#include "mission/Levels.h"
 #include "options.h"
+#include "platform/physics/collider.h"
 #include "platform/world.h"
 #include "replay/replay.h"
 #include "replay/replay_watch.h"
@@ -18,6 +23,15 @@
 #include "support/harness.h"
 
 namespace ls {
+
+// Readable failures: what was struck and where a body ended, not their bytes.
+void PrintTo(const ReplayShot& s, std::ostream* os) {
+    *os << "shot at frame " << s.frame << " on " << s.hit;
+}
+void PrintTo(const ReplayBody& b, std::ostream* os) {
+    *os << b.path << " at (" << b.position.x << ", " << b.position.y << ", " << b.position.z << ")";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -164,13 +178,154 @@ TEST(WatchReplay, TheWinAndFailPanelsPlayTheMissionJustRecorded) {
         int rc = r.run();
         ReplayWatch::launcher() = nullptr;
         ASSERT_EQ(rc, 0) << r.error();
-        const std::string& last = world->system<ReplayRecorder>()->last_file();
+        const std::string last = world->system<ReplayRecorder>()->last_file();
         ASSERT_EQ(watched, std::vector<std::string>{last});
         Replay replay = read_replay_file(last);
         EXPECT_EQ(replay.outcome, c.outcome);
         EXPECT_EQ(replay.shots.size(), 1u);
         EXPECT_EQ(replay.mode, 2);
         EXPECT_EQ(replay.level, 4);
+    }
+}
+
+// -- Scenarios --------------------------------------------------------------------------------
+
+/// The yaw and pitch that turn `aim` onto `target`. [degrees: right, up]
+glm::vec2 turn_onto(const Transform& aim, const glm::vec3& target) {
+    glm::vec3 f = aim.forward(), d = glm::normalize(target - aim.position());
+    auto heading = [](const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); };
+    auto rise = [](const glm::vec3& v) { return glm::degrees(std::asin(v.y)); };
+    return {heading(d) - heading(f), rise(d) - rise(f)};
+}
+
+TEST(ScriptedReplay, AScenariosScopeZoomAndFirePlayBackToTheSameMission) {
+    // Scoped at the closest zoom with breath held, turned onto the enemy and fired: the recording
+    // has to carry the scope (its sway), the zoom and the shot for the replay to end the same.
+    test::TempDir dir;
+    auto world = make_world(game_options(dir.file("replays")));
+    install_replay_recorder(*world, game_options(dir.file("replays")));
+    // Level 2 (no civilians in the line). From the first scene, as a replay starts: its ads manager
+    // and sounds stay for the mission.
+    ASSERT_TRUE(world->load_scene_now(scene_flow::kFirstScene));
+    PrefsStore& p = world->prefs();
+    p.set_int(progress_keys::FirstPlay, 1);
+    p.set_int(progress_keys::Tutorial, 1);
+    p.set_int(progress_keys::SceneNumber, 0);
+    p.set_int(progress_keys::Level_Number, 1);
+    p.set_int(progress_keys::RateUsDone, 1);
+    ASSERT_TRUE(world->load_scene_now(scene_flow::kGameplay));
+    auto run = [&](const std::string& text) {
+        ScriptRunner r(*world);
+        install_script_commands(r);
+        r.load_text(text);
+        EXPECT_EQ(r.run(), 0) << r.error();
+    };
+    run("seconds 1\nscope on\nzoom 2\nzoom -1\nframes 3\n");
+    ASSERT_TRUE(Levels::Instance.get());
+    // The middle of enemy 0's body (its origin is at its feet).
+    Levels& levels = *Levels::Instance.get();
+    WeaponBehavior& weapon = *levels.WeaponBehaviorComponent;
+    ASSERT_FALSE(levels.EnemyArray.empty());
+    SceneObject& enemy = *levels.EnemyArray[0];
+    glm::vec3 at = enemy.transform().position() + glm::vec3(0, 1.1f, 0);
+    if (auto* body = enemy.get_component_in_children<Collider>())
+        at = body->transform().transform_point(body->center);
+    glm::vec2 turn = turn_onto((weapon.aim ? *weapon.aim : weapon.object()).transform(), at);
+    run(fmt::format("turn {} {} 1\nfire\nseconds 3\n", turn.x, turn.y));
+    const std::string last = world->system<ReplayRecorder>()->last_file();
+    ASSERT_FALSE(last.empty()) << "the mission ended with a panel";
+    Replay recorded = read_replay_file(last);
+    ASSERT_EQ(recorded.shots.size(), 1u);
+    EXPECT_EQ(recorded.outcome, "won") << "the shot " << recorded.shots[0].hit;
+    // Played back as the game does, in a world alone: the recording's would still hold the
+    // process's single-instance handles (its game manager, its sounds).
+    world.reset();
+
+    auto again = make_world(game_options(""));
+    ReplayPlayback playback(*again, recorded);
+    ASSERT_TRUE(playback.start());
+    while (!playback.done()) again->step(playback.next_delta());
+    EXPECT_EQ(playback.watch().outcome(), recorded.outcome);
+    EXPECT_EQ(playback.watch().shots(), recorded.shots);
+    EXPECT_EQ(playback.watch().bodies(), recorded.bodies);
+    for (const std::string& d : playback.differences()) ADD_FAILURE() << d;
+}
+
+TEST(ScriptedReplay, AMissedLastShotPlaysBackToTheSameFail) {
+    test::TempDir dir;
+    auto world = make_world(game_options(dir.file("replays")));
+    install_replay_recorder(*world, game_options(dir.file("replays")));
+    ASSERT_TRUE(world->load_scene_now(scene_flow::kFirstScene));
+    PrefsStore& p = world->prefs();
+    p.set_int(progress_keys::FirstPlay, 1);
+    p.set_int(progress_keys::Tutorial, 1);
+    p.set_int(progress_keys::SceneNumber, 1);
+    p.set_int(progress_keys::Level_Number, 4);
+    p.set_int(progress_keys::RateUsDone, 1);
+    ASSERT_TRUE(world->load_scene_now(scene_flow::kGameplay));
+    ScriptRunner r(*world);
+    install_script_commands(r);
+    // Turned up as far as the aim goes (through the input, as a replay turns it): a miss.
+    r.load_text("seconds 1\nturn 0 60 1\nfire\nseconds 2.5\n");
+    ASSERT_EQ(r.run(), 0) << r.error();
+    const std::string last = world->system<ReplayRecorder>()->last_file();
+    ASSERT_FALSE(last.empty()) << "the mission ended with a panel";
+    Replay recorded = read_replay_file(last);
+    ASSERT_EQ(recorded.outcome, "failed");
+    {
+        // While the recording's world stands, its game manager would judge the playback's end.
+        auto beside = make_world(game_options(""));
+        EXPECT_FALSE(ReplayPlayback(*beside, recorded).start());
+    }
+    world.reset();
+
+    auto again = make_world(game_options(""));
+    ReplayPlayback playback(*again, recorded);
+    ASSERT_TRUE(playback.start());
+    while (!playback.done()) again->step(playback.next_delta());
+    for (const std::string& d : playback.differences()) ADD_FAILURE() << d;
+    std::string out;
+    EXPECT_EQ(test::run_binary("--headless --log /dev/null --replay " + last, &out), 0) << out;
+    EXPECT_NE(out.find(": failed, 1 shots"), std::string::npos) << out;
+}
+
+// -- The file's input encoding ------------------------------------------------------------------
+
+/// An input state made in memory that held `fill`: its members set, its padding as it was.
+InputState state_over(unsigned char fill, void (*set)(InputState&)) {
+    alignas(InputState) unsigned char memory[sizeof(InputState)];
+    std::memset(memory, fill, sizeof memory);
+    InputState* s = new (memory) InputState;
+    set(*s);
+    return *s;  // copied as bytes, padding included
+}
+
+TEST(ReplayText, TheSameInputIsWrittenTheSameWhateverTheMemoryHeldAndReadsBackAsItWas) {
+    void (*const states[])(InputState&) = {
+        [](InputState&) {},
+        [](InputState& s) {
+            s.c_pressed = true, s.pointer = {640.5f, -3}, s.released[2] = true;
+            s.aim_delta = {-0.25f, 1e-3f}, s.wheel = -2, s.hold_breath = true;
+            s.nav[int(NavKey::Press)] = true, s.last_kind = InputKind::Controller;
+        },
+    };
+    for (auto set : states) {
+        Replay r;
+        r.game_version = "1", r.mode = r.level = 1, r.level_hash = "0";
+        r.random_state = "0", r.outcome = "won";
+        r.frames = {{1.0f / 60, 0, state_over(0x00, set)}, {1.0f / 60, 0, state_over(0xa5, set)}};
+        std::string zeroed = write_replay_text(r);
+        EXPECT_NE(zeroed.find("\nframe 2 "), std::string::npos) << "one run of equal frames\n"
+                                                                << zeroed;
+        std::swap(r.frames[0], r.frames[1]);
+        EXPECT_EQ(write_replay_text(r), zeroed);
+        Replay back = read_replay_text(zeroed, "t");
+        ASSERT_EQ(back.frames.size(), 2u);
+        EXPECT_EQ(write_replay_text(back), zeroed);
+        InputState want{};
+        set(want);
+        EXPECT_EQ(back.frames[1].input.aim_delta, want.aim_delta);
+        EXPECT_EQ(back.frames[1].input.last_kind, want.last_kind);
     }
 }
 
@@ -201,6 +356,13 @@ TEST_F(RecordedMissions, DamagedAndForeignReplaysAreRefusedNamingTheFileAndWhatI
     std::string flipped = good;
     flipped[good.find("\nshot ") + 6] ^= 1;  // another digit in the frame of a shot
     std::string hash = r.level_hash;
+    const std::string kHeader = fmt::format("LSREPLAY {} ", Replay::kFormat);
+    // The first frame with byte `at` of its input state set to `hex`.
+    auto frame_with_byte = [&](size_t at, const char* hex) {
+        std::string f = first_frame;
+        f.replace(f.rfind(' ') + 1 + 2 * at, 2, hex);
+        return f;
+    };
     struct Case {
         const char* name;
         std::string text;
@@ -211,7 +373,13 @@ TEST_F(RecordedMissions, DamagedAndForeignReplaysAreRefusedNamingTheFileAndWhatI
         {"a file cut short", good.substr(0, good.size() / 2), "cut short"},
         {"no end of line at all", good.substr(0, good.size() - 1), "cut short"},
         {"not a replay", "hello\n", "not a replay file"},
-        {"another format", resealed(good, "LSREPLAY 1 ", "LSREPLAY 7 "), "replay format 7"},
+        {"another format", resealed(good, kHeader, "LSREPLAY 7 "), "replay format 7"},
+        {"the raw-bytes format before", resealed(good, kHeader, "LSREPLAY 1 "),
+         "replay format 1, this game reads format 2 (recorded by an older game)"},
+        {"a switch neither on nor off", resealed(good, first_frame, frame_with_byte(0, "02")),
+         "neither on nor off"},
+        {"an unknown device", resealed(good, first_frame, frame_with_byte(42, "07")),
+         "unknown kind of device"},
         {"another input layout", resealed(good, "\ninput ", "\ninput 1"), "bytes of input"},
         {"a hostile frame count", resealed(good, first_frame, "frame 999999999999 0x1p-6 2 00"),
          "not a whole number from 1 to"},
@@ -232,7 +400,7 @@ TEST_F(RecordedMissions, DamagedAndForeignReplaysAreRefusedNamingTheFileAndWhatI
     }
     // Well formed, but of another game or other level data: refused before anything is played.
     const std::pair<std::string, std::string> foreign[] = {
-        {resealed(good, "LSREPLAY 1 " + r.game_version, "LSREPLAY 1 9.9.9"),
+        {resealed(good, kHeader + r.game_version, kHeader + "9.9.9"),
          "recorded by version 9.9.9 of the game, this is version " + r.game_version},
         {resealed(good, hash, "00000000deadbeef"), "recorded on other level data"},
         {flipped, "checksum does not match"},
