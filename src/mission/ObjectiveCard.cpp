@@ -16,8 +16,13 @@ void ObjectiveCard::on_frame() {
         if (hudLine && hudLine->text != gm->objective_text) hudLine->text = gm->objective_text;
         return;
     }
-    const std::string typed = gm->textComp ? gm->textComp->text : std::string();
-    if (cardText) cardText->text = typed;
+    static const std::string kNothing;
+    const std::string& typed = gm->textComp ? gm->textComp->text : kNothing;
+    if (cardText && cardText->text != typed) {
+        // Room for the whole objective at once: the card follows the typing without allocating.
+        cardText->text.reserve(gm->objective_text.size());
+        cardText->text = typed;
+    }
     set_active(card, !typed.empty());
     if (typed.empty() || typed != gm->objective_text) return;
     // Real time: the card goes on while the game is paused or slowed.
