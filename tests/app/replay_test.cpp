@@ -198,22 +198,29 @@ glm::vec2 turn_onto(const Transform& aim, const glm::vec3& target) {
     return {heading(d) - heading(f), rise(d) - rise(f)};
 }
 
+/// A recording world in the mission of saved `mode` and `level`, reached from the first scene as a
+/// replay starts (its ads manager and sounds stay for the mission); null when a load failed.
+std::unique_ptr<World> recording_mission(test::TempDir& dir, int mode, int level) {
+    auto world = make_world(game_options(dir.file("replays")));
+    install_replay_recorder(*world, game_options(dir.file("replays")));
+    if (!world->load_scene_now(scene_flow::kFirstScene)) return nullptr;
+    PrefsStore& p = world->prefs();
+    p.set_int(progress_keys::FirstPlay, 1);
+    p.set_int(progress_keys::Tutorial, 1);
+    p.set_int(progress_keys::SceneNumber, mode);
+    p.set_int(progress_keys::Level_Number, level);
+    p.set_int(progress_keys::RateUsDone, 1);
+    if (!world->load_scene_now(scene_flow::kGameplay)) return nullptr;
+    return world;
+}
+
 TEST(ScriptedReplay, AScenariosScopeZoomAndFirePlayBackToTheSameMission) {
     // Scoped at the closest zoom with breath held, turned onto the enemy and fired: the recording
     // has to carry the scope (its sway), the zoom and the shot for the replay to end the same.
     test::TempDir dir;
-    auto world = make_world(game_options(dir.file("replays")));
-    install_replay_recorder(*world, game_options(dir.file("replays")));
-    // Level 2 (no civilians in the line). From the first scene, as a replay starts: its ads manager
-    // and sounds stay for the mission.
-    ASSERT_TRUE(world->load_scene_now(scene_flow::kFirstScene));
-    PrefsStore& p = world->prefs();
-    p.set_int(progress_keys::FirstPlay, 1);
-    p.set_int(progress_keys::Tutorial, 1);
-    p.set_int(progress_keys::SceneNumber, 0);
-    p.set_int(progress_keys::Level_Number, 1);
-    p.set_int(progress_keys::RateUsDone, 1);
-    ASSERT_TRUE(world->load_scene_now(scene_flow::kGameplay));
+    // Level 2: no civilians in the line.
+    auto world = recording_mission(dir, 0, 1);
+    ASSERT_TRUE(world);
     auto run = [&](const std::string& text) {
         ScriptRunner r(*world);
         install_script_commands(r);
@@ -253,16 +260,8 @@ TEST(ScriptedReplay, AScenariosScopeZoomAndFirePlayBackToTheSameMission) {
 
 TEST(ScriptedReplay, AMissedLastShotPlaysBackToTheSameFail) {
     test::TempDir dir;
-    auto world = make_world(game_options(dir.file("replays")));
-    install_replay_recorder(*world, game_options(dir.file("replays")));
-    ASSERT_TRUE(world->load_scene_now(scene_flow::kFirstScene));
-    PrefsStore& p = world->prefs();
-    p.set_int(progress_keys::FirstPlay, 1);
-    p.set_int(progress_keys::Tutorial, 1);
-    p.set_int(progress_keys::SceneNumber, 1);
-    p.set_int(progress_keys::Level_Number, 4);
-    p.set_int(progress_keys::RateUsDone, 1);
-    ASSERT_TRUE(world->load_scene_now(scene_flow::kGameplay));
+    auto world = recording_mission(dir, 1, 4);
+    ASSERT_TRUE(world);
     ScriptRunner r(*world);
     install_script_commands(r);
     // Turned up as far as the aim goes (through the input, as a replay turns it): a miss.
