@@ -1,7 +1,8 @@
 // --check-data checks of the shipped content as a whole, beyond each screen's own checks:
 // - every level of every mode can be played as its index says: one enemy or more, no more
-//   enemies than bullets (exactly 8 and 10 in levels 8 and 9), a blastable car part (level 4)
-//   or a tyre (level 7) on a vehicle with a route, a navigation agent on every walking enemy;
+//   enemies than bullets (exactly 8 and 10 in levels 8 and 9, or the level's own bullets), a
+//   blastable car part (level 4) or a tyre (level 7) on a vehicle with a route, a navigation
+//   agent on every walking enemy, and its own time limit and bullets (LevelTerms) in bounds;
 // - every level's objective text is written;
 // - the mode selection, the level selection and the gameplay scene count the same modes;
 // - every model index the character store can save in "EquipedItem" has a gun texture in the
@@ -21,6 +22,7 @@
 #include "kits/enemy_ai.h"
 #include "kits/path_mover.h"
 #include "kits/shooter_hooks.h"
+#include "mission/LevelTerms.h"
 #include "mission/Levels.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
@@ -75,15 +77,23 @@ bool has_part(SceneObject& root, const char* tag) {
     return found;
 }
 
-void check_level(const std::string& file, size_t mode, int index, SceneObject& level,
-                 Problems& out) {
+void check_level(const std::string& file, const gameManager& gm, size_t mode, int index,
+                 SceneObject& level, Problems& out) {
+    const LevelTerms* terms = LevelTerms::of(level);
+    if (terms) {
+        const bool timed = index >= 0 && size_t(index) < gm.AllLevelsData.size() &&
+                           gm.AllLevelsData[size_t(index)].IfLevelConsistTime;
+        for (const std::string& p : terms->problems(timed))
+            out.push_back(fmt::format("{}: {}: {}", file, level.path(), p));
+    }
     size_t enemies_at = level_rules::has_civilians(index) ? 2 : 1;
     if (level.child_count() <= enemies_at) return;  // the layout check reports it
     SceneObject& enemies = *level.child(enemies_at);
     std::string here =
         fmt::format("{}: {}: enemies of level {} of mode {}", file, enemies.path(), index, mode);
     size_t n = enemies.child_count();
-    int bullets = level_rules::bullets_for_level(index);
+    int bullets =
+        terms && terms->sets_bullets() ? terms->bullets : level_rules::bullets_for_level(index);
     if (n == 0)
         out.push_back(here + ": none, so the level would be won on its first frame");
     else if (index >= 8 && n != size_t(bullets))
@@ -124,7 +134,7 @@ void check_modes(const std::string& file, const gameManager& gm, Problems& out) 
         SceneObject* container = levels->LevelsContainer.get();
         if (!container) continue;  // the layout check reports it
         for (size_t i = 0; i < container->child_count(); ++i)
-            check_level(file, m, int(i), *container->child(i), out);
+            check_level(file, gm, m, int(i), *container->child(i), out);
     }
 }
 

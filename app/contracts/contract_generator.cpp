@@ -8,6 +8,8 @@
 #include <fstream>
 #include <random>
 
+#include "contracts/level_clocks.h"
+#include "mission/LevelTerms.h"
 #include "platform/scene_loader.h"
 
 namespace ls {
@@ -80,8 +82,10 @@ ContractBlocks ContractBlocks::read(const std::string& data_dir) {
     b.distance = range(d, "distance", where, 0.5, 3);
     b.speed = range(d, "speed", where, 0.25, 4);
     b.extra_civilians = range(d, "extra_civilians", where, 0, 20);
+    b.time = range(d, "time", where, 0.5, 2);
     b.jitter = number(d, "jitter", where, 0, 0.5);
     b.daily_rank = int(number(doc, "daily_rank", file, 1, 1000));
+    b.clocks = shipped_time_limits(data_dir);
     return b;
 }
 
@@ -267,15 +271,21 @@ Contract generate_contract(const ContractBlocks& blocks, const std::string& data
     }
     change_object(c.level, L, true);
     c.extra_civilians = add_civilians(c.level, c.extra_civilians, draw);
+    if (size_t(c.kind.slot) < blocks.clocks.size() && blocks.clocks[size_t(c.kind.slot)] > 0) {
+        c.time_limit =
+            std::clamp(std::round(blocks.clocks[size_t(c.kind.slot)] * blocks.time.at(t)),
+                       double(LevelTerms::kMinSeconds), double(LevelTerms::kMaxSeconds));
+        c.level["time_limit"] = c.time_limit;
+    }
     return c;
 }
 
 std::string Contract::describe() const {
     return fmt::format(
         "contract {} ({}, {}, slot {}): distance x{:.2f}, speed x{:.2f}, +{} "
-        "civilians{}",
+        "civilians{}{}",
         id.text(), kind.name, environment.name, kind.slot, distance, speed, extra_civilians,
-        mirrored ? ", mirrored" : "");
+        mirrored ? ", mirrored" : "", time_limit > 0 ? fmt::format(", {:.0f} s", time_limit) : "");
 }
 
 std::string write_contract(const Contract& c, const std::string& folder) {

@@ -51,13 +51,17 @@ struct ContractBlocks {
     ContractRange speed{1, 1};
     /// Civilians added to a crowd. [>= 0]
     ContractRange extra_civilians{0, 0};
+    /// Factor on the shipped level's time limit, where its kind runs a clock. [0.5, 2]
+    ContractRange time{1, 1};
     /// Random spread around each factor. [0, 0.5]
     double jitter = 0;
     /// The rank of the daily contract. [>= 1]
     int daily_rank = 1;
+    /// The shipped time limit of each level index, 0 where it runs no clock. [seconds]
+    std::vector<double> clocks;
 
-    /// Reads and validates `data_dir`/contracts/contracts.json; throws LoadError naming the file
-    /// and field of a bad value.
+    /// Reads and validates `data_dir`/contracts/contracts.json (and the shipped clocks of the
+    /// gameplay scene); throws LoadError naming the file and field of a bad value.
     static ContractBlocks read(const std::string& data_dir);
 };
 
@@ -80,6 +84,9 @@ struct Contract {
     double speed = 1;
     int extra_civilians = 0;
     bool mirrored = false;
+    /// The mission clock's start, the level file's "time_limit"; 0 where its kind runs none.
+    /// [seconds]
+    double time_limit = 0;
     /// The shipped level it replaces, "templates/levels/<env>/level_<slot>.json".
     std::string base;
     /// The level object, in the shipped level format.

@@ -27,19 +27,57 @@ std::string gameplay_file(World& world, const std::string& data_dir) {
     return data_dir + "/scenes/" + world.build_list().scenes.at(scene_flow::kGameplay).file;
 }
 
+/// A proof depends on the data and the contract only, so the game's own run (whatever its
+/// --seed) and a process of its own given just SEED:RANK and the data folder agree.
 Options proving_options(const Options& o) {
     Options quiet = quiet_options(o);
     quiet.headless = true;
+    quiet.seed = Options{}.seed;
     return quiet;
+}
+
+/// The level's own terms a level file may carry at its top, and what each must be.
+constexpr std::pair<const char*, const char*> kTermKeys[] = {
+    {"time_limit", "a number of seconds"},
+    {"bullets", "a whole number"},
+};
+
+bool term_ok(const Json& v, const char* key) {
+    return std::string_view(key) == "bullets" ? v.is_number_integer() : v.is_number();
 }
 
 }  // namespace
 
+std::vector<std::string> level_terms_problems(const Json& level) {
+    std::vector<std::string> out;
+    for (auto [key, what] : kTermKeys)
+        if (level.is_object() && level.contains(key) && !term_ok(level[key], key))
+            out.push_back(fmt::format("{}: {}: must be {}, got {}", level.value("name", "(level)"),
+                                      key, what, level[key].dump()));
+    return out;
+}
+
+Json staged_level(const Json& level) {
+    Json out = level;
+    if (!out.is_object() || (out.contains("components") && !out["components"].is_array()))
+        return out;  // the loader names what is wrong with it
+    Json fields = Json::object();
+    for (auto [key, what] : kTermKeys)
+        if (out.contains(key)) {
+            fields[key] = out[key];
+            out.erase(key);
+        }
+    if (!fields.empty())
+        out["components"].push_back({{"type", "LevelTerms"}, {"fields", std::move(fields)}});
+    return out;
+}
+
 std::vector<std::string> check_contract(World& world, const Contract& c) {
-    std::vector<std::string> problems;
+    std::vector<std::string> problems = level_terms_problems(c.level);
+    if (!problems.empty()) return problems;
     const std::string data_dir = world.templates().data_dir();
     Json shipped = world.templates().get(c.base);
-    world.templates().add(c.base, c.level);
+    world.templates().add(c.base, staged_level(c.level));
     try {
         std::string file = gameplay_file(world, data_dir);
         auto roots = world.loader().build_file(file);
@@ -53,7 +91,7 @@ std::vector<std::string> check_contract(World& world, const Contract& c) {
 }
 
 void place_contract(World& world, const Contract& c) {
-    world.templates().add(c.base, c.level);
+    world.templates().add(c.base, staged_level(c.level));
     PrefsStore& prefs = world.prefs();
     prefs.set_int(progress_keys::FirstPlay, 1);
     prefs.set_int(progress_keys::Demo, 1);

@@ -39,6 +39,14 @@ struct Proof {
     double game_seconds = 0;
 };
 
+/// What is wrong with the type of a level file's own "time_limit" and "bullets" (their bounds
+/// are the level rules'), each "<level name>: <key>: ..."; empty when there is nothing wrong.
+std::vector<std::string> level_terms_problems(const Json& level);
+
+/// The level file's object as the templates take it: its own "time_limit" and "bullets" become
+/// a LevelTerms component (mission/LevelTerms.h).
+Json staged_level(const Json& level);
+
 /// The problems --check-data's rules find in the gameplay scene with `c` in place of the shipped
 /// level it replaces (empty: it passes). `world` is any world on the same data.
 std::vector<std::string> check_contract(World& world, const Contract& c);

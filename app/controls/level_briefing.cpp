@@ -9,6 +9,7 @@
 
 #include "game_core/objects.h"
 #include "game_core/progress_keys.h"
+#include "mission/LevelTerms.h"
 #include "mission/Levels.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
@@ -53,6 +54,11 @@ BriefingFacts facts_of(const gameManager& gm, SceneObject& level, int index) {
         f.seconds = gm.AllLevelsData[index].LevelsTime;
     }
     f.bullets = level_rules::bullets_for_level(index);
+    // What the mission will use: the level's own terms where it sets them.
+    if (const LevelTerms* terms = LevelTerms::of(level)) {
+        if (terms->sets_time()) f.seconds = terms->time_limit;
+        if (terms->sets_bullets()) f.bullets = terms->bullets;
+    }
     // The same children the level set-up reads: start, [civilians,] enemies.
     if (SceneObject* start = level.child(0)) {
         f.post = start->transform().position();

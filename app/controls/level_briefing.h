@@ -1,7 +1,8 @@
 // LevelBriefing: the panel a level pick opens on the level selection, before Play. It reads the
 // level from the mission scene's own data (its objective text, its time limit, its start, its
-// enemies and civilians) and the bullets from the rules, and draws a top-down tactical map: the
-// player's post, the targets, the civilians and the distance to the nearest target.
+// enemies and civilians) and the bullets from the rules, or the level's own time limit and
+// bullets (LevelTerms) where it sets them, as the mission does, and draws a top-down tactical map:
+// the player's post, the targets, the civilians and the distance to the nearest target.
 //   { "type": "LevelBriefing", "fields": { "panel": "/Canvas/SafeArea/Briefing",
 //     "missionScene": "03-gameplay", "title": "...#Text", "objective": "...#Text",
 //     "bullets": "...#Text", "timeLimit": "...#Text", "distance": "...#Text", "map": "..." } }

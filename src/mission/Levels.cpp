@@ -2,6 +2,7 @@
 
 #include "game_core/progress_keys.h"
 #include "kits/weapon_behavior.h"
+#include "mission/LevelTerms.h"
 #include "mission/gameManager.h"
 #include "mission/level_rules.h"
 #include "mission/mission_util.h"
@@ -85,7 +86,12 @@ void Levels::LevelSetting(int LevelNum) {
     InitializingArray(TraficContainer.get(), TraficArray, false);
     InitializingArray(EnemyContainer.get(), EnemyArray, true);
 
-    SetBullets(level_rules::bullets_for_level(levelNumber));
+    // A contract's or a player's level may set its own terms; shipped levels set none.
+    const LevelTerms* terms = LevelTerms::of(level);
+    SetBullets(terms && terms->sets_bullets() ? terms->bullets
+                                              : level_rules::bullets_for_level(levelNumber));
+    if (gameManager* gm = gameManager::instance.get(); gm && terms && terms->sets_time())
+        gm->SetTimeLimit(terms->time_limit);
     for (auto& enemy : EnemyArray)
         start_sequence(ActiveAfter_Sec(enemy ? enemy->get_component<NavAgent>() : nullptr));
 }

@@ -110,11 +110,19 @@ void gameManager::OnInitialStory() {
 }
 
 void gameManager::OK_Objective() {
-    if (const LevelsData* level = current_level()) gameTime = level->LevelsTime;
+    if (time_limit_)
+        gameTime = *time_limit_;
+    else if (const LevelsData* level = current_level())
+        gameTime = level->LevelsTime;
     IsGameStart = true;
     set_active(Story, false);
     set_active(hud, true);
     gameStatus = GameStatus::GamePlaying;
+}
+
+void gameManager::SetTimeLimit(float seconds) {
+    time_limit_ = seconds;
+    gameTime = seconds;
 }
 
 void gameManager::StartObjective() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,9 @@ class gameManager : public Component {
     void OnSetPlayerPosition();
     void OnInitialStory();
     void OK_Objective();
+    /// The level's own time limit (LevelTerms), in place of its AllLevelsData record's; the clock
+    /// still runs only where that record says it does. [seconds]
+    void SetTimeLimit(float seconds);
     /// Sets the time scale to 1.
     void StartObjective();
     void Pause();
@@ -169,6 +173,7 @@ class gameManager : public Component {
     /// Dialogs[i] when the scene has it, else null (logged).
     SceneObject* dialog(size_t i) const;
     bool level_record_warned_ = false;
+    std::optional<float> time_limit_;
 };
 
 }  // namespace ls

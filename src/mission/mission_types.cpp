@@ -5,6 +5,7 @@
 #include "mission/DemoController.h"
 #include "mission/FailReason.h"
 #include "mission/LevelFail.h"
+#include "mission/LevelTerms.h"
 #include "mission/LevelWin.h"
 #include "mission/Levels.h"
 #include "mission/MissionStars.h"
@@ -21,7 +22,7 @@ namespace ls {
 void register_mission_types(TypeRegistry& r) {
     r.add_all<gameManager, Levels, LevelWin, LevelFail, ReviveTimer, TextTyper, gamePlay_Handler,
               RobotTutorial, CarTutorial, Demo, DemoController, FailReason, MissionStars,
-              ObjectiveCard>();
+              ObjectiveCard, LevelTerms>();
 }
 
 }  // namespace ls

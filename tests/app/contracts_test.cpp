@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -7,7 +8,10 @@
 
 #include "contracts/contract_generator.h"
 #include "contracts/contract_prover.h"
+#include "controls/level_briefing.h"
 #include "game_setup.h"
+#include "mission/Levels.h"
+#include "mission/gameManager.h"
 #include "options.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
@@ -31,6 +35,11 @@ struct Contracts : ::testing::Test {
     ContractBlocks blocks = ContractBlocks::read(options.data_dir);
     Contract make(uint64_t seed, int rank) {
         return generate_contract(blocks, options.data_dir, {seed, rank});
+    }
+    /// The first contract of that rank with the kind `kind`.
+    Contract of_kind(const std::string& kind, int rank = 1) {
+        for (uint64_t seed = 1;; ++seed)
+            if (Contract c = make(seed, rank); c.kind.name == kind) return c;
     }
 };
 
@@ -132,6 +141,85 @@ TEST_F(Contracts, a_contract_the_bot_cannot_win_is_not_proven_and_says_why) {
     EXPECT_EQ(p.attempts, 1);
 }
 
+TEST_F(Contracts, a_levels_own_time_limit_and_bullets_are_what_the_mission_and_briefing_use) {
+    struct Case {
+        const char* kind;
+        Json terms;
+        bool timed;
+        float seconds;
+        int bullets;
+    };
+    const Case cases[] = {
+        {"patrol", {{"time_limit", 41}, {"bullets", 3}}, true, 41, 3},
+        {"patrol", Json::object(), true, 60, 1},  // the shipped level's own
+        {"guard", {{"bullets", 2}}, false, 0, 2},
+        {"final", {{"time_limit", 150}}, true, 150, 10},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.kind) + " " + k.terms.dump());
+        Contract c = of_kind(k.kind);
+        c.level.erase("time_limit");
+        c.level.update(k.terms);
+        auto world = make_world(options);
+        ASSERT_TRUE(check_contract(*world, c).empty());
+        stage_contract(*world, c);
+        world->step_frames(3);
+        gameManager* gm = gameManager::instance.get();
+        Levels* levels = Levels::Instance.get();
+        ASSERT_TRUE(gm && levels);
+        if (k.timed) {
+            EXPECT_NEAR(gm->gameTime, k.seconds, 0.1);
+        }
+        EXPECT_EQ(levels->BulletsLeft(), k.bullets);
+        std::optional<BriefingFacts> f =
+            read_briefing(*world, "03-gameplay", c.environment.mode, c.kind.slot);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->timed, k.timed);
+        EXPECT_FLOAT_EQ(f->seconds, k.seconds);
+        EXPECT_EQ(f->bullets, k.bullets);
+    }
+}
+
+TEST_F(Contracts, the_time_limit_shortens_with_the_rank_where_the_kind_runs_a_clock) {
+    Contract first = of_kind("patrol", 1), top = of_kind("patrol", 20);
+    EXPECT_EQ(first.level["time_limit"], 60) << "rank 1 keeps the shipped 60 s";
+    EXPECT_LT(top.time_limit, first.time_limit);
+    EXPECT_EQ(top.level["time_limit"], top.time_limit);
+    EXPECT_FALSE(of_kind("guard", 20).level.contains("time_limit")) << "a guard runs no clock";
+}
+
+TEST_F(Contracts, a_levels_own_terms_out_of_bounds_fail_the_level_rules_naming_the_field) {
+    struct Case {
+        const char* kind;
+        Json terms;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"patrol",
+         {{"time_limit", "soon"}},
+         "time_limit: must be a number of seconds, got \"soon\""},
+        {"patrol", {{"time_limit", 5}}, "time_limit: 5 s is outside 10 to 900 s"},
+        {"patrol", {{"time_limit", 0}}, "time_limit: 0 s is outside 10 to 900 s"},
+        {"guard", {{"time_limit", 30}}, "time_limit: 30 s, but this kind of level runs no clock"},
+        {"guard", {{"bullets", 2.5}}, "bullets: must be a whole number, got 2.5"},
+        {"guard", {{"bullets", 0}}, "bullets: 0 is outside 1 to 30"},
+        {"depot", {{"bullets", 9}}, "8 for 9 bullets (needs exactly 9)"},
+        {"guard", {{"bullets", 31}}, "bullets: 31 is outside 1 to 30"},
+    };
+    auto world = make_world(options);
+    for (const Case& k : cases) {
+        Contract c = of_kind(k.kind);
+        c.level.update(k.terms);
+        std::vector<std::string> problems = check_contract(*world, c);
+        auto named = std::find_if(problems.begin(), problems.end(), [&](const std::string& p) {
+            return p.find(k.message) != std::string::npos;
+        });
+        ASSERT_NE(named, problems.end()) << k.message << "\n" << ::testing::PrintToString(problems);
+        EXPECT_NE(named->find(c.level["name"].get<std::string>()), std::string::npos)
+            << "names the level: " << *named;
+    }
+}
+
 TEST(ContractBlocksFile, a_bad_value_is_refused_naming_the_file_and_the_field) {
     struct Case {
         const char* what;
@@ -147,6 +235,11 @@ TEST(ContractBlocksFile, a_bad_value_is_refused_naming_the_file_and_the_field) {
          "contracts.json: kinds[1]: \"slot\" must be a number from 0 to 9"},
         {"no daily rank", [](Json& j) { j.erase("daily_rank"); },
          "contracts.json: \"daily_rank\" is missing"},
+        {"a time limit cut to a tenth",
+         [](Json& j) {
+             j["difficulty"]["time"] = {1, 0.1};
+         },
+         "contracts.json: difficulty: \"time\" must be [first, top], each from 0.5 to 2"},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
