@@ -129,7 +129,10 @@ int run(const ls::Options& options) {
         return options.headless ? run_headless(*world, options) : run_window(*world, options);
     }
     ls::list_custom_levels(options);
-    world->add_system(std::make_unique<ls::ContractSeries>(*world, options));
+    // The contracts screen proves its offers by running this executable beside the game.
+    ls::Options series = options;
+    series.prover = "/proc/self/exe";
+    world->add_system(std::make_unique<ls::ContractSeries>(*world, series));
     int start = options.start_scene.value_or(0);
     if (!world->load_scene_now(start)) {
         std::cerr << "longshot: cannot load scene " << start << ":\n  "
@@ -158,6 +161,10 @@ int main(int argc, char** argv) {
     ls::Options options;
     if (auto rc = ls::parse_options(argc, argv, options)) return *rc;
     if (options.check_data) return ls::check_data(options);
+    if (!options.prove.empty()) {
+        ls::gfx::silence_audio_without_device();
+        return ls::run_proof(options);
+    }
     if (options.contracts > 0 || !options.check_level.empty()) return run_tool(options);
     ls::gfx::set_app_identity({LONGSHOT_APP_ID, "Longshot"});
     ls::gfx::silence_audio_without_device();

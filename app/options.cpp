@@ -220,6 +220,9 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         ->type_name("DIR")
         ->group(kTesting);
 
+    // The game's own way to prove a contract in a process of its own: not for players.
+    app.add_option("--prove", o.prove)->type_name("SEED:RANK")->group("");
+
     app.add_option("--check-level", o.check_level,
                    "Check one player-made level file by the content rules and exit")
         ->type_name("FILE")
@@ -269,6 +272,9 @@ std::optional<int> parse_options(int argc, char** argv, Options& o) {
         !ContractId::parse(o.contract, parsed_contract))
         return usage_error("--contract " + o.contract +
                            ": needs SEED or SEED:RANK (whole numbers, RANK 1 or more) or daily");
+    if (!o.prove.empty() && !ContractId::parse(o.prove, parsed_contract))
+        return usage_error("--prove " + o.prove +
+                           ": needs SEED:RANK (whole numbers, RANK 1 or more)");
     if (auto wh = size.empty() ? std::nullopt : parse_size(size)) {
         o.width = wh->first;
         o.height = wh->second;

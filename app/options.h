@@ -38,6 +38,11 @@ struct Options {
     std::string contract;       // --contract SEED[:RANK]: play that generated contract
     int contracts = 0;          // --contracts N: generate and prove N, then exit
     std::string contracts_dir;  // where --contracts writes them
+    /// --prove SEED:RANK (not in the help): proves that contract, prints one result line, exits.
+    std::string prove;
+    /// The executable the contracts screen runs to prove contracts in a process of their own;
+    /// empty: they are proven between frames on the calling thread.
+    std::string prover;
     // Player-made levels
     std::string check_level;  // --check-level FILE
     std::string level_file;   // --level FILE: play that level file

@@ -2,13 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <sys/prctl.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
 
 #include "autoplay/autoplay.h"
+#include "contracts/proof_process.h"
 #include "game_core/progress_keys.h"
 #include "game_core/scene_flow.h"
 #include "game_setup.h"
@@ -202,6 +206,22 @@ int run_contracts(const Options& options) {
     std::cout << fmt::format(
         "contracts: {} proven in {} ({}); {} seed(s) thrown away{}{}; {:.1f} wall s\n",
         options.contracts, dir, made, thrown_total, thrown_total ? ": " : "", why, wall);
+    return 0;
+}
+
+int run_proof(const Options& options) {
+    // A proof nobody waits for any more ends with the game that asked for it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ContractId id;
+    if (!ContractId::parse(options.prove, id)) return 2;  // refused at parse
+    try {
+        ContractBlocks blocks = ContractBlocks::read(options.data_dir);
+        Contract c = generate_contract(blocks, options.data_dir, id);
+        std::cout << proof_line(prove_contract(options, c, {})) << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "longshot: " << e.what() << "\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -2,7 +2,8 @@
 // rules inside the gameplay scene, and the autoplay bot, in a headless world of its own with an
 // in-memory store, must win it within its retries. The game's components keep their live
 // instances in process-wide statics (gameManager::instance, Levels::Instance), so two worlds must
-// never step on two threads at once: proofs run one after another on the calling thread.
+// never step on two threads at once: proofs here run one after another on the calling thread,
+// and beside a live world only in a process of their own (contracts/proof_process.h).
 //
 //   Proof p = prove_contract(options, contract, {});
 //   if (!p.won) std::cout << p.reason;   // "check: ..." or the bot's last outcome
@@ -76,6 +77,10 @@ int contract_mode(World& world);
 /// `--contracts N`: generates and proves N contracts of the series from `--seed` into
 /// `--contracts-dir`, printing each and what was thrown away and why. Returns the exit code.
 int run_contracts(const Options& options);
+
+/// `--prove SEED:RANK`: proves that contract of `--data` and prints its proof_line() on stdout;
+/// a contract the bot loses still exits 0 (the line says why). Returns the exit code.
+int run_proof(const Options& options);
 
 /// `--contract daily` plays the day's contract: the same for every player on that (UTC) date.
 inline constexpr const char* kDailyContract = "daily";

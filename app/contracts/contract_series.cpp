@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <thread>
 #include <tuple>
 
 #include "actors/CarBlast.h"
@@ -94,7 +95,10 @@ std::string fill(std::string pattern, std::initializer_list<long> values) {
 }  // namespace
 
 ContractSeries::ContractSeries(World& world, const Options& options)
-    : world_(world), options_(options), custom_dir_(custom_levels_dir()) {}
+    : world_(world),
+      options_(options),
+      in_process_(options.prover.empty()),
+      custom_dir_(custom_levels_dir()) {}
 
 /// Runs `work` in worlds of its own: the live world's single-instance statics are set aside
 /// (and nothing it plays reaches the sound device) until it returns.
@@ -174,21 +178,57 @@ void ContractSeries::refresh_offers() {
     }
 }
 
+void ContractSeries::take_proof(Offer& offer, const Proof& p) {
+    if (p.won) {
+        offer.proven = true;
+    } else if (++offer.attempt >= kContractTries) {
+        offer.failed = p.reason;
+    } else {
+        offer.contract =
+            generate_contract(*blocks_, options_.data_dir,
+                              {series_seed(offer.series, offer.rank, offer.attempt), offer.rank});
+    }
+}
+
+void ContractSeries::start_proofs() {
+    if (in_process_) {
+        if (series_.pending() || daily_.pending()) post_proofs();
+        return;
+    }
+    for (Offer* offer : {&series_, &daily_}) {
+        if (!offer->pending() || !offer->contract || offer->proving) continue;
+        std::string why;
+        offer->proving =
+            ProofProcess::start(options_.prover, options_.data_dir, offer->contract->id, why);
+        if (!offer->proving) {
+            std::cerr << "longshot: " << why << "; contracts are proven between frames instead\n";
+            in_process_ = true;
+            post_proofs();
+            return;
+        }
+    }
+}
+
+void ContractSeries::poll_proofs() {
+    bool ended = false;
+    for (Offer* offer : {&series_, &daily_}) {
+        if (!offer->proving) continue;
+        std::optional<Proof> p = offer->proving->poll();
+        if (!p) continue;
+        offer->proving.reset();
+        take_proof(*offer, *p);
+        ended = true;
+    }
+    if (ended) start_proofs();
+}
+
 void ContractSeries::prove_step() {
     proofs_posted_ = false;
     if (playing_) return;  // a mission started meanwhile: proving waits for the next screen
     for (Offer* offer : {&series_, &daily_}) {
         if (!offer->pending() || !offer->contract) continue;
         Proof p = alone([&] { return prove_contract(options_, *offer->contract, {}); });
-        if (p.won) {
-            offer->proven = true;
-        } else if (++offer->attempt >= kContractTries) {
-            offer->failed = p.reason;
-        } else {
-            offer->contract = generate_contract(
-                *blocks_, options_.data_dir,
-                {series_seed(offer->series, offer->rank, offer->attempt), offer->rank});
-        }
+        take_proof(*offer, p);
         break;
     }
     if (series_.pending() || daily_.pending()) post_proofs();
@@ -202,13 +242,25 @@ void ContractSeries::post_proofs() {
 
 void ContractSeries::prepare_contracts() {
     refresh_offers();
-    if (blocks_ && (series_.pending() || daily_.pending())) post_proofs();
+    if (blocks_) start_proofs();
 }
 
 void ContractSeries::finish_pending() {
     prepare_contracts();
-    while (proofs_posted_) prove_step();
+    while (series_.proving || daily_.proving || proofs_posted_) {
+        if (proofs_posted_) prove_step();
+        poll_proofs();
+        if (series_.proving || daily_.proving)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (scan_posted_) scan_custom();
+}
+
+std::vector<pid_t> ContractSeries::proofs_in_flight() const {
+    std::vector<pid_t> out;
+    for (const Offer* offer : {&series_, &daily_})
+        if (offer->proving) out.push_back(offer->proving->pid());
+    return out;
 }
 
 const Contract* ContractSeries::offered(int which) const {
@@ -350,9 +402,11 @@ void ContractSeries::note_win() {
     playing_->won = true;
     PrefsStore& prefs = world_.prefs();
     if (playing_->offer == 0) {
-        // The next place of the series is made at once; its proof waits for the menu.
+        // The next place of the series is made at once and, beside the game, proven while the
+        // win panel is up; on this thread its proof waits for the menu.
         prefs.set_int(keys::ContractsRank, series_.rank + 1);
         refresh_offers();
+        if (!in_process_) start_proofs();
     } else if (playing_->offer == 1) {
         prefs.set_int64(keys::ContractsDailyWon, int64_t(daily_.series));
     } else {
@@ -361,6 +415,7 @@ void ContractSeries::note_win() {
 }
 
 void ContractSeries::late_frame() {
+    poll_proofs();
     if (!playing_ || playing_->won) return;
     if (gameManager* gm = gameManager::instance.get(); gm && gm->IsCompleted) note_win();
 }

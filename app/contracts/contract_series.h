@@ -1,11 +1,15 @@
 // The contracts and player-made levels of the mode selection (frontend/MissionCatalog.h) in the
 // player's world. The series' next contract and the day's contract are made from their seeds and
-// proven by the bot in a world of their own, one attempt per frame boundary while the contracts
-// screen is up (never inside a frame, never while a mission is live). While one of them or a
-// player-made level is played, the store's key namespace puts the mission's keys under
-// "Contracts." or "Custom.", so the shipped rules keep writing their keys and the campaign's
-// progress never changes; leaving the mission ends the namespace and puts the shipped level back.
+// proven by the bot in a process of its own (contracts/proof_process.h), started when the
+// contracts screen opens and as soon as a contract is won, and polled each frame without waiting,
+// so the next one is ready while the win panel is up. Where no process can be started (a library
+// without the executable) they are proven one attempt per frame boundary while the contracts
+// screen is up, never while a mission is live. While one of them or a player-made level is
+// played, the store's key namespace puts the mission's keys under "Contracts." or "Custom.", so
+// the shipped rules keep writing their keys and the campaign's progress never changes; leaving
+// the mission ends the namespace and puts the shipped level back.
 //
+//   options.prover = "/proc/self/exe";   // empty: proofs between frames on this thread
 //   world.add_system(std::make_unique<ContractSeries>(world, options));
 #pragma once
 
@@ -15,6 +19,7 @@
 
 #include "contracts/contract_generator.h"
 #include "contracts/custom_levels.h"
+#include "contracts/proof_process.h"
 #include "frontend/MissionCatalog.h"
 #include "options.h"
 
@@ -45,6 +50,10 @@ class ContractSeries : public MissionCatalog {
     void finish_pending();
     /// The contract offered as `which` (0 the series, 1 the daily one), once proven.
     const Contract* offered(int which) const;
+    /// The processes proving offers now.
+    std::vector<pid_t> proofs_in_flight() const;
+    /// Whether an offer still waits for its proof.
+    bool proofs_pending() const { return series_.pending() || daily_.pending(); }
 
   private:
     /// One contract on offer: the seeds of its place are tried in turn until the bot wins one.
@@ -56,6 +65,8 @@ class ContractSeries : public MissionCatalog {
         bool proven = false;
         /// Why no seed of the place could be proven; empty while trying.
         std::string failed;
+        /// The process proving `contract`, when proofs run beside the game.
+        std::unique_ptr<ProofProcess> proving;
         bool pending() const { return !proven && failed.empty(); }
     };
     /// The mission being played outside the campaign.
@@ -70,6 +81,12 @@ class ContractSeries : public MissionCatalog {
 
     bool blocks_ready();
     void refresh_offers();
+    /// Starts the proofs still wanted: in processes of their own, else between frames.
+    void start_proofs();
+    /// Takes the results of the proving processes that have ended, and starts the next tries.
+    void poll_proofs();
+    /// What a proof of `offer`'s contract means for it: offered, or the next seed to try.
+    void take_proof(Offer& offer, const Proof& p);
     /// One proof attempt of the first offer still pending; posts itself again while any is.
     void prove_step();
     void post_proofs();
@@ -86,6 +103,8 @@ class ContractSeries : public MissionCatalog {
     std::string blocks_error_;
     Offer series_, daily_;
     bool proofs_posted_ = false;
+    /// Proofs run on this thread between frames (no process could be started).
+    bool in_process_ = false;
     std::string custom_dir_;
     std::optional<std::vector<CustomLevel>> custom_;
     bool scan_posted_ = false;

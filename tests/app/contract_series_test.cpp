@@ -1,10 +1,16 @@
 // The contracts and player-made levels of the mode selection, in a player's world on a store
 // file: what is offered, what a win writes, and that the campaign's keys never change.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "autoplay/autoplay.h"
 #include "contracts/contract_series.h"
@@ -102,7 +108,84 @@ struct Series : ::testing::Test {
     bool panel_open(const char* name) {
         return world->find("/Canvas/SafeArea/" + std::string(name))->active_self();
     }
+    /// Steps the world a frame at a time, a few milliseconds apart, until `done` (at most two
+    /// minutes); the frames stepped.
+    int step_until(const std::function<bool()>& done) {
+        int frames = 0;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+             !done() && std::chrono::steady_clock::now() < until; ++frames) {
+            world->step(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return frames;
+    }
 };
+
+/// Every place a process could keep files in, pointed at one empty folder while it lives.
+struct AsideHome {
+    test::TempDir home;
+    std::map<std::string, std::optional<std::string>> kept;
+    AsideHome() {
+        for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
+                                "XDG_CACHE_HOME", "TMPDIR"}) {
+            const char* v = std::getenv(var);
+            kept[var] = v ? std::optional<std::string>(v) : std::nullopt;
+            setenv(var, home.path.c_str(), 1);
+        }
+    }
+    ~AsideHome() {
+        for (auto& [var, v] : kept)
+            if (v)
+                setenv(var.c_str(), v->c_str(), 1);
+            else
+                unsetenv(var.c_str());
+    }
+    bool untouched() const { return fs::is_empty(home.path); }
+};
+
+TEST_F(Series, proofs_run_beside_the_game_and_the_next_contract_is_ready_on_the_win_panel) {
+    AsideHome aside;
+    options.prover = LONGSHOT_BINARY;
+    open();
+    modes().OpenContracts();
+    EXPECT_EQ(series->proofs_in_flight().size(), 2u) << "the series' and the day's contract";
+    EXPECT_EQ(series->offered(0), nullptr);
+    EXPECT_GT(step_until([&] { return series->offered(0) && series->offered(1); }), 0)
+        << "the menu steps while the proofs are pending";
+    ASSERT_NE(series->offered(0), nullptr) << "proven without anyone waiting for it";
+    ASSERT_NE(series->offered(1), nullptr);
+    const Contract first = *series->offered(0);
+
+    modes().PlayContract(0);
+    win(first.environment.mode);
+    step_until([&] { return series->offered(0) != nullptr; });
+    ASSERT_NE(series->offered(0), nullptr);
+    EXPECT_EQ(series->offered(0)->id.rank, 2);
+    EXPECT_EQ(world->scene_index(), scene_flow::kGameplay);
+    EXPECT_TRUE(world->find("/Canvas/Dialogs/LevelComplete")->active_self())
+        << "proven while the win panel is up";
+    leave();
+    ASSERT_NE(series->offered(0), nullptr) << "the list offers it at once";
+    EXPECT_EQ(series->offered(0)->id.rank, 2);
+    EXPECT_TRUE(aside.untouched()) << "a proof writes nothing";
+}
+
+TEST_F(Series, quitting_with_proofs_in_flight_ends_them_and_leaves_nothing_behind) {
+    AsideHome aside;
+    options.prover = LONGSHOT_BINARY;
+    open();
+    modes().OpenContracts();
+    world->step(1.0f / 60);
+    const std::vector<pid_t> pids = series->proofs_in_flight();
+    ASSERT_FALSE(pids.empty());
+    world.reset();
+    for (pid_t pid : pids) {
+        errno = 0;
+        EXPECT_EQ(kill(pid, 0), -1) << "process " << pid << " is still there";
+        EXPECT_EQ(errno, ESRCH) << "process " << pid << " was not reaped";
+    }
+    EXPECT_TRUE(aside.untouched());
+}
 
 TEST_F(Series, a_won_contract_changes_only_contract_keys_and_the_next_one_is_harder) {
     open();

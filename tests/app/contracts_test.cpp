@@ -5,9 +5,11 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "contracts/contract_generator.h"
 #include "contracts/contract_prover.h"
+#include "contracts/proof_process.h"
 #include "controls/level_briefing.h"
 #include "game_setup.h"
 #include "mission/Levels.h"
@@ -42,6 +44,14 @@ struct Contracts : ::testing::Test {
             if (Contract c = make(seed, rank); c.kind.name == kind) return c;
     }
 };
+
+/// Waits for a proving process's proof (it is polled as a frame would).
+Proof wait_for(ProofProcess& p) {
+    for (;;) {
+        if (std::optional<Proof> proof = p.poll()) return *proof;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 /// The container called `name` among the level's children.
 Json& container(Json& level, const std::string& name) {
@@ -139,6 +149,38 @@ TEST_F(Contracts, a_contract_the_bot_cannot_win_is_not_proven_and_says_why) {
     EXPECT_NE(p.reason.find("gave up"), std::string::npos) << p.reason;
     EXPECT_EQ(p.cause, "failed") << "the bot names no rule it knows for the pick-up volume";
     EXPECT_EQ(p.attempts, 1);
+}
+
+TEST_F(Contracts, a_proof_in_a_process_of_its_own_is_the_proof_made_on_this_thread) {
+    for (ContractId id :
+         {ContractId{series_seed(1, 1, 0), 1}, ContractId{series_seed(1, 20, 0), 20}}) {
+        std::string why;
+        auto process = ProofProcess::start(LONGSHOT_BINARY, options.data_dir, id, why);
+        ASSERT_TRUE(process) << why;
+        Proof there = wait_for(*process);
+        Proof here = prove_contract(options, make(id.seed, id.rank), {});
+        EXPECT_EQ(there.won, here.won) << id.text() << ": " << there.reason;
+        EXPECT_EQ(there.attempts, here.attempts) << id.text();
+        EXPECT_EQ(there.shots, here.shots) << id.text();
+        EXPECT_EQ(there.cause, here.cause) << id.text();
+    }
+}
+
+TEST(ProofProcessLost, a_prover_that_cannot_start_or_ends_without_a_result_says_why) {
+    std::string why;
+    EXPECT_EQ(ProofProcess::start("/nonexistent/longshot", LONGSHOT_TEST_DATA_DIR, {1, 1}, why),
+              nullptr);
+    EXPECT_NE(why.find("cannot run /nonexistent/longshot to prove contracts"), std::string::npos)
+        << why;
+    auto p = ProofProcess::start("/bin/false", LONGSHOT_TEST_DATA_DIR, {1, 1}, why);
+    ASSERT_TRUE(p) << why;
+    Proof lost = wait_for(*p);
+    EXPECT_FALSE(lost.won);
+    EXPECT_EQ(lost.cause, "no result");
+    EXPECT_NE(lost.reason.find("ended without a result (exit status 1)"), std::string::npos)
+        << lost.reason;
+    EXPECT_FALSE(read_proof_line("proof {\"won\": 1}")) << "a result line says won or lost";
+    EXPECT_FALSE(read_proof_line("longshot: proof {\"won\": true}"));
 }
 
 TEST_F(Contracts, a_levels_own_time_limit_and_bullets_are_what_the_mission_and_briefing_use) {

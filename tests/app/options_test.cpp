@@ -57,6 +57,8 @@ TEST(Options, ValuesOutOfRangeStopWithAnErrorNamingTheOptionAndTheValue) {
          "--screenshot a.png: needs a window, so it cannot be used with --headless"},
         {{"--check-data", "--screenshot", "a.png"}, "cannot be used with --check-data"},
         {{"--data", "/nonexistent-longshot-data"}, "--data: Directory does not exist"},
+        {{"--prove", "x:1"}, "--prove x:1: needs SEED:RANK"},
+        {{"--prove", "7:0"}, "--prove 7:0: needs SEED:RANK"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);
@@ -111,6 +113,7 @@ TEST(Options, HelpGroupsTheOptionsIntoPlayTestingAndPaths) {
         EXPECT_TRUE(under(o, testing)) << o;
     for (const char* o : {"--data", "--prefs", "--log ", "--log-stderr", "--analytics"})
         EXPECT_TRUE(under(o, paths)) << o;
+    EXPECT_EQ(help.find("--prove"), std::string::npos) << "the game's own option is not offered";
 }
 
 TEST(Options, ADataFolderWithoutScenesIsNamedInsteadOfPlayingNothing) {
