@@ -146,8 +146,11 @@ int run(const ls::Options& options) {
 /// The commands that need no window: `--contracts N` and `--check-level FILE`.
 int run_tool(const ls::Options& options) {
     ls::gfx::silence_audio_without_device();
+    // --contracts proves a few contracts at once, each by this executable in a process of its own.
+    ls::Options tool = options;
+    tool.prover = "/proc/self/exe";
     try {
-        return options.contracts > 0 ? ls::run_contracts(options) : ls::check_level(options);
+        return options.contracts > 0 ? ls::run_contracts(tool) : ls::check_level(options);
     } catch (const std::exception& e) {
         std::cerr << "longshot: " << e.what() << "\n";
         return 1;

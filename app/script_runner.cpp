@@ -262,6 +262,18 @@ void ScriptRunner::register_flow_commands() {
                          ScriptRunner::fail("still in scene \"" + w.scene_name() + "\" after " +
                                             fmt::format("{}", limit) + " s");
                  }});
+    // Waits for what happens beside the frames (a contract proven in a process of its own).
+    add_command("until-active", {1, 2, false, [&w](ScriptRunner& r, const ScriptLine& l) {
+                                     float limit =
+                                         l.args.size() > 1 ? script::parse_float(l.args[1]) : 60.0f;
+                                     auto active = [&] {
+                                         SceneObject* o = w.find(l.args[0]);
+                                         return o && o->active_in_hierarchy();
+                                     };
+                                     if (!r.step_until(active, std::lround(limit / r.frame_delta)))
+                                         ScriptRunner::fail(l.args[0] + " is not active after " +
+                                                            fmt::format("{}", limit) + " s");
+                                 }});
     add_command("call",
                 {1, 2, false, [&w](ScriptRunner&, const ScriptLine& l) { call_handler(w, l); }});
     add_command("key",

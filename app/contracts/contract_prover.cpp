@@ -2,14 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <sched.h>
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "autoplay/autoplay.h"
 #include "contracts/proof_process.h"
@@ -158,6 +161,31 @@ std::string default_contracts_dir() {
 
 }  // namespace
 
+namespace {
+
+/// One place of `--contracts`' series: its seeds are tried in turn until the bot wins one.
+struct Place {
+    int rank = 0;
+    int attempt = 0;
+    Contract contract;
+    std::unique_ptr<ProofProcess> proving;
+    /// What it reports, held until every place before it is printed.
+    std::string lines;
+    bool proven = false;
+    bool given_up = false;
+    bool done() const { return proven || given_up; }
+};
+
+/// Proofs at once beside each other: one per processor this process may run on, at most four.
+int proof_workers() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+    return std::clamp(CPU_COUNT(&cpus), 1, 4);
+}
+
+}  // namespace
+
 int run_contracts(const Options& options) {
     const std::string dir =
         options.contracts_dir.empty() ? default_contracts_dir() : options.contracts_dir;
@@ -172,30 +200,75 @@ int run_contracts(const Options& options) {
     int thrown_total = 0;
     std::map<std::string, int> kinds;
     auto start = std::chrono::steady_clock::now();
-    for (int rank = 1; rank <= options.contracts; ++rank) {
-        bool proven = false;
-        for (int attempt = 0; attempt < kTriesPerRank && !proven; ++attempt) {
-            Contract c = generate_contract(blocks, options.data_dir,
-                                           {series_seed(options.seed, rank, attempt), rank});
-            Proof p = prove_contract(options, c, {});
-            if (!p.won) {
-                ++thrown[p.cause];
-                ++thrown_total;
-                std::cout << fmt::format("contracts: thrown away {}: {}\n", c.describe(), p.reason);
-                continue;
+    auto make = [&](Place& p) {
+        p.contract = generate_contract(blocks, options.data_dir,
+                                       {series_seed(options.seed, p.rank, p.attempt), p.rank});
+    };
+    auto settle = [&](Place& p, const Proof& proof) {
+        if (!proof.won) {
+            ++thrown[proof.cause];
+            ++thrown_total;
+            p.lines +=
+                fmt::format("contracts: thrown away {}: {}\n", p.contract.describe(), proof.reason);
+            if (++p.attempt >= kTriesPerRank)
+                p.given_up = true;
+            else
+                make(p);
+            return;
+        }
+        p.proven = true;
+        ++kinds[p.contract.kind.name];
+        std::string file = write_contract(p.contract, dir);
+        p.lines += fmt::format(
+            "contracts: {:>3}: {} won in {} attempt(s), {} shot(s), {:.1f} game s -> {}\n", p.rank,
+            p.contract.describe(), proof.attempts, proof.shots, proof.game_seconds, file);
+    };
+    // In a process of its own where one can be started, else here and now.
+    bool spawning = !options.prover.empty();
+    auto prove = [&](Place& p) {
+        std::string why;
+        if (spawning)
+            p.proving = ProofProcess::start(options.prover, options.data_dir, p.contract.id, why);
+        if (p.proving) return;
+        if (spawning) std::cerr << "longshot: " << why << "; proving here instead\n";
+        spawning = false;
+        settle(p, prove_contract(options, p.contract, {}));
+    };
+
+    const int workers = spawning ? proof_workers() : 1;
+    std::vector<Place> places(size_t(options.contracts));
+    size_t next = 0, printed = 0;
+    while (printed < places.size()) {
+        int busy = 0;
+        for (size_t i = printed; i < next; ++i) busy += !places[i].done();
+        for (; busy < workers && next < places.size(); ++next, ++busy) {
+            places[next].rank = int(next) + 1;
+            make(places[next]);
+        }
+        bool moved = false;
+        for (size_t i = printed; i < next; ++i) {
+            Place& p = places[i];
+            if (p.done()) continue;
+            if (!p.proving) {
+                prove(p);
+                moved = true;
+            } else if (std::optional<Proof> proof = p.proving->poll()) {
+                p.proving.reset();
+                settle(p, *proof);
+                moved = true;
             }
-            proven = true;
-            ++kinds[c.kind.name];
-            std::string file = write_contract(c, dir);
-            std::cout << fmt::format(
-                "contracts: {:>3}: {} won in {} attempt(s), {} shot(s), {:.1f} game s -> {}\n",
-                rank, c.describe(), p.attempts, p.shots, p.game_seconds, file);
         }
-        if (!proven) {
-            std::cerr << fmt::format("longshot: no winnable contract for rank {} in {} seeds\n",
-                                     rank, kTriesPerRank);
-            return 1;
+        for (; printed < next && places[printed].done(); ++printed) {
+            Place& p = places[printed];
+            std::cout << p.lines << std::flush;
+            if (p.given_up) {
+                std::cerr << fmt::format("longshot: no winnable contract for rank {} in {} seeds\n",
+                                         p.rank, kTriesPerRank);
+                return 1;
+            }
+            p = Place{};
         }
+        if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string why;
@@ -204,8 +277,8 @@ int run_contracts(const Options& options) {
     std::string made;
     for (auto& [kind, n] : kinds) made += fmt::format("{}{} {}", made.empty() ? "" : ", ", n, kind);
     std::cout << fmt::format(
-        "contracts: {} proven in {} ({}); {} seed(s) thrown away{}{}; {:.1f} wall s\n",
-        options.contracts, dir, made, thrown_total, thrown_total ? ": " : "", why, wall);
+        "contracts: {} proven in {} ({}); {} seed(s) thrown away{}{}; {} at once; {:.1f} wall s\n",
+        options.contracts, dir, made, thrown_total, thrown_total ? ": " : "", why, workers, wall);
     return 0;
 }
 

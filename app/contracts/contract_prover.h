@@ -75,7 +75,9 @@ Proof prove_contract(const Options& options, const Contract& c, const ProofConfi
 int contract_mode(World& world);
 
 /// `--contracts N`: generates and proves N contracts of the series from `--seed` into
-/// `--contracts-dir`, printing each and what was thrown away and why. Returns the exit code.
+/// `--contracts-dir`, printing each and what was thrown away and why, in rank order. With
+/// `options.prover` a few places are proven at once, each seed in a process of its own; without,
+/// one after another here. Returns the exit code.
 int run_contracts(const Options& options);
 
 /// `--prove SEED:RANK`: proves that contract of `--data` and prints its proof_line() on stdout;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "contracts/contract_generator.h"
@@ -164,6 +165,49 @@ TEST_F(Contracts, a_proof_in_a_process_of_its_own_is_the_proof_made_on_this_thre
         EXPECT_EQ(there.shots, here.shots) << id.text();
         EXPECT_EQ(there.cause, here.cause) << id.text();
     }
+}
+
+/// The lines of a `--contracts` report that say what was proven or thrown away, each cut before
+/// the folder it was written to.
+std::vector<std::string> verdicts(const std::string& report) {
+    std::vector<std::string> out;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" won in ") != std::string::npos || line.find("thrown away contract") == 11)
+            out.push_back(line.substr(0, line.find(" -> ")));
+    return out;
+}
+
+TEST_F(Contracts, the_contracts_command_proves_places_at_once_and_reports_as_one_after_another) {
+    test::TempDir dir;
+    options.contracts = 3;
+    options.seed = 5;
+    options.contracts_dir = dir.file("here");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run_contracts(options), 0);
+    const std::string here = testing::internal::GetCapturedStdout();
+
+    const std::string report = dir.file("report.txt");
+    int pid = test::start_binary({"--contracts", "3", "--seed", "5", "--contracts-dir",
+                                  dir.file("beside"), "--data", options.data_dir},
+                                 report);
+    ASSERT_EQ(test::wait_binary(pid, 600), 0) << test::read_text(report);
+    const std::string beside = test::read_text(report);
+    EXPECT_EQ(verdicts(beside), verdicts(here)) << beside;
+    // Each place in rank order, then the seeds thrown away and why.
+    size_t at = 0;
+    for (int rank = 1; rank <= 3; ++rank) {
+        size_t line = beside.find("contracts:   " + std::to_string(rank) + ": contract ", at);
+        ASSERT_NE(line, std::string::npos) << rank << "\n" << beside;
+        at = line;
+    }
+    const size_t thrown = verdicts(beside).size() - 3;
+    EXPECT_NE(beside.find("contracts: 3 proven in " + dir.file("beside")), std::string::npos);
+    EXPECT_NE(beside.find("; " + std::to_string(thrown) + " seed(s) thrown away"),
+              std::string::npos)
+        << beside;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("beside")), fs::directory_iterator()),
+              3);
 }
 
 TEST(ProofProcessLost, a_prover_that_cannot_start_or_ends_without_a_result_says_why) {
