@@ -15,6 +15,7 @@
 #include "audio/SoundsManager.h"
 #include "cameras/CameraController.h"
 #include "contracts/contract_prover.h"
+#include "controls/level_briefing.h"
 #include "frontend/Experience.h"
 #include "frontend/Loading.h"
 #include "frontend/MainMenuController.h"
@@ -82,6 +83,21 @@ std::string place_name(const std::string& environment) {
     if (environment == "desert") return "DESERT";
     if (environment == "beach") return "BEACH";
     return environment;
+}
+
+/// The place, with the level's own time limit where its kind runs the mission clock: what the
+/// player is given before playing a contract or a player-made level.
+std::string place_line(const Contract& c) {
+    static const std::pair<const char*, const char*> timed[] = {
+        {"city", N_("CITY   TIME LIMIT {}")},
+        {"desert", N_("DESERT   TIME LIMIT {}")},
+        {"beach", N_("BEACH   TIME LIMIT {}")},
+    };
+    if (c.time_limit > 0)
+        for (auto& [name, line] : timed)
+            if (c.environment.name == name)
+                return fmt::format(fmt::runtime(line), clock_minutes(float(c.time_limit)));
+    return place_name(c.environment.name);
 }
 
 /// `pattern` with its "{}" placeholders filled in order (the pattern is the catalogue's entry).
@@ -282,7 +298,7 @@ std::vector<MissionEntry> ContractSeries::contracts() {
             e.detail = N_("Won today. Tomorrow brings a new one.");
         } else if (o.proven) {
             e.detail = kind_line(o.contract->kind.name);
-            e.place = place_name(o.contract->environment.name);
+            e.place = place_line(*o.contract);
             e.playable = true;
         } else if (!o.failed.empty()) {
             e.detail = N_("No winnable contract was found for this place.");
@@ -349,7 +365,7 @@ std::vector<MissionEntry> ContractSeries::custom_levels() {
         e.heading = l.name;
         if (l.ready()) {
             e.detail = kind_line(l.level.kind.name);
-            e.place = place_name(l.level.environment.name);
+            e.place = place_line(l.level);
             e.playable = true;
         } else {
             e.detail = l.problems.front();

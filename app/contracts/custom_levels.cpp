@@ -93,6 +93,8 @@ CustomLevel read_custom_level(World& world, const ContractBlocks& blocks, const 
     c.environment = *env;
     c.kind = *kind;
     c.base = fmt::format("templates/levels/{}/level_{}.json", env->name, kind->slot);
+    if (level.contains("time_limit") && level["time_limit"].is_number())
+        c.time_limit = level["time_limit"].get<double>();
     c.level = std::move(level);
     const std::string scene_file = world.templates().data_dir() + "/scenes/" +
                                    world.build_list().scenes.at(scene_flow::kGameplay).file;

@@ -226,7 +226,11 @@ TEST_F(Series, player_levels_are_listed_faulty_ones_with_file_path_and_field_and
     Json level = Json::parse(text.substr(start + 8, text.find("```", start + 8) - start - 8));
     Json broken = level;
     broken["children"][2]["children"][0]["override"]["EnemyAI"]["walkSpeed"] = "fast";
-    for (auto& [folder, l] : {std::pair{"a_broken", broken}, {"b_fine", level}}) {
+    Json timed = level;
+    timed["kind"] = "patrol";
+    timed["time_limit"] = 40;
+    for (auto& [folder, l] :
+         {std::pair{"a_broken", broken}, {"b_fine", level}, {"c_timed", timed}}) {
         fs::create_directories(dir.file("levels/") + folder);
         std::ofstream(dir.file("levels/") + folder + "/level.json") << l.dump(1);
     }
@@ -235,7 +239,7 @@ TEST_F(Series, player_levels_are_listed_faulty_ones_with_file_path_and_field_and
     modes().OpenCustom();
     series->finish_pending();
     std::vector<MissionEntry> listed = series->custom_levels();
-    ASSERT_EQ(listed.size(), 2u);
+    ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].heading, "a_broken/level.json");
     EXPECT_FALSE(listed[0].playable);
     EXPECT_EQ(listed[0].detail.rfind(
@@ -244,6 +248,9 @@ TEST_F(Series, player_levels_are_listed_faulty_ones_with_file_path_and_field_and
         << listed[0].detail;
     EXPECT_NE(listed[0].detail.find("EnemyAI.walkSpeed"), std::string::npos);
     EXPECT_TRUE(listed[1].playable);
+    EXPECT_EQ(listed[1].place, "CITY");
+    EXPECT_TRUE(listed[2].playable) << listed[2].detail;
+    EXPECT_EQ(listed[2].place, "CITY   TIME LIMIT 0:40") << "its own clock, before it is played";
 
     modes().PlayCustom(0);
     world->step_frames(2);
