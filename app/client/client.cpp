@@ -443,7 +443,7 @@ float Client::eyepiece_radius(Scope* scope) const {
     return radius;
 }
 
-void Client::draw_scope(float) {
+void Client::draw_scope(float scale) {
     ImGuiIO& io = ImGui::GetIO();
     ImVec2 centre{io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f};
     float radius = eyepiece_radius(active_scope());
@@ -458,7 +458,9 @@ void Client::draw_scope(float) {
     Color c = on_target ? Color::red() : settings_.crosshair_color;
     ImU32 col = ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, 1});
     ImDrawList* l = ImGui::GetBackgroundDrawList();
-    draw_target_marks(l, marks_.collect(world_), view_proj_, io.DisplaySize, centre, radius);
+    const float caption = float(ui_theme(world_.assets()).type.caption) * scale;
+    draw_target_marks(l, marks_.collect(world_), view_proj_, io.DisplaySize, centre, radius,
+                      caption);
     draw_crosshair(l, centre, radius, col, settings_.crosshair_shape, on_target);
     if (civilian) draw_civilian_cue(l, centre, radius);
     if (Scope* s = active_scope()) {
@@ -477,7 +479,7 @@ void Client::draw_captions(float scale) {
     if (shown.empty()) return;
     ImDrawList* l = ImGui::GetBackgroundDrawList();
     ImVec2 screen = ImGui::GetIO().DisplaySize;
-    float size = 22 * scale;
+    float size = float(ui_theme(world_.assets()).type.caption) * scale;
     ImFont* font = imgui_->font(size);
     float y = screen.y - 90 * scale;
     glm::vec2 fwd = glm::normalize(glm::vec2(viewer_forward_.x, viewer_forward_.z) + 1e-6f);
@@ -528,7 +530,7 @@ void Client::draw_settings_link(float scale) {
     Rect r = rect->rect();
     float h = world_.device().screen_size().y;
     const char* label = tr("Player settings (F10)");
-    float size = 20 * scale;
+    float size = float(ui_theme(world_.assets()).type.caption) * scale;
     ImFont* font = imgui_->font(size);
     ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, label);
     // Under the panel's lower edge, centred; inside the screen when the panel reaches the bottom.
@@ -554,7 +556,7 @@ void Client::draw_notice(float scale) {
     }
     notice_shown_ = now < notice_until_ ? notice : std::string();
     if (notice_shown_.empty()) return;
-    float size = 20 * scale;
+    float size = float(ui_theme(world_.assets()).type.caption) * scale;
     ImFont* font = imgui_->font(size);
     ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, notice_shown_.c_str());
     ImVec2 screen = ImGui::GetIO().DisplaySize;

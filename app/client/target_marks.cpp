@@ -142,8 +142,9 @@ bool aim_on_civilian(World& w) {
 }
 
 void draw_target_marks(ImDrawList* l, const std::vector<TargetMark>& marks, const glm::mat4& vp,
-                       ImVec2 screen, ImVec2 centre, float radius) {
-    const float s = std::max(7.0f, radius * 0.028f);
+                       ImVec2 screen, ImVec2 centre, float radius, float caption) {
+    // As tall as a caption's capitals at least, growing with a larger eyepiece.
+    const float s = std::max(caption * 0.36f, radius * 0.028f);
     for (const TargetMark& m : marks) {
         glm::vec4 clip = vp * glm::vec4(m.head, 1);
         if (clip.w <= 0.1f) continue;

@@ -52,8 +52,10 @@ class TargetMarks {
 bool aim_on_civilian(World& world);
 
 /// Draws each mark that projects inside the eyepiece circle (`centre`, `radius`, ImGui units;
-/// `view_proj` maps the world to the screen of `screen` size).
+/// `view_proj` maps the world to the screen of `screen` size), sized from the theme's caption
+/// glyph height `caption` (ImGui units).
 void draw_target_marks(ImDrawList* list, const std::vector<TargetMark>& marks,
-                       const glm::mat4& view_proj, ImVec2 screen, ImVec2 centre, float radius);
+                       const glm::mat4& view_proj, ImVec2 screen, ImVec2 centre, float radius,
+                       float caption);
 
 }  // namespace ls

@@ -9,6 +9,7 @@
 #include "platform/texture.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
+#include "platform/ui_theme.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -102,20 +103,19 @@ void InputHint::show_glyph(InputKind kind) {
     auto* image = glyph_->get_component<Image>();
     Text* letter = glyph_->child(0)->get_component<Text>();
     letter->text = mark;
+    letter->font_size = ui_theme(world().assets()).type.caption;
     if (on_pad) {
         r->size_delta = {kPadSide, kPadSide};
         image->sprite = disc();
         // Dark caps with the letter in its colour read on any button's colour.
         image->color = {0.10f, 0.11f, 0.14f, 1};
         letter->color = face_color(pad);
-        letter->font_size = 24;
     } else {
         r->size_delta = {kCapHeight + kCapPerLetter * float(mark.size() > 1 ? mark.size() - 1 : 0),
                          kCapHeight};
         image->sprite = nullptr;
         image->color = {0.88f, 0.89f, 0.92f, 1};
         letter->color = {0.10f, 0.11f, 0.14f, 1};
-        letter->font_size = 18;
     }
     make_room(mark.empty() ? 0 : r->size_delta.x + kGlyphInset);
 }

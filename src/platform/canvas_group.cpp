@@ -11,9 +11,12 @@ namespace {
 
 template <class F>
 bool all_groups(const SceneObject& o, F&& pass) {
+    // In place, not through get_components: the UI asks this of every widget every frame.
     for (const SceneObject* p = &o; p; p = p->parent())
-        for (OpacityGroup* g : p->get_components<OpacityGroup>())
-            if (g->enabled() && !pass(*g)) return false;
+        for (size_t i = 0; i < p->component_count(); ++i) {
+            auto* g = dynamic_cast<OpacityGroup*>(p->component(i));
+            if (g && !g->is_destroyed() && g->enabled() && !pass(*g)) return false;
+        }
     return true;
 }
 

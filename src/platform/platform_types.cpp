@@ -24,6 +24,7 @@
 #include "platform/ui_image.h"
 #include "platform/ui_logo.h"
 #include "platform/ui_slider.h"
+#include "platform/ui_symbol.h"
 #include "platform/ui_text.h"
 #include "platform/ui_theme.h"
 #include "platform/ui_toggle.h"
@@ -34,7 +35,7 @@ void register_platform_types(TypeRegistry& r) {
     r.add_all<SceneEvent, Texture, Sprite>();
     // UI widgets
     r.add_all<AnchoredRect, Canvas, OpacityGroup, Text, Image, Button, Toggle, Slider, UiLogo,
-              UiTheme>();
+              UiSymbol, UiTheme>();
     // Audio
     r.add_all<AudioClip, AudioMixer, AudioSource>();
     // Rendering data

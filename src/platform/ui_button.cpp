@@ -24,7 +24,9 @@ const EnumTable<UiIcon>& enum_table<UiIcon>() {
                                       {"Check", UiIcon::Check},
                                       {"Home", UiIcon::Home},
                                       {"Pause", UiIcon::Pause},
-                                      {"Info", UiIcon::Info}}};
+                                      {"Info", UiIcon::Info},
+                                      {"ChevronLeft", UiIcon::ChevronLeft},
+                                      {"ChevronRight", UiIcon::ChevronRight}}};
     return t;
 }
 

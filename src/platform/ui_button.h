@@ -33,6 +33,8 @@ enum class UiIcon {
     Home,
     Pause,
     Info,
+    ChevronLeft,
+    ChevronRight,
     Count
 };
 

@@ -7,8 +7,10 @@ namespace ls {
 
 int canvas_sorting_order(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
-        for (Canvas* c : p->get_components<Canvas>())
-            if (c->enabled()) return c->sorting_order;
+        for (size_t i = 0; i < p->component_count(); ++i) {
+            auto* c = dynamic_cast<Canvas*>(p->component(i));
+            if (c && !c->is_destroyed() && c->enabled()) return c->sorting_order;
+        }
     return 0;
 }
 

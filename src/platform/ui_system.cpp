@@ -16,10 +16,13 @@ namespace ls {
 namespace {
 
 bool takes_hits(const SceneObject& o) {
-    for (Graphic* g : o.get_components<Graphic>())
-        if (g->enabled() && g->raycast_target) return true;
-    for (Selectable* s : o.get_components<Selectable>())
-        if (s->enabled()) return true;
+    // Walked in place: this runs for every widget every frame.
+    for (size_t i = 0; i < o.component_count(); ++i) {
+        Component* c = o.component(i);
+        if (!c || c->is_destroyed() || !c->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c); g && g->raycast_target) return true;
+        if (dynamic_cast<Selectable*>(c)) return true;
+    }
     return false;
 }
 
@@ -35,14 +38,15 @@ bool hit_target(const SceneObject& o, float alpha) {
 }  // namespace
 
 std::vector<UiElement> UiSystem::draw_list() const {
-    struct Entry {
-        int order;
-        UiElement element;
-    };
-    std::vector<Entry> entries;
-    const std::vector<AnchoredRect*>& rects = world_.registry<AnchoredRect>().items();
-    entries.reserve(rects.size());
-    for (AnchoredRect* r : rects) {
+    std::vector<UiElement> out;
+    draw_list(out);
+    return out;
+}
+
+void UiSystem::draw_list(std::vector<UiElement>& out) const {
+    out.clear();
+    orders_.clear();
+    for (AnchoredRect* r : world_.registry<AnchoredRect>().items()) {
         if (!is_widget(r)) continue;
         SceneObject& o = r->object();
         UiElement e;
@@ -50,14 +54,19 @@ std::vector<UiElement> UiSystem::draw_list() const {
         e.area = r->rect();
         e.alpha = group_alpha(o);
         e.hit_target = hit_target(o, e.alpha);
-        entries.push_back({canvas_sorting_order(o), e});
+        // Insertion keeps scene order among equal sorting orders; most widgets share a canvas,
+        // so this is nearly linear, and it needs no scratch memory (stable_sort takes some).
+        int order = canvas_sorting_order(o);
+        size_t at = out.size();
+        out.push_back(e);
+        orders_.push_back(order);
+        for (; at > 0 && orders_[at - 1] > order; --at) {
+            out[at] = out[at - 1];
+            orders_[at] = orders_[at - 1];
+        }
+        out[at] = e;
+        orders_[at] = order;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
-    std::vector<UiElement> out;
-    out.reserve(entries.size());
-    for (auto& e : entries) out.push_back(e.element);
-    return out;
 }
 
 // The topmost of the draw list that takes the hit, found without building the list: the
@@ -79,8 +88,10 @@ SceneObject* UiSystem::raycast(glm::vec2 p) const {
 
 Selectable* UiSystem::selectable_at(glm::vec2 p) const {
     for (SceneObject* o = raycast(p); o; o = o->parent())
-        for (Selectable* s : o->get_components<Selectable>())
-            if (s->enabled()) return s;
+        for (size_t i = 0; i < o->component_count(); ++i) {
+            auto* s = dynamic_cast<Selectable*>(o->component(i));
+            if (s && !s->is_destroyed() && s->enabled()) return s;
+        }
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 // Scenario clicks put the pointer on the widget and press it, so they take this same path.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,8 @@ class UiSystem : public EngineSystem {
     /// Every active, enabled AnchoredRect from bottom to top: by Canvas sorting order, then
     /// scene order (later is on top). The renderer draws in this order.
     std::vector<UiElement> draw_list() const;
+    /// The same into `out`, reusing its memory (the painter's path: no allocation once warm).
+    void draw_list(std::vector<UiElement>& out) const;
     /// The topmost object hit at UI point `p`, or null.
     SceneObject* raycast(glm::vec2 p) const;
     /// The selectable that a press at `p` reaches (interactable or not: a disabled button still
@@ -51,13 +54,20 @@ class UiSystem : public EngineSystem {
     bool pointer_captured() const { return took_press_ || bool(pressed_); }
 
     void ui() override;
-    void scene_unloading() override { pressed_.reset(); }
+    void scene_unloading() override {
+        pressed_.reset();
+        ++screens_;
+    }
+    /// Counts the scene loads (a scene loaded again included): the painter's cue for a new screen.
+    uint64_t screens() const { return screens_; }
 
   private:
     World& world_;
     Ref<Selectable> pressed_;
     bool took_press_ = false;
     std::vector<std::function<void()>> queued_;
+    uint64_t screens_ = 0;
+    mutable std::vector<int> orders_;  // draw_list's sorting keys, kept for their memory
 };
 
 /// The current world's UI system, or null when none is installed.

@@ -1,5 +1,6 @@
 #include "platform/backend/ui_icons.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ls::gfx {
@@ -52,6 +53,13 @@ void arrow(ImDrawList* l, ImVec2 c, float s, ImU32 col, float dir) {
     l->AddLine(at(c, s, -0.4f * dir, 0), at(c, s, 0.4f * dir, 0), col, w);
     l->AddTriangleFilled(at(c, s, 0.48f * dir, 0), at(c, s, 0.08f * dir, -0.36f),
                          at(c, s, 0.08f * dir, 0.36f), col);
+}
+
+void chevron(ImDrawList* l, ImVec2 c, float s, ImU32 col, float dir) {
+    // A bold open angle pointing `dir`, its tip a little forward of the centre so it looks centred.
+    ImVec2 pts[3] = {at(c, s, -0.12f * dir, -0.38f), at(c, s, 0.2f * dir, 0),
+                     at(c, s, -0.12f * dir, 0.38f)};
+    l->AddPolyline(pts, 3, col, 0, std::max(2.f, 0.17f * s));
 }
 
 }  // namespace
@@ -146,6 +154,12 @@ void draw_icon(ImDrawList* l, UiIcon icon, ImVec2 c, float s, ImU32 col) {
             l->AddCircle(c, 0.44f * s, col, 0, w * 0.8f);
             l->AddCircleFilled(at(c, s, 0, -0.2f), 0.07f * s, col);
             l->AddLine(at(c, s, 0, -0.04f), at(c, s, 0, 0.26f), col, w);
+            return;
+        case UiIcon::ChevronLeft:
+            chevron(l, c, s, col, -1);
+            return;
+        case UiIcon::ChevronRight:
+            chevron(l, c, s, col, 1);
             return;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/ui_image.h"
 #include "platform/ui_logo.h"
 #include "platform/ui_slider.h"
+#include "platform/ui_symbol.h"
 #include "platform/ui_system.h"
 #include "platform/ui_text.h"
 #include "platform/ui_theme.h"
@@ -53,31 +56,30 @@ struct Mapping {
     }
 };
 
-std::vector<std::string> wrap_lines(ImFont* font, float size, const std::string& text,
-                                    float width) {
-    std::vector<std::string> lines;
+/// Calls `line(begin, end)` for each row of `text` wrapped at spaces to `width` (0: only at line
+/// breaks), trailing spaces left off; an empty paragraph is an empty row.
+template <class F>
+void wrap(ImFont* font, float size, std::string_view text, float width, F&& line) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
-        std::string para =
-            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        const char* b = para.c_str();
-        const char* e = b + para.size();
-        if (b == e) lines.emplace_back();
+        size_t stop = nl == std::string_view::npos ? text.size() : nl;
+        const char* b = text.data() + start;
+        const char* e = text.data() + stop;
+        if (b == e) line(b, e);
         while (b < e) {
             const char* cut =
                 width > 0 ? font->CalcWordWrapPositionA(size / font->FontSize, b, e, width) : e;
             if (cut == b) cut = b + 1;  // a single glyph wider than the box still shows
-            std::string line(b, cut);
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            lines.push_back(line);
+            const char* end = cut;
+            while (end > b && end[-1] == ' ') --end;
+            line(b, end);
             b = cut;
             while (b < e && *b == ' ') ++b;
         }
-        if (nl == std::string::npos) break;
+        if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
-    return lines;
 }
 
 /// Rows of text are this many glyph heights apart.
@@ -87,30 +89,6 @@ constexpr float kLineSpacing = 1.15f;
 ImU32 shadow_of(ImU32 col) {
     ImU32 alpha = ((col >> IM_COL32_A_SHIFT) & 0xFF) * 7 / 10;
     return IM_COL32(10, 12, 16, alpha);
-}
-
-void draw_text(ImDrawList* list, const ImguiLayer& fonts, const Text& t, ImVec2 a, ImVec2 b,
-               float scale, ImU32 col) {
-    const std::string& shown = t.shown();
-    if (shown.empty()) return;
-    float size = float(std::max(1, t.font_size)) * scale;
-    ImFont* font = fonts.font(size);
-    TextBlock block = layout_text(font, size, shown, b.x - a.x);
-    float line_h = size * kLineSpacing;
-    int column = int(t.alignment) % 3;  // left, centre, right
-    int row = int(t.alignment) / 3;     // upper, middle, lower
-    float y = row == 0 ? a.y : row == 1 ? (a.y + b.y - block.height) * 0.5f : b.y - block.height;
-    for (const std::string& line : block.lines) {
-        float w = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x;
-        float x = column == 0 ? a.x : column == 1 ? (a.x + b.x - w) * 0.5f : b.x - w;
-        ImVec2 at{x, y + (line_h - size) * 0.5f};
-        if (t.shadow) {
-            float off = std::max(1.f, size * 0.06f);
-            list->AddText(font, size, {at.x + off, at.y + off}, shadow_of(col), line.c_str());
-        }
-        list->AddText(font, size, at, col, line.c_str());
-        y += line_h;
-    }
 }
 
 ImU32 u32(const Color& c, float alpha = 1) {
@@ -138,14 +116,30 @@ void draw_surface(ImDrawList* list, const UiTheme& theme, SurfaceKind kind, ImVe
         float drop = theme.shadow_offset * scale * (pressed ? 0.4f : 1);
         float soft = theme.shadow_softness * scale;
         constexpr int kLayers = 3;
+        // Soft by design, so without anti-aliased fringes: a third of the triangles to rasterise.
+        ImDrawListFlags flags = list->Flags;
+        list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
         for (int i = kLayers; i >= 1; --i) {
             float grow = soft * float(i) / kLayers;
             Color sc = theme.shadow;
             sc.a *= col_alpha / float(kLayers + 1);
-            list->AddRectFilled({a.x - grow * 0.5f, a.y + drop - grow * 0.3f},
-                                {b.x + grow * 0.5f, b.y + drop + grow * 0.7f}, u32(sc),
-                                radius + grow);
+            ImVec2 o0{a.x - grow * 0.5f, a.y + drop - grow * 0.3f};
+            ImVec2 o1{b.x + grow * 0.5f, b.y + drop + grow * 0.7f};
+            // Under an opaque surface only a band along the edge shows: drawn as that band, the
+            // layer blends a fraction of the pixels (the software renderer's main UI cost).
+            // The band reaches far enough in that its inner corners stay under the rounding.
+            float band = grow * 0.7f + std::max(drop, 0.f) + radius * 0.3f + 1;
+            bool ring = col_alpha >= 0.99f && 2 * band < std::min(o1.x - o0.x, o1.y - o0.y);
+            if (!ring) {
+                list->AddRectFilled(o0, o1, u32(sc), radius + grow);
+                continue;
+            }
+            list->PathRect({o0.x + band * 0.5f, o0.y + band * 0.5f},
+                           {o1.x - band * 0.5f, o1.y - band * 0.5f},
+                           std::max(0.f, radius + grow - band * 0.5f));
+            list->PathStroke(u32(sc), ImDrawFlags_Closed, band);
         }
+        list->Flags = flags;
     }
     int first = list->VtxBuffer.Size;
     list->AddRectFilled(a, b, col, radius);
@@ -224,11 +218,103 @@ void draw_slider(ImDrawList* list, const Slider& s, const UiTheme& theme, ImVec2
 
 TextBlock layout_text(ImFont* font, float size, const std::string& text, float width) {
     TextBlock block;
-    block.lines = wrap_lines(font, size, text, width);
-    for (const std::string& line : block.lines)
-        block.width = std::max(block.width, font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str()).x);
+    wrap(font, size, text, width, [&](const char* b, const char* e) {
+        block.lines.emplace_back(b, e);
+        block.width = std::max(block.width, font->CalcTextSizeA(size, FLT_MAX, 0, b, e).x);
+    });
     block.height = size * kLineSpacing * float(block.lines.size());
     return block;
+}
+
+UiPainter::UiPainter(const ImguiLayer& fonts, SceneRenderer& textures)
+    : fonts_(fonts), textures_(textures) {
+    spare_.reserve(64);
+    layouts_.reserve(256);
+}
+
+const UiPainter::Layout& UiPainter::layout(ImFont* font, float size, std::string_view text,
+                                           float box) {
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return uint64_t(u);
+    };
+    uint64_t key = std::hash<std::string_view>{}(text);
+    for (uint64_t part : {uint64_t(reinterpret_cast<uintptr_t>(font)), bits(size), bits(box)})
+        key = (key ^ part) * 0x100000001b3ull + (key >> 29);
+    auto it = layouts_.find(key);
+    if (it == layouts_.end()) {
+        // A text seen for the first time takes a dropped layout's memory where there is one.
+        if (spare_.empty()) {
+            it = layouts_.try_emplace(key).first;
+        } else {
+            auto node = std::move(spare_.back());
+            spare_.pop_back();
+            node.key() = key;
+            it = layouts_.insert(std::move(node)).position;
+        }
+    }
+    Layout& l = it->second;
+    l.used = frame_;
+    if (l.font == font && l.size == size && l.box == box && l.text == text) return l;
+    // New, or a different text that shares the key: laid out again in the same memory.
+    l.text.assign(text);
+    l.font = font;
+    l.size = size;
+    l.box = box;
+    l.lines.clear();
+    l.width = 0;
+    const char* base = l.text.data();
+    wrap(font, size, l.text, box, [&](const char* b, const char* e) {
+        float w = font->CalcTextSizeA(size, FLT_MAX, 0, b, e).x;
+        l.lines.push_back({uint32_t(b - base), uint32_t(e - base), w});
+        l.width = std::max(l.width, w);
+    });
+    l.height = size * kLineSpacing * float(l.lines.size());
+    return l;
+}
+
+void UiPainter::forget_unused_layouts() {
+    // A layout not drawn this frame belongs to a text that changed or was hidden; its memory is
+    // kept for the next new text (a clock or a typed line makes one every few frames).
+    constexpr size_t kSpares = 64;
+    for (auto it = layouts_.begin(); it != layouts_.end();) {
+        auto next = std::next(it);
+        if (it->second.used != frame_) {
+            if (spare_.size() < kSpares)
+                spare_.push_back(layouts_.extract(it));
+            else
+                layouts_.erase(it);
+        }
+        it = next;
+    }
+}
+
+void UiPainter::draw_text(ImDrawList* list, const Text& t, ImVec2 a, ImVec2 b, float scale,
+                          ImU32 col) {
+    const std::string& shown = t.shown();
+    if (shown.empty()) return;
+    float size = float(std::max(1, t.font_size)) * scale;
+    ImFont* font = fonts_.font(size);
+    const Layout& block = layout(font, size, shown, b.x - a.x);
+    float line_h = size * kLineSpacing;
+    int column = int(t.alignment) % 3;  // left, centre, right
+    int row = int(t.alignment) / 3;     // upper, middle, lower
+    float y = row == 0 ? a.y : row == 1 ? (a.y + b.y - block.height) * 0.5f : b.y - block.height;
+    const char* text = block.text.data();
+    for (const Layout::Line& line : block.lines) {
+        float x = column == 0   ? a.x
+                  : column == 1 ? (a.x + b.x - line.width) * 0.5f
+                                : b.x - line.width;
+        ImVec2 at{x, y + (line_h - size) * 0.5f};
+        if (t.shadow) {
+            float off = std::max(1.f, size * 0.06f);
+            list->AddText(font, size, {at.x + off, at.y + off}, shadow_of(col), text + line.begin,
+                          text + line.end);
+        }
+        list->AddText(font, size, at, col, text + line.begin, text + line.end);
+        y += line_h;
+    }
 }
 
 namespace {
@@ -294,9 +380,34 @@ const Text* button_label(const SceneObject& o) {
     return nullptr;
 }
 
-/// The role's icon left of the label when the label leaves room for it, centred without one.
-void draw_button_icon(ImDrawList* list, const ImguiLayer& fonts, const Button& button, ImVec2 a,
-                      ImVec2 b, float scale, ImU32 col) {
+/// Eases in without overshoot: quick at first, settling at 1.
+float ease_out(float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    return 1 - (1 - t) * (1 - t) * (1 - t);
+}
+
+/// Whether `o` or one of its descendants is something to press: a dialog, not a HUD line.
+bool holds_controls(const SceneObject& o) {
+    for (size_t i = 0; i < o.component_count(); ++i)
+        if (auto* s = dynamic_cast<Selectable*>(o.component(i)); s && s->enabled()) return true;
+    for (size_t i = 0; i < o.child_count(); ++i)
+        if (o.child(i)->active_in_hierarchy() && holds_controls(*o.child(i))) return true;
+    return false;
+}
+
+/// Moves the vertices from `first` on towards `centre`, to `k` of their distance.
+void shrink_vertices(ImDrawList* list, int first, ImVec2 centre, float k) {
+    for (int i = first; i < list->VtxBuffer.Size; ++i) {
+        ImVec2& p = list->VtxBuffer[i].pos;
+        p = {centre.x + (p.x - centre.x) * k, centre.y + (p.y - centre.y) * k};
+    }
+}
+
+}  // namespace
+
+void UiPainter::draw_button_icon(ImDrawList* list, const Button& button, ImVec2 a, ImVec2 b,
+                                 float scale, ImU32 col) {
+    // The role's icon left of the label when the label leaves room for it, centred without one.
     float w = b.x - a.x, h = b.y - a.y;
     float icon = std::min(h * 0.5f, 40 * scale);
     const Text* label = button_label(button.object());
@@ -305,14 +416,59 @@ void draw_button_icon(ImDrawList* list, const ImguiLayer& fonts, const Button& b
         return;
     }
     float size = float(std::max(1, label->font_size)) * scale;
-    TextBlock block = layout_text(fonts.font(size), size, label->shown(), w);
+    const Layout& block = layout(fonts_.font(size), size, label->shown(), w);
     float room = (w - block.width) * 0.5f;  // beside the centred label
     float pad = h * 0.22f;
     if (room < icon + pad * 1.5f) return;
     draw_icon(list, button.icon, {a.x + pad + icon * 0.5f, (a.y + b.y) * 0.5f}, icon, col);
 }
 
-}  // namespace
+void UiPainter::find_reveals(World& world, double now) {
+    auto drawn = [](const std::vector<const SceneObject*>& set, const SceneObject* o) {
+        return std::binary_search(set.begin(), set.end(), o);
+    };
+    drawn_before_.swap(drawn_);
+    drawn_.clear();
+    for (const UiElement& e : elements_) drawn_.push_back(&e.rect->object());
+    std::sort(drawn_.begin(), drawn_.end());
+    reveals_.erase(std::remove_if(reveals_.begin(), reveals_.end(),
+                                  [&](const Reveal& r) {
+                                      return now - r.start >= kRevealSeconds ||
+                                             !drawn(drawn_, r.root);
+                                  }),
+                   reveals_.end());
+    // A new screen (another scene, or the same one loaded again) comes in whole; only what
+    // opens on it later is revealed.
+    UiSystem* ui = world.system<UiSystem>();
+    bool new_screen = world.scene_index() != drawn_scene_ || ui->screens() != drawn_screens_;
+    drawn_scene_ = world.scene_index();
+    drawn_screens_ = ui->screens();
+    if (new_screen) return reveals_.clear();
+    glm::vec2 screen = world.device().screen_size();
+    for (const UiElement& e : elements_) {
+        const SceneObject& o = e.rect->object();
+        if (drawn(drawn_before_, &o)) continue;
+        bool inside_new = false;  // the opening's root is an ancestor that appeared with it
+        for (const SceneObject* up = o.parent(); up && !inside_new; up = up->parent())
+            inside_new = drawn(drawn_, up) && !drawn(drawn_before_, up);
+        if (inside_new) continue;
+        bool dialog_sized = e.area.width >= screen.x * 0.3f && e.area.height >= screen.y * 0.25f;
+        glm::vec2 centre = e.area.min() + glm::vec2(e.area.width, e.area.height) * 0.5f;
+        // Already a little in on its first frame, so the press that opened it shows at once.
+        if (dialog_sized && holds_controls(o))
+            reveals_.push_back({&o, now - kRevealSeconds * 0.15, centre});
+    }
+}
+
+float UiPainter::reveal_of(const SceneObject& o, double now, glm::vec2& centre) const {
+    for (auto it = reveals_.rbegin(); it != reveals_.rend(); ++it) {  // the latest opening first
+        const Reveal& r = *it;
+        if (&o != r.root && !o.is_child_of(*r.root)) continue;
+        centre = r.centre;
+        return float((now - r.start) / kRevealSeconds);
+    }
+    return 1;
+}
 
 void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneObject* skip) {
     UiSystem* ui = world.system<UiSystem>();
@@ -323,45 +479,84 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
     glm::vec2 pointer = from_top_left(in.pointer(), map.screen_height);
     Selectable* under = ui->selectable_at(pointer);
     double now = ImGui::GetTime();
+    ++frame_;
+    ui->draw_list(elements_);
+    find_reveals(world, now);
 
-    for (const UiElement& e : ui->draw_list()) {
+    for (const UiElement& e : elements_) {
         if (e.alpha <= 0.001f) continue;
         SceneObject& o = e.rect->object();
         if (skip && (&o == skip || o.is_child_of(*skip))) continue;
+        glm::vec2 centre{0};
+        float reveal = reveals_.empty() ? 1 : ease_out(reveal_of(o, now, centre));
+        float alpha = e.alpha * reveal;
+        int first_vertex = list->VtxBuffer.Size;
         ImVec2 a = map.top_left(e.area), b = map.bottom_right(e.area);
-        glm::vec4 tint{1};
-        Selectable* sel = nullptr;
-        for (Selectable* s : o.get_components<Selectable>())
-            if (s->enabled()) sel = s;
-        bool pressed = false;
-        if (sel) {
-            bool hovered = under == sel;
-            pressed = hovered && in.pointer_held(0);
-            tint = selectable_tint(theme.button, sel->is_interactable(), hovered, pressed);
-        }
-        auto* button = dynamic_cast<Button*>(sel);
-        SurfaceKind kind = button                                    ? SurfaceKind::Button
-                           : covers_screen(a, b)                     ? SurfaceKind::Flat
-                           : e.area.width < 24 || e.area.height < 24 ? SurfaceKind::Flat
-                                                                     : SurfaceKind::Panel;
-        for (Image* img : o.get_components<Image>())
-            if (img->enabled())
-                draw_image(list, textures_, theme, *img, kind, a, b,
-                           colour(img->color, tint, e.alpha), scale, pressed);
-        if (button && button->icon != UiIcon::None)
-            draw_button_icon(list, fonts_, *button, a, b, scale, colour(theme.text, tint, e.alpha));
-        if (auto* t = dynamic_cast<Toggle*>(sel)) draw_toggle(list, *t, a, b, e.alpha, tint);
-        if (auto* s = dynamic_cast<Slider*>(sel)) draw_slider(list, *s, theme, a, b, e.alpha, tint);
-        if (UiLogo* logo = o.get_component<UiLogo>(); logo && logo->enabled()) {
-            draw_logo(list, fonts_, theme, *logo, a, b, e.alpha, now);
-            continue;
-        }
-        for (Text* t : o.get_components<Text>())
-            if (t->enabled())
-                draw_text(list, fonts_, *t, a, b, scale, colour(t->color, tint, e.alpha));
+        draw_element(list, o, theme, a, b, scale, alpha, under, in.pointer_held(0), now);
+        // A dimmer behind the dialog only fades: shrunk, it would bare the screen's edges.
+        if (reveal < 1 && !covers_screen(a, b))
+            shrink_vertices(list, first_vertex, map.top_left({centre.x, centre.y, 0, 0}),
+                            kRevealStartScale + (1 - kRevealStartScale) * reveal);
     }
     draw_focus(world, list, map, theme);
     draw_fade(world, list, theme, now);
+    forget_unused_layouts();
+}
+
+void UiPainter::draw_element(ImDrawList* list, SceneObject& o, const UiTheme& theme, ImVec2 a,
+                             ImVec2 b, float scale, float alpha, const Selectable* under, bool held,
+                             double now) {
+    glm::vec4 tint{1};
+    Selectable* sel = nullptr;
+    Button* button = nullptr;
+    Toggle* toggle = nullptr;
+    Slider* slider = nullptr;
+    const UiLogo* logo = nullptr;
+    const UiSymbol* symbol = nullptr;
+    // One walk over the components, in place (get_components would allocate for each widget).
+    for (size_t i = 0; i < o.component_count(); ++i) {
+        Component* c = o.component(i);
+        if (c->is_destroyed() || !c->enabled()) continue;
+        if (auto* s = dynamic_cast<Selectable*>(c)) {
+            sel = s;  // the last enabled one, as the UI system routes presses to
+            button = dynamic_cast<Button*>(s);
+            toggle = dynamic_cast<Toggle*>(s);
+            slider = dynamic_cast<Slider*>(s);
+        } else if (auto* l = dynamic_cast<UiLogo*>(c)) {
+            logo = l;
+        } else if (auto* m = dynamic_cast<UiSymbol*>(c)) {
+            symbol = m;
+        }
+    }
+    bool pressed = false;
+    if (sel) {
+        bool hovered = under == sel;
+        pressed = hovered && held;
+        tint = selectable_tint(theme.button, sel->is_interactable(), hovered, pressed);
+    }
+    float w = (b.x - a.x) / scale, h = (b.y - a.y) / scale;  // [UI pixels]
+    SurfaceKind kind = button                ? SurfaceKind::Button
+                       : covers_screen(a, b) ? SurfaceKind::Flat
+                       : w < 24 || h < 24    ? SurfaceKind::Flat
+                                             : SurfaceKind::Panel;
+    for (size_t i = 0; i < o.component_count(); ++i)
+        if (auto* img = dynamic_cast<Image*>(o.component(i));
+            img && !img->is_destroyed() && img->enabled())
+            draw_image(list, textures_, theme, *img, kind, a, b, colour(img->color, tint, alpha),
+                       scale, pressed);
+    if (button && button->icon != UiIcon::None)
+        draw_button_icon(list, *button, a, b, scale, colour(theme.text, tint, alpha));
+    if (toggle) draw_toggle(list, *toggle, a, b, alpha, tint);
+    if (slider) draw_slider(list, *slider, theme, a, b, alpha, tint);
+    if (symbol && symbol->icon != UiIcon::None) {
+        glm::vec4 ink{symbol->color.r, symbol->color.g, symbol->color.b, symbol->color.a};
+        draw_icon(list, symbol->icon, {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f},
+                  std::min(b.x - a.x, b.y - a.y), colour(theme.text, tint * ink, alpha));
+    }
+    if (logo) return draw_logo(list, fonts_, theme, *logo, a, b, alpha, now);
+    for (size_t i = 0; i < o.component_count(); ++i)
+        if (auto* t = dynamic_cast<Text*>(o.component(i)); t && !t->is_destroyed() && t->enabled())
+            draw_text(list, *t, a, b, scale, colour(t->color, tint, alpha));
 }
 
 void UiPainter::draw_fade(World& world, ImDrawList* list, const UiTheme& theme, double now) {

@@ -1,0 +1,266 @@
+// The UI painter alone over a mission's HUD (the heaviest level of each mode, scope off and on) and
+// over the menus, under a real display (Mesa's software renderer with xvfb-run): the CPU time to
+// build the frame's UI draw list, that plus drawing it, the draw calls it takes, and the heap
+// allocations the painter makes per frame (counted by this program's own operator new).
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 8,9
+//   build/bench/bench/bench_ui
+#include <benchmark/benchmark.h>
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "bench_options.h"
+#include "client/layout_fit.h"
+#include "controls/scope.h"
+#include "game_setup.h"
+#include "options.h"
+#include "platform/backend/gl.h"
+#include "platform/backend/imgui_layer.h"
+#include "platform/backend/scene_renderer.h"
+#include "platform/backend/ui_painter.h"
+#include "platform/backend/window.h"
+#include "platform/world.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+void* counted(std::size_t size, std::size_t align = 0) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (size == 0) size = 1;
+    if (align <= alignof(std::max_align_t)) return std::malloc(size);
+    return std::aligned_alloc(align, (size + align - 1) / align * align);
+}
+
+void* counted_or_throw(std::size_t size, std::size_t align = 0) {
+    if (void* p = counted(size, align)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return counted_or_throw(n);
+}
+void* operator new[](std::size_t n) {
+    return counted_or_throw(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return counted(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return counted(n);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return counted_or_throw(n, std::size_t(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return counted_or_throw(n, std::size_t(a));
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace ls;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kGameplayScene = 5;
+constexpr int kHeaviestLevel = 10;  // "Level_Number" counts from 1
+constexpr int kFrames = 600;
+constexpr glm::ivec2 kWindow{1280, 720};
+
+double ms_since(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+/// One window, its fonts and textures for every case of the run (ImGui allows one at a time).
+struct Display {
+    std::unique_ptr<gfx::Window> window;
+    std::unique_ptr<gfx::ImguiLayer> imgui;
+    std::unique_ptr<gfx::SceneRenderer> textures;
+};
+
+Display& display() {
+    static Display d = [] {
+        Display out;
+        gfx::WindowConfig c;
+        c.width = kWindow.x;
+        c.height = kWindow.y;
+        c.vsync = false;
+        out.window = std::make_unique<gfx::Window>(c);
+        out.imgui = std::make_unique<gfx::ImguiLayer>(*out.window);
+        out.textures = std::make_unique<gfx::SceneRenderer>();
+        return out;
+    }();
+    return d;
+}
+
+struct UiCost {
+    double build_ms = 0, total_ms = 0, draws = 0, vertices = 0, allocations = 0, filled = 0,
+           triangles = 0;
+};
+
+/// Steps `world` and paints its UI `kFrames` times (an empty ImGui frame unless `paint`); only the
+/// UI's part is timed.
+UiCost measure(World& world, bool paint = true) {
+    Display& d = display();
+    gfx::UiPainter painter(*d.imgui, *d.textures);
+    float scale = ui_scale_for(glm::vec2(kWindow), 1);
+    world.device().set_screen_size(glm::vec2(kWindow) / scale);
+    std::vector<double> build, total;
+    UiCost cost;
+    for (int i = 0; i < kFrames + 30; ++i) {
+        world.step(1.0f / 60);
+        glViewport(0, 0, kWindow.x, kWindow.y);
+        glClear(GL_COLOR_BUFFER_BIT);
+        long allocations = g_allocations.load();
+        auto start = Clock::now();
+        d.imgui->begin_frame();
+        if (paint) painter.paint(world, ImGui::GetBackgroundDrawList(), scale);
+        double built = ms_since(start);
+        d.imgui->end_frame();
+        glFinish();
+        double drawn = ms_since(start);
+        allocations = g_allocations.load() - allocations;
+        d.window->swap();
+        if (i < 30) continue;
+        cost.allocations += double(allocations);
+        build.push_back(built);
+        total.push_back(drawn);
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l) {
+            const ImDrawList* list = data->CmdLists[l];
+            cost.draws += double(list->CmdBuffer.Size);
+            // The pixels the software renderer blends: every triangle's area, overlaps counted.
+            for (int t = 0; t + 2 < list->IdxBuffer.Size; t += 3) {
+                ImVec2 a = list->VtxBuffer[list->IdxBuffer[t]].pos;
+                ImVec2 b = list->VtxBuffer[list->IdxBuffer[t + 1]].pos;
+                ImVec2 c = list->VtxBuffer[list->IdxBuffer[t + 2]].pos;
+                cost.filled += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+            }
+        }
+        cost.vertices += double(data->TotalVtxCount);
+        cost.triangles += double(data->TotalIdxCount) / 3;
+    }
+    cost.build_ms = median(build);
+    cost.total_ms = median(total);
+    cost.draws /= kFrames;
+    cost.vertices /= kFrames;
+    cost.allocations /= kFrames;
+    cost.filled /= kFrames;
+    cost.triangles /= kFrames;
+    return cost;
+}
+
+void report(benchmark::State& state, const UiCost& c) {
+    state.counters["build_ms"] = c.build_ms;
+    state.counters["ui_ms"] = c.total_ms;
+    state.counters["draw_calls"] = c.draws;
+    state.counters["triangles"] = c.triangles;
+    state.counters["allocs_per_frame"] = c.allocations;
+    state.counters["filled_screens"] = c.filled / (kWindow.x * kWindow.y);
+}
+
+std::unique_ptr<World> world_at(int scene) {
+    Options o = bench::world_options(false);
+    o.width = kWindow.x;
+    o.height = kWindow.y;
+    o.start_scene = scene;
+    return make_world(o);
+}
+
+/// The floor under every case: an ImGui frame with nothing in it, drawn and finished.
+void BM_EmptyUi(benchmark::State& state) {
+    if (auto why = gfx::start_video()) return state.SkipWithError(why->c_str());
+    display();
+    auto world = world_at(1);
+    UiCost c;
+    for (auto _ : state) c = measure(*world, false);
+    report(state, c);
+}
+BENCHMARK(BM_EmptyUi)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Args: mode (0 City, 1 Desert, 2 Beach), scoped (0/1).
+void BM_MissionUi(benchmark::State& state) {
+    if (auto why = gfx::start_video()) return state.SkipWithError(why->c_str());
+    display();
+    auto world = world_at(kGameplayScene);
+    // A player who has seen the tutorials and picked the mode's last level.
+    for (auto [key, value] : {std::pair{"FirstPlay", 1},
+                              {"Tutorial", 1},
+                              {"RoboTutorial", 1},
+                              {"CarTutorial", 1},
+                              {"SceneNumber", int(state.range(0))},
+                              {"Level_Number", kHeaviestLevel},
+                              {"Demo", 1}})
+        world->prefs().set_int(key, value);
+    if (!world->load_scene_now(kGameplayScene))
+        return state.SkipWithError("cannot load the gameplay scene");
+    if (state.range(1) != 0) {
+        Scope* scope = world->find_component<Scope>();
+        if (!scope) return state.SkipWithError("the gameplay scene has no Scope");
+        scope->set_scoped(true);
+    }
+    UiCost c;
+    for (auto _ : state) c = measure(*world);
+    report(state, c);
+}
+BENCHMARK(BM_MissionUi)
+    ->ArgNames({"mode", "scoped"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+/// Args: a menu scene (1 main menu, 2 modes, 3 characters, 4 levels).
+void BM_MenuUi(benchmark::State& state) {
+    if (auto why = gfx::start_video()) return state.SkipWithError(why->c_str());
+    display();
+    auto world = world_at(int(state.range(0)));
+    world->prefs().set_int("FirstPlay", 1);
+    if (!world->load_scene_now(int(state.range(0))))
+        return state.SkipWithError("cannot load the menu scene");
+    UiCost c;
+    for (auto _ : state) c = measure(*world);
+    report(state, c);
+}
+BENCHMARK(BM_MenuUi)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

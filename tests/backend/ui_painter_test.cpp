@@ -1,0 +1,157 @@
+// The painter's presentation over a small screen: a dialog that opens within the screen fades and
+// grows in around its centre and settles at its full look, while what the screen opened with and
+// what holds nothing to press show at once; a label's kept layout follows its text and its box.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdlib>
+
+#include "platform/backend/imgui_layer.h"
+#include "platform/backend/scene_renderer.h"
+#include "platform/backend/ui_painter.h"
+#include "platform/backend/window.h"
+#include "platform/rect_transform.h"
+#include "platform/scene_object.h"
+#include "platform/ui_text.h"
+#include "platform/world.h"
+#include "support/harness.h"
+
+namespace ls::gfx {
+namespace {
+
+constexpr const char* kScreen = R"({ "name": "t", "objects": [
+  { "name": "Canvas", "components": [
+      { "type": "AnchoredRect", "fields": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] } } ],
+    "children": [
+      { "name": "Menu", "components": [
+          { "type": "AnchoredRect", "fields": { "anchoredPosition": [0, 250], "sizeDelta": [500, 200] } },
+          { "type": "Image", "fields": { "color": [0.3, 0.3, 0.3, 1] } } ],
+        "children": [ { "name": "Go", "components": [
+          { "type": "AnchoredRect", "fields": { "sizeDelta": [200, 60] } },
+          { "type": "Image", "fields": { "color": [0.2, 0.5, 0.8, 1] } }, { "type": "Button" } ] } ] },
+      { "name": "Label", "components": [
+          { "type": "AnchoredRect", "fields": { "anchoredPosition": [0, -300], "sizeDelta": [300, 40] } },
+          { "type": "Text", "fields": { "text": "READY", "fontSize": 20 } } ] },
+      { "name": "Dialog", "active": false, "components": [
+          { "type": "AnchoredRect", "fields": { "sizeDelta": [600, 400] } },
+          { "type": "Image", "fields": { "color": [0.2, 0.2, 0.2, 1] } } ],
+        "children": [ { "name": "Ok", "components": [
+          { "type": "AnchoredRect", "fields": { "anchoredPosition": [0, -100], "sizeDelta": [200, 60] } },
+          { "type": "Image", "fields": { "color": [0.2, 0.5, 0.8, 1] } }, { "type": "Button" } ] } ] },
+      { "name": "Note", "active": false, "components": [
+          { "type": "AnchoredRect", "fields": { "sizeDelta": [600, 400] } },
+          { "type": "Image", "fields": { "color": [0.1, 0.1, 0.1, 1] } } ] } ] } ] })";
+
+/// What one frame drew: vertices [first, end) of the frame's list.
+struct Drawn {
+    ImVec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    int max_alpha = 0;
+    float width() const { return hi.x - lo.x; }
+    float height() const { return hi.y - lo.y; }
+    ImVec2 centre() const { return {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}; }
+};
+
+class Painter : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (auto why = start_video()) return void(skip_ = *why);
+        WindowConfig wc;
+        wc.width = 320;
+        wc.height = 240;
+        window_ = new Window(wc);
+        fonts_ = new ImguiLayer(*window_);
+        textures_ = new SceneRenderer();
+        fonts_->begin_frame();  // the first frame bakes the fonts
+        fonts_->end_frame();
+    }
+    static void TearDownTestSuite() {
+        delete textures_;
+        delete fonts_;
+        delete window_;
+    }
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        h_.load(kScreen);
+        h_.world().device().set_screen_size({1280, 720});
+        h_.step();
+    }
+
+    /// Paints a frame `dt` seconds after the last; returns the vertices from `first` on.
+    Drawn frame(float dt, int first = 0, int* count = nullptr) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = {1280, 720};
+        io.DeltaTime = dt;
+        ImGui::NewFrame();
+        ImDrawList* list = ImGui::GetBackgroundDrawList();
+        painter_.paint(h_.world(), list, 1);
+        Drawn d;
+        for (int i = first; i < list->VtxBuffer.Size; ++i) {
+            const ImDrawVert& v = list->VtxBuffer[i];
+            d.lo = {std::min(d.lo.x, v.pos.x), std::min(d.lo.y, v.pos.y)};
+            d.hi = {std::max(d.hi.x, v.pos.x), std::max(d.hi.y, v.pos.y)};
+            d.max_alpha = std::max(d.max_alpha, int((v.col >> IM_COL32_A_SHIFT) & 0xFF));
+        }
+        if (count) *count = list->VtxBuffer.Size;
+        ImGui::EndFrame();
+        return d;
+    }
+
+    static inline std::string skip_;
+    static inline Window* window_ = nullptr;
+    static inline ImguiLayer* fonts_ = nullptr;
+    static inline SceneRenderer* textures_ = nullptr;
+    test::Harness h_;
+    UiPainter painter_{*fonts_, *textures_};
+};
+
+TEST_F(Painter, ADialogOpeningWithinTheScreenFadesAndGrowsInThenSettles) {
+    int before = 0;
+    Drawn first = frame(0.016f, 0, &before);
+    EXPECT_EQ(first.max_alpha, 255) << "what the screen opens with shows at once";
+    h_.at("/Canvas/Dialog").set_active(true);
+    Drawn opening = frame(0.016f, before);
+    Drawn half = frame(float(kRevealSeconds) * 0.4f, before);
+    Drawn open = frame(float(kRevealSeconds), before);
+    Drawn later = frame(0.5f, before);
+    EXPECT_LT(opening.max_alpha, 128);
+    EXPECT_GT(half.max_alpha, opening.max_alpha);
+    EXPECT_EQ(open.max_alpha, 255);
+    EXPECT_LT(opening.width(), open.width() * 0.97f) << "it starts smaller";
+    EXPECT_LT(half.width(), open.width());
+    EXPECT_NEAR(opening.centre().x, open.centre().x, 1);
+    EXPECT_NEAR(opening.centre().y, open.centre().y, 1);
+    EXPECT_FLOAT_EQ(later.width(), open.width());
+    EXPECT_FLOAT_EQ(later.height(), open.height());
+}
+
+TEST_F(Painter, APanelWithNothingToPressAppearsAtOnce) {
+    int before = 0;
+    frame(0.016f, 0, &before);
+    h_.at("/Canvas/Note").set_active(true);
+    Drawn note = frame(0.016f, before);
+    EXPECT_EQ(note.max_alpha, 255);
+}
+
+TEST_F(Painter, ALabelIsLaidOutAgainWhenItsTextOrItsBoxChanges) {
+    // The label is the second widget drawn after the menu; its vertices follow the menu's.
+    int menu = 0;
+    h_.at("/Canvas/Label").set_active(false);
+    frame(0.016f, 0, &menu);
+    h_.at("/Canvas/Label").set_active(true);
+    Drawn one = frame(0.016f, menu);
+    Text& text = h_.get<Text>("/Canvas/Label");
+    text.text = "READY READY READY READY READY READY";
+    Drawn wrapped = frame(0.016f, menu);
+    EXPECT_GT(wrapped.height(), one.height() * 1.8f) << "the longer text wraps in its box";
+    h_.get<AnchoredRect>("/Canvas/Label").size_delta = {1000, 40};
+    Drawn wide = frame(0.016f, menu);
+    EXPECT_LT(wide.height(), wrapped.height() * 0.6f) << "a wider box takes it on one line";
+    EXPECT_GT(wide.width(), wrapped.width());
+    text.text = "READY";
+    Drawn back = frame(0.016f, menu);
+    EXPECT_FLOAT_EQ(back.height(), one.height());
+}
+
+}  // namespace
+}  // namespace ls::gfx
