@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "contracts/contract_kinds.h"
 #include "platform/scene_loader.h"
 
 namespace ls {
@@ -267,6 +268,7 @@ Contract generate_contract(const ContractBlocks& blocks, const std::string& data
     }
     change_object(c.level, L, true);
     c.extra_civilians = add_civilians(c.level, c.extra_civilians, draw);
+    apply_kind(c.kind.name, c.base, c.level);
     return c;
 }
 

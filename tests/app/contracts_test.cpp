@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +15,7 @@
 #include "options.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
+#include "script_runner.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -130,6 +135,96 @@ TEST_F(Contracts, a_contract_the_bot_cannot_win_is_not_proven_and_says_why) {
     EXPECT_NE(p.reason.find("gave up"), std::string::npos) << p.reason;
     EXPECT_EQ(p.cause, "failed") << "the bot names no rule it knows for the pick-up volume";
     EXPECT_EQ(p.attempts, 1);
+}
+
+/// The first hostage contract of the series of seed 1 set in `environment`, at `rank`.
+Contract hostage_contract(Contracts& t, const std::string& environment, int rank) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        Contract c = t.make(series_seed(1, rank, attempt), rank);
+        if (c.kind.name == "hostage" && c.environment.name == environment) return c;
+    }
+    throw std::runtime_error("no hostage contract in " + environment);
+}
+
+/// The level object at `path` below the staged level of `c`.
+SceneObject& staged(World& world, const Contract& c, const std::string& path) {
+    std::string full = "/Modes/Mode" + std::to_string(c.environment.mode) + "/LevelsContainer/" +
+                       c.level["name"].get<std::string>() + "/" + path;
+    SceneObject* o = world.find(full);
+    if (!o) throw std::runtime_error("nothing at " + full);
+    return *o;
+}
+
+float ground_distance(const SceneObject& a, const SceneObject& b) {
+    glm::vec3 d = a.transform().position() - b.transform().position();
+    return std::hypot(d.x, d.z);
+}
+
+TEST_F(Contracts, a_hostage_contract_in_each_environment_passes_the_checks_and_the_bot_wins_it) {
+    for (const char* env : {"city", "desert", "beach"}) {
+        for (int rank : {1, 20}) {
+            Contract c = hostage_contract(*this, env, rank);
+            auto world = make_world(options);
+            EXPECT_EQ(check_contract(*world, c), std::vector<std::string>{}) << c.describe();
+            Proof p = prove_contract(options, c, {});
+            EXPECT_TRUE(p.won) << c.describe() << ": " << p.reason;
+        }
+    }
+}
+
+TEST_F(Contracts, the_captor_leads_the_hostage_and_escapes_at_the_last_check_point) {
+    Contract c = hostage_contract(*this, "desert", 20);
+    auto world = make_world(options);
+    stage_contract(*world, c);
+    SceneObject& captor = staged(*world, c, "Enemies/Enemy0");
+    SceneObject& hostage = staged(*world, c, "Civilians/Hostage");
+    ScriptRunner r(*world);
+    install_script_commands(r);
+    r.load_text("frames 1\nclick /Canvas/Tutorial/Ok\n");
+    ASSERT_EQ(r.run(), 0) << r.error();
+    const glm::vec3 start = captor.transform().position();
+    float farthest_apart = 0;
+    for (int s = 0; s < 60 && !world->log().contains("Level fail due to lastwaypoint=True"); ++s) {
+        world->step_frames(60);
+        if (s >= 3) farthest_apart = std::max(farthest_apart, ground_distance(captor, hostage));
+    }
+    EXPECT_GT(glm::length(captor.transform().position() - start), 10.0f) << "the captor walked";
+    EXPECT_LT(farthest_apart, 2.5f) << "the hostage keeps a step behind the captor";
+    EXPECT_TRUE(world->log().contains("Level fail due to lastwaypoint=True"))
+        << "reaching the last check-point is an escape";
+    EXPECT_FALSE(world->log().contains("Level Win=True"));
+}
+
+TEST_F(Contracts, shooting_the_hostage_fails_the_contract_exactly_as_shooting_a_civilian) {
+    Contract c = hostage_contract(*this, "city", 1);
+    const std::string hostage = "/Modes/Mode" + std::to_string(c.environment.mode) +
+                                "/LevelsContainer/" + c.level["name"].get<std::string>() +
+                                "/Civilians/Hostage";
+    auto shoot = [&](const std::string& aim, const std::string& name) {
+        auto world = make_world(options);
+        stage_contract(*world, c);
+        ScriptRunner r(*world);
+        install_script_commands(r);
+        r.load_text("frames 1\nclick /Canvas/Tutorial/Ok\nseconds 1\naim " + aim +
+                    "\nfire\nexpect-field gameManager.gameStatus GameOver\nseconds 1.1\n"
+                    "expect-text /Canvas/Dialogs/LevelFailed/Reason A CIVILIAN WAS HIT\n"
+                    "expect-no-log Level Win=True\n");
+        EXPECT_EQ(r.run(), 0) << aim << ": " << r.error();
+        // The lines from the shot on, the struck body's name put aside.
+        std::vector<std::string> lines;
+        bool shot = false;
+        for (std::string line : world->log().captured()) {
+            shot = shot || line.rfind("Collider Name=", 0) == 0;
+            if (!shot) continue;
+            if (size_t at = line.find(name); at != std::string::npos)
+                line.replace(at, name.size(), "*");
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    std::vector<std::string> civilian = shoot("civilian 0", "Civilian0");
+    EXPECT_FALSE(civilian.empty());
+    EXPECT_EQ(shoot(hostage, "Hostage"), civilian);
 }
 
 TEST(ContractBlocksFile, a_bad_value_is_refused_naming_the_file_and_the_field) {
