@@ -15,6 +15,10 @@ namespace {
 constexpr double kHostageGap = 1.1;
 /// The hostage's top speed against the captor's walk: enough to close up after a turn.
 constexpr double kKeepUp = 1.3;
+/// The captor's avoidance radius: the crowd steers agents apart within 12 radii, so at this one
+/// the captor never sees the hostage a step behind and walks at his own pace (the hostage's thin
+/// radius in its template lets it close up to that step).
+constexpr double kCaptorAvoidance = 0.08;
 /// The last check-point's volume: the courier's pick-up size.
 constexpr double kCheckPointSize = 5;
 
@@ -95,6 +99,7 @@ void make_hostage(const std::string& base, Json& level) {
     Json& comps = (*c.enemy)["components"];
     if (!comps.is_array()) comps = Json::array();
     comps.push_back({{"type", "CheckTriggers"}});
+    (*c.enemy)["override"]["NavAgent"] = {{"radius", kCaptorAvoidance}};
     Json volumes = {{"name", "Volumes"}, {"children", {last_check_point(*c.route)}}};
     level["children"].push_back(std::move(volumes));
 }

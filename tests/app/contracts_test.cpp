@@ -172,27 +172,45 @@ TEST_F(Contracts, a_hostage_contract_in_each_environment_passes_the_checks_and_t
     }
 }
 
-TEST_F(Contracts, the_captor_leads_the_hostage_and_escapes_at_the_last_check_point) {
-    Contract c = hostage_contract(*this, "desert", 20);
-    auto world = make_world(options);
-    stage_contract(*world, c);
-    SceneObject& captor = staged(*world, c, "Enemies/Enemy0");
-    SceneObject& hostage = staged(*world, c, "Civilians/Hostage");
-    ScriptRunner r(*world);
-    install_script_commands(r);
-    r.load_text("frames 1\nclick /Canvas/Tutorial/Ok\n");
-    ASSERT_EQ(r.run(), 0) << r.error();
-    const glm::vec3 start = captor.transform().position();
-    float farthest_apart = 0;
-    for (int s = 0; s < 60 && !world->log().contains("Level fail due to lastwaypoint=True"); ++s) {
-        world->step_frames(60);
-        if (s >= 3) farthest_apart = std::max(farthest_apart, ground_distance(captor, hostage));
+TEST_F(Contracts,
+       the_captor_leads_the_hostage_at_his_own_pace_and_escapes_at_the_last_check_point) {
+    struct Walk {
+        std::vector<glm::vec3> captor;  // once a second
+        float farthest_apart = 0;       // from the hostage, once both walk
+        bool escaped = false;
+    };
+    auto walk = [&](Contract c) {
+        auto world = make_world(options);
+        stage_contract(*world, c);
+        ScriptRunner r(*world);
+        install_script_commands(r);
+        r.load_text("frames 1\nclick /Canvas/Tutorial/Ok\n");
+        EXPECT_EQ(r.run(), 0) << r.error();
+        SceneObject& captor = staged(*world, c, "Enemies/Enemy0");
+        SceneObject* hostage = world->find(staged(*world, c, "Civilians").path() + "/Hostage");
+        Walk w;
+        for (int s = 0; s < 60 && !w.escaped; ++s) {
+            world->step_frames(60);
+            w.captor.push_back(captor.transform().position());
+            if (hostage && s >= 3)
+                w.farthest_apart = std::max(w.farthest_apart, ground_distance(captor, *hostage));
+            w.escaped = world->log().contains("Level fail due to lastwaypoint=True");
+        }
+        return w;
+    };
+    for (const char* env : {"city", "desert", "beach"}) {
+        Contract c = hostage_contract(*this, env, 8);
+        Walk led = walk(c);
+        EXPECT_LT(led.farthest_apart, 2.0f) << c.describe() << ": the hostage keeps a step behind";
+        EXPECT_TRUE(led.escaped) << c.describe() << ": reaching the last check-point is an escape";
+        Json& crowd = container(c.level, "Civilians")["children"];
+        crowd.erase(crowd.size() - 1);
+        Walk alone = walk(c);
+        ASSERT_GE(alone.captor.size(), 10u);
+        for (size_t s = 0; s < 10; ++s)
+            EXPECT_LT(glm::distance(led.captor[s], alone.captor[s]), 1.0f)
+                << c.describe() << ": second " << s << ": the hostage holds the captor back";
     }
-    EXPECT_GT(glm::length(captor.transform().position() - start), 10.0f) << "the captor walked";
-    EXPECT_LT(farthest_apart, 2.5f) << "the hostage keeps a step behind the captor";
-    EXPECT_TRUE(world->log().contains("Level fail due to lastwaypoint=True"))
-        << "reaching the last check-point is an escape";
-    EXPECT_FALSE(world->log().contains("Level Win=True"));
 }
 
 TEST_F(Contracts, shooting_the_hostage_fails_the_contract_exactly_as_shooting_a_civilian) {
