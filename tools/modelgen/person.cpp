@@ -218,8 +218,8 @@ void build_hostage(MeshKit& kit, const Json& look) {
     kit.box(glm::vec3(0, 1.075f, 0.2f) * k, glm::vec3(0.075f, 0.022f, 0.04f) * k, rope);
     // A wide belt band, so the one colour reads as a jumpsuit rather than a shirt.
     kit.part("Legs");
-    kit.cylinder(glm::vec3(0, 1.04f, 0) * k, glm::vec3(0, 1.08f, 0) * k, 0.178f * k,
-                 color_of(look, "band"), 12);
+    kit.ellipsoid(glm::vec3(0, 1.06f, 0) * k, glm::vec3(0.178f, 0.03f, 0.118f) * k,
+                  color_of(look, "band"), 12);
     // A sack over the head, gathered at the neck.
     kit.part("Head");
     const glm::vec4 hood = color_of(look, "hood");
