@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "contracts/contract_kinds.h"
 #include "contracts/level_clocks.h"
 #include "mission/LevelTerms.h"
 #include "platform/scene_loader.h"
@@ -277,6 +278,7 @@ Contract generate_contract(const ContractBlocks& blocks, const std::string& data
                        double(LevelTerms::kMinSeconds), double(LevelTerms::kMaxSeconds));
         c.level["time_limit"] = c.time_limit;
     }
+    apply_kind(c.kind.name, c.base, c.level);
     return c;
 }
 

@@ -72,6 +72,7 @@ std::string kind_line(const std::string& kind) {
         {"tyre", N_("Burst the truck's tyre")},
         {"depot", N_("Eight guards, eight bullets")},
         {"final", N_("Ten hostiles, ten bullets")},
+        {"hostage", N_("Shoot the captor, spare the hostage")},
     };
     for (auto& [name, line] : lines)
         if (kind == name) return line;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +21,7 @@
 #include "options.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
+#include "script_runner.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -304,6 +308,114 @@ TEST_F(Contracts, a_levels_own_terms_out_of_bounds_fail_the_level_rules_naming_t
         EXPECT_NE(named->find(c.level["name"].get<std::string>()), std::string::npos)
             << "names the level: " << *named;
     }
+}
+
+/// The first hostage contract of the series of seed 1 set in `environment`, at `rank`.
+Contract hostage_contract(Contracts& t, const std::string& environment, int rank) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        Contract c = t.make(series_seed(1, rank, attempt), rank);
+        if (c.kind.name == "hostage" && c.environment.name == environment) return c;
+    }
+    throw std::runtime_error("no hostage contract in " + environment);
+}
+
+/// The level object at `path` below the staged level of `c`.
+SceneObject& staged(World& world, const Contract& c, const std::string& path) {
+    std::string full = "/Modes/Mode" + std::to_string(c.environment.mode) + "/LevelsContainer/" +
+                       c.level["name"].get<std::string>() + "/" + path;
+    SceneObject* o = world.find(full);
+    if (!o) throw std::runtime_error("nothing at " + full);
+    return *o;
+}
+
+float ground_distance(const SceneObject& a, const SceneObject& b) {
+    glm::vec3 d = a.transform().position() - b.transform().position();
+    return std::hypot(d.x, d.z);
+}
+
+TEST_F(Contracts, a_hostage_contract_in_each_environment_passes_the_checks_and_the_bot_wins_it) {
+    for (const char* env : {"city", "desert", "beach"}) {
+        for (int rank : {1, 20}) {
+            Contract c = hostage_contract(*this, env, rank);
+            auto world = make_world(options);
+            EXPECT_EQ(check_contract(*world, c), std::vector<std::string>{}) << c.describe();
+            Proof p = prove_contract(options, c, {});
+            EXPECT_TRUE(p.won) << c.describe() << ": " << p.reason;
+        }
+    }
+}
+
+TEST_F(Contracts,
+       the_captor_leads_the_hostage_at_his_own_pace_and_escapes_at_the_last_check_point) {
+    struct Walk {
+        std::vector<glm::vec3> captor;  // once a second
+        float farthest_apart = 0;       // from the hostage, once both walk
+        bool escaped = false;
+    };
+    auto walk = [&](Contract c) {
+        auto world = make_world(options);
+        stage_contract(*world, c);
+        ScriptRunner r(*world);
+        install_script_commands(r);
+        r.load_text("frames 1\nclick /Canvas/Tutorial/Ok\n");
+        EXPECT_EQ(r.run(), 0) << r.error();
+        SceneObject& captor = staged(*world, c, "Enemies/Enemy0");
+        SceneObject* hostage = world->find(staged(*world, c, "Civilians").path() + "/Hostage");
+        Walk w;
+        for (int s = 0; s < 60 && !w.escaped; ++s) {
+            world->step_frames(60);
+            w.captor.push_back(captor.transform().position());
+            if (hostage && s >= 3)
+                w.farthest_apart = std::max(w.farthest_apart, ground_distance(captor, *hostage));
+            w.escaped = world->log().contains("Level fail due to lastwaypoint=True");
+        }
+        return w;
+    };
+    for (const char* env : {"city", "desert", "beach"}) {
+        Contract c = hostage_contract(*this, env, 8);
+        Walk led = walk(c);
+        EXPECT_LT(led.farthest_apart, 2.0f) << c.describe() << ": the hostage keeps a step behind";
+        EXPECT_TRUE(led.escaped) << c.describe() << ": reaching the last check-point is an escape";
+        Json& crowd = container(c.level, "Civilians")["children"];
+        crowd.erase(crowd.size() - 1);
+        Walk alone = walk(c);
+        ASSERT_GE(alone.captor.size(), 10u);
+        for (size_t s = 0; s < 10; ++s)
+            EXPECT_LT(glm::distance(led.captor[s], alone.captor[s]), 1.0f)
+                << c.describe() << ": second " << s << ": the hostage holds the captor back";
+    }
+}
+
+TEST_F(Contracts, shooting_the_hostage_fails_the_contract_exactly_as_shooting_a_civilian) {
+    Contract c = hostage_contract(*this, "city", 1);
+    const std::string hostage = "/Modes/Mode" + std::to_string(c.environment.mode) +
+                                "/LevelsContainer/" + c.level["name"].get<std::string>() +
+                                "/Civilians/Hostage";
+    auto shoot = [&](const std::string& aim, const std::string& name) {
+        auto world = make_world(options);
+        stage_contract(*world, c);
+        ScriptRunner r(*world);
+        install_script_commands(r);
+        r.load_text("frames 1\nclick /Canvas/Tutorial/Ok\nseconds 1\naim " + aim +
+                    "\nfire\nexpect-field gameManager.gameStatus GameOver\nseconds 1.1\n"
+                    "expect-text /Canvas/Dialogs/LevelFailed/Reason A CIVILIAN WAS HIT\n"
+                    "expect-no-log Level Win=True\n");
+        EXPECT_EQ(r.run(), 0) << aim << ": " << r.error();
+        // The lines from the shot on, the struck body's name put aside.
+        std::vector<std::string> lines;
+        bool shot = false;
+        for (std::string line : world->log().captured()) {
+            shot = shot || line.rfind("Collider Name=", 0) == 0;
+            if (!shot) continue;
+            if (size_t at = line.find(name); at != std::string::npos)
+                line.replace(at, name.size(), "*");
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    std::vector<std::string> civilian = shoot("civilian 0", "Civilian0");
+    EXPECT_FALSE(civilian.empty());
+    EXPECT_EQ(shoot(hostage, "Hostage"), civilian);
 }
 
 TEST(ContractBlocksFile, a_bad_value_is_refused_naming_the_file_and_the_field) {

@@ -90,9 +90,9 @@ TEST(CustomLevels, the_level_file_must_name_an_environment_and_a_kind_the_game_h
         out.find(no_env + ": Rooftop: \"environment\" is missing (one of city, desert, beach)"),
         std::string::npos)
         << out;
-    std::string moon = p.add("b", [](Json& l) { l["kind"] = "hostage"; });
+    std::string moon = p.add("b", [](Json& l) { l["kind"] = "submarine"; });
     EXPECT_EQ(p.run({"--check-level", moon}, out), 1);
-    EXPECT_NE(out.find(moon + ": Rooftop: \"kind\": no kind \"hostage\""), std::string::npos)
+    EXPECT_NE(out.find(moon + ": Rooftop: \"kind\": no kind \"submarine\""), std::string::npos)
         << out;
 }
 

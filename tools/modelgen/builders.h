@@ -34,6 +34,9 @@ void build_soldier(MeshKit& kit, const Json& look);
 /// A civilian (parts Legs, Torso, Head); `variant` picks clothes, skin and hair from the
 /// look's palettes, the same ones for the same variant and seed.
 void build_civilian(MeshKit& kit, const Json& look, int variant);
+/// The hostage (parts Legs, Torso, Head): one-colour jumpsuit, hands tied in front, a sack over
+/// the head.
+void build_hostage(MeshKit& kit, const Json& look);
 /// A rifle whose look names its stock, magazine, muzzle, scope and bipod; the scope goes to
 /// `scope_part` when not empty.
 void build_rifle(MeshKit& kit, const Json& look, const RiflePose& pose,

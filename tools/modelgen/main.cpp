@@ -144,6 +144,8 @@ void build(MeshKit& kit, const Json& recipe, const Json& look, int variant, cons
         build_soldier(kit, look);
     else if (kind == "civilian")
         build_civilian(kit, look, variant);
+    else if (kind == "hostage")
+        build_hostage(kit, look);
     else if (kind == "rifle") {
         kit.part(look.at("body").get<std::string>());
         build_rifle(kit, look, {}, look.value("scopePart", ""));

@@ -197,4 +197,34 @@ void build_civilian(MeshKit& kit, const Json& look, int variant) {
     head(kit, b, false, {});
 }
 
+void build_hostage(MeshKit& kit, const Json& look) {
+    Body b;
+    b.k = number_of(look, "scale", 1);
+    b.head_forward = 0;
+    b.skin = b.hands = color_of(look, "skin");
+    b.shirt = b.sleeve = b.trousers = color_of(look, "jumpsuit");
+    b.shoes = color_of(look, "shoes");
+    b.hair = b.eyes = b.mouth = color_of(look, "hood");
+    b.pelvis = b.leg_l = b.leg_r = "Legs";
+    b.torso = b.arm_l = b.arm_r = "Torso";
+    b.head = "Head";
+    legs(kit, b);
+    torso(kit, b);
+    // Forearms drawn in so the wrists meet in front of the belly, tied there.
+    arm(kit, b, "Torso", {0.22f, 1.49f, 0}, {0.25f, 1.22f, 0.06f}, {0.05f, 1.08f, 0.2f});
+    arm(kit, b, "Torso", {-0.22f, 1.49f, 0}, {-0.25f, 1.22f, 0.06f}, {-0.05f, 1.08f, 0.2f});
+    const float k = b.k;
+    const glm::vec4 rope = color_of(look, "rope");
+    kit.box(glm::vec3(0, 1.075f, 0.2f) * k, glm::vec3(0.075f, 0.022f, 0.04f) * k, rope);
+    // A wide belt band, so the one colour reads as a jumpsuit rather than a shirt.
+    kit.part("Legs");
+    kit.ellipsoid(glm::vec3(0, 1.06f, 0) * k, glm::vec3(0.178f, 0.03f, 0.118f) * k,
+                  color_of(look, "band"), 12);
+    // A sack over the head, gathered at the neck.
+    kit.part("Head");
+    const glm::vec4 hood = color_of(look, "hood");
+    kit.ellipsoid(glm::vec3(0, 1.73f, 0) * k, glm::vec3(0.118f, 0.14f, 0.125f) * k, hood, 12);
+    kit.cylinder(glm::vec3(0, 1.58f, 0) * k, glm::vec3(0, 1.62f, 0) * k, 0.06f * k, rope, 10);
+}
+
 }  // namespace modelgen

@@ -1,0 +1,21 @@
+// What one target kind of contract adds to the shipped level it plays on. The hostage kind: the
+// level's walking target becomes a captor leading a hostage (a civilian of the crowd, in a look
+// nobody else wears) along its one-way route; the route's end is a check-point volume that fails
+// the mission as the courier's pick-up does, and the hostage keeps a step behind the captor.
+#pragma once
+
+#include <string>
+
+#include "platform/reflection.h"
+
+namespace ls {
+
+/// The template of the hostage, from the data folder.
+inline constexpr const char* kHostageTemplate = "templates/actors/hostage.json";
+
+/// Changes `level` (already laid out for the contract) for the kind `kind`; levels of other
+/// kinds are left as they are. Throws LoadError naming `base` when the level lacks what the
+/// kind needs (a walking target on a one-way route, a crowd).
+void apply_kind(const std::string& kind, const std::string& base, Json& level);
+
+}  // namespace ls
