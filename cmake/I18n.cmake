@@ -35,4 +35,6 @@ if(LONGSHOT_TESTS)
   # The catalogue holds every text the data and the sources show, and both translations cover it.
   find_program(PYTHON3 python3 REQUIRED)
   add_test(NAME i18n_catalog COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tools/i18n --check)
+  # The tool refuses the data files the game refuses.
+  add_test(NAME i18n_tool COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/i18n/i18n_tool_test.py)
 endif()

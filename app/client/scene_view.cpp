@@ -271,13 +271,15 @@ void add_particles(World& w, const glm::quat& facing, std::vector<gfx::DrawItem>
 }
 
 /// Each shot's streak as thin ribbons turned to the eye, about two pixels wide at any distance
-/// and zoom (a fixed width would fill the scope near the muzzle and vanish far off).
-void add_tracers(World& world, const gfx::CameraView& eye, std::vector<gfx::DrawItem>& out) {
+/// and zoom (a fixed width would fill the scope near the muzzle and vanish far off). Through the
+/// scope they leave from under the eye, where the raised rifle's muzzle is.
+void add_tracers(World& world, const gfx::CameraView& eye, bool through_scope,
+                 std::vector<gfx::DrawItem>& out) {
     const double now = world.time().time();
     const float pixel = 2 * std::tan(glm::radians(eye.fov_y) * 0.5f) / 720.0f;
     for (ShotTracer* t : world.find_components<ShotTracer>()) {
         if (!t->enabled()) continue;
-        for (const TracerPiece& p : t->pieces(now)) {
+        for (const TracerPiece& p : t->pieces(now, through_scope)) {
             glm::vec3 span = p.to - p.from, mid = (p.from + p.to) * 0.5f;
             float l = glm::length(span);
             glm::vec3 to_eye = eye.position - mid;
@@ -319,7 +321,8 @@ SceneFrame build_scene_frame(World& world, const ViewEffects& effects) {
     glm::quat facing =
         glm::quat_cast(glm::mat3(to_world) * glm::mat3(glm::scale(glm::mat4(1), {1, 1, -1})));
     add_particles(world, facing, s.frame.items);
-    if (effects.tracers) add_tracers(world, eye.camera, s.frame.items);
+    if (effects.tracers)
+        add_tracers(world, eye.camera, effects.scope_camera != nullptr, s.frame.items);
     return s;
 }
 

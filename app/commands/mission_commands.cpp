@@ -3,17 +3,23 @@
 //   aim enemy N       ... to enemy N of the level being played (0-based, as in Levels' EnemyArray)
 //   aim civilian N    ... to civilian character N of the level (CharactersArray)
 //   aim target        ... to the level's blastable car part or tyre (tags "CarBlast", "tyre")
-//   aim sky           straight up: a sure miss
+//   aim sky           up as far as the aim goes: a sure miss
 //   fire              press the level's fire control (it must be shown) through the frame's
 //                     input, then one frame
-// Each fails the scenario when there is no such object.
+// Each fails the scenario when there is no such object. `aim` turns through the frame's aim
+// input, as a player's mouse does, a frame at a time until it is on the object (so a replay of
+// the run turns the same); an object beyond the aim's pitch or yaw limits fails the scenario.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
 
 #include "commands/game_commands.h"
 #include "controls/control_requests.h"
 #include "controls/scope.h"
+#include "controls/swipe_aim.h"
 #include "game_setup.h"
 #include "kits/weapon_behavior.h"
 #include "mission/Levels.h"
@@ -124,20 +130,114 @@ glm::vec3 aim_point(SceneObject& o) {
     return o.transform().position();
 }
 
-void turn_aim(const glm::vec3& direction) {
-    WeaponBehavior& weapon = level_weapon();
-    SceneObject& aim = weapon.aim ? *weapon.aim : weapon.object();
-    glm::vec3 up =
-        std::abs(glm::normalize(direction).y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    aim.transform().set_rotation(Transform::look_rotation(direction, up));
+SceneObject& aim_of(WeaponBehavior& weapon) {
+    return weapon.aim ? *weapon.aim : weapon.object();
 }
 
-void aim_at(SceneObject& target) {
-    WeaponBehavior& weapon = level_weapon();
-    SceneObject& aim = weapon.aim ? *weapon.aim : weapon.object();
-    glm::vec3 d = aim_point(target) - aim.transform().position();
-    if (glm::length(d) < 1e-4f) ScriptRunner::fail(target.path() + " is where the aim is");
-    turn_aim(d);
+// [SECTION] Turning through the aim input ----------------------------------------------------
+
+/// Frames an `aim` may take before it fails: a frame turns the whole way unless the game drops
+/// the input (paused) or the scope's sway moves the aim off again.
+constexpr int kAimFrames = 30;
+/// How close the aim must come to where it was turned. [degrees]
+constexpr float kAimTolerance = 0.05f;
+
+float wrap180(float degrees) {
+    degrees = std::fmod(degrees + 180.0f, 360.0f);
+    if (degrees < 0) degrees += 360.0f;
+    return degrees - 180.0f;
+}
+
+/// Heading (right of +Z) and rise of a direction. [degrees]
+glm::vec2 heading_rise(const glm::vec3& d) {
+    glm::vec3 n = glm::normalize(d);
+    return {glm::degrees(std::atan2(n.x, n.z)),
+            glm::degrees(std::asin(std::clamp(n.y, -1.0f, 1.0f)))};
+}
+
+/// The mission's aim control: it turns the weapon's aim from the frame's aim input.
+SwipeAim& aim_control(World& w) {
+    SwipeAim* control = w.find_component<SwipeAim>();
+    if (!control)
+        ScriptRunner::fail(
+            "the aim control (SwipeAim) is not shown: the mission is not taking aim");
+    return *control;
+}
+
+/// The yaw and pitch from where the aim points now to `point`. [degrees: right, up]
+glm::vec2 turn_to(SceneObject& aim, const glm::vec3& point) {
+    const Transform& t = aim.transform();
+    glm::vec2 want = heading_rise(point - t.position()), now = heading_rise(t.forward());
+    return {wrap180(want.x - now.x), want.y - now.y};
+}
+
+/// Fails unless the aim control can turn `by` from where it is now, within its limits.
+void check_reach(const SwipeAim& control, glm::vec2 by, const std::string& what) {
+    glm::vec2 at = control.yaw_pitch() + by;
+    float slack = 0.01f;
+    if (at.y > control.max_pitch + slack || at.y < control.min_pitch - slack)
+        ScriptRunner::fail(fmt::format(
+            "{} is {:.1f} degrees {} from where the aim started, beyond "
+            "the aim's pitch limits ({} to {})",
+            what, std::abs(at.y), at.y > 0 ? "up" : "down", control.min_pitch, control.max_pitch));
+    if (control.yaw_range > 0 && std::abs(at.x) > control.yaw_range + slack)
+        ScriptRunner::fail(
+            fmt::format("{} is {:.1f} degrees {} of where the aim started, beyond "
+                        "the aim's yaw range ({} either way)",
+                        what, std::abs(at.x), at.x > 0 ? "right" : "left", control.yaw_range));
+}
+
+/// Turns the aim onto `point()` through the frame's aim input, a frame at a time, until a frame
+/// ends with the aim on where the point was when that frame's turn was asked for (a moving object
+/// moves on in the same frame, as it does in front of a player).
+void turn_onto(ScriptRunner& r, const std::function<glm::vec3()>& point, const std::string& what) {
+    SwipeAim& control = aim_control(r.world());
+    SceneObject& aim = aim_of(level_weapon());
+    float speed = control.speed > 0 ? control.speed : 1.0f;
+    for (int frame = 0; frame < kAimFrames; ++frame) {
+        glm::vec3 at = point();
+        if (glm::length(at - aim.transform().position()) < 1e-4f)
+            ScriptRunner::fail(what + " is where the aim is");
+        glm::vec2 turn = turn_to(aim, at);
+        check_reach(control, turn, what);
+        r.world().input().add_aim(turn / speed);
+        r.step_frame();
+        glm::vec2 off = turn_to(aim, at);
+        if (std::abs(off.x) <= kAimTolerance && std::abs(off.y) <= kAimTolerance) return;
+        if (r.world().device().quit_requested()) return;
+    }
+    ScriptRunner::fail(
+        fmt::format("the aim did not come onto {} within {} frames (is the game "
+                    "paused?)",
+                    what, kAimFrames));
+}
+
+/// Turns the aim up to the aim control's highest pitch through the frame's aim input.
+void turn_up(ScriptRunner& r) {
+    SwipeAim& control = aim_control(r.world());
+    float speed = control.speed > 0 ? control.speed : 1.0f;
+    for (int frame = 0; frame < kAimFrames; ++frame) {
+        r.world().input().add_aim({0, (control.max_pitch - control.yaw_pitch().y) / speed});
+        r.step_frame();
+        if (control.yaw_pitch().y >= control.max_pitch - 1e-3f) return;
+        if (r.world().device().quit_requested()) return;
+    }
+    ScriptRunner::fail(fmt::format(
+        "the aim did not come up to its highest pitch within {} frames (is the game paused?)",
+        kAimFrames));
+}
+
+/// Turns onto `target` (its collider's centre, else its origin) while it lasts.
+void aim_at(ScriptRunner& r, SceneObject& target) {
+    Ref<SceneObject> held(&target);
+    std::string what = target.path();
+    turn_onto(
+        r,
+        [&] {
+            if (!held) ScriptRunner::fail(what + " went away while the aim turned");
+            return aim_point(*held);
+        },
+        what);
 }
 
 SceneObject& array_member(const std::vector<Ref<SceneObject>>& array, const std::string& n,
@@ -169,22 +269,23 @@ SceneObject& vehicle_target() {
     return *best;
 }
 
-void aim_command(ScriptRunner&, const ScriptLine& l) {
+void aim_command(ScriptRunner& r, const ScriptLine& l) {
     const std::string& what = l.args[0];
     bool numbered = what == "enemy" || what == "civilian";
     if (numbered != (l.args.size() == 2))
         ScriptRunner::fail(numbered ? "expected aim " + what + " N"
                                     : "expected aim PATH, enemy N, civilian N, target or sky");
-    if (what == "sky") return turn_aim({0, 1, 0});
-    if (what == "target") return aim_at(vehicle_target());
-    if (what == "enemy") return aim_at(array_member(level_setup().EnemyArray, l.args[1], "enemy"));
+    if (what == "sky") return turn_up(r);
+    if (what == "target") return aim_at(r, vehicle_target());
+    if (what == "enemy")
+        return aim_at(r, array_member(level_setup().EnemyArray, l.args[1], "enemy"));
     if (what == "civilian")
-        return aim_at(array_member(level_setup().CharactersArray, l.args[1], "civilian"));
+        return aim_at(r, array_member(level_setup().CharactersArray, l.args[1], "civilian"));
     if (what.empty() || what[0] != '/')
         ScriptRunner::fail("expected aim PATH, enemy N, civilian N, target or sky");
-    SceneObject* o = world().find(what);
+    SceneObject* o = r.world().find(what);
     if (!o) ScriptRunner::fail("no object at " + what);
-    aim_at(*o);
+    aim_at(r, *o);
 }
 
 /// Whether the window's fire control reaches the level's: its controls are installed and it

@@ -8,6 +8,11 @@ namespace {
 float length_of(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(b - a);
 }
+
+glm::vec3 direction_of(const glm::vec3& from, const glm::vec3& to) {
+    float length = length_of(from, to);
+    return length > 1e-4f ? (to - from) / length : glm::vec3(0, 0, 1);
+}
 }  // namespace
 
 void ShotTracer::reflect(TypeBuilder<ShotTracer>& t) {
@@ -16,21 +21,31 @@ void ShotTracer::reflect(TypeBuilder<ShotTracer>& t) {
         .field("muzzle", &ShotTracer::muzzle)
         .field("speed", &ShotTracer::speed)
         .field("fade", &ShotTracer::fade)
-        .field("converge", &ShotTracer::converge);
+        .field("converge", &ShotTracer::converge)
+        .field("scopedReach", &ShotTracer::scopedReach)
+        .field("scopedDrop", &ShotTracer::scopedDrop);
 }
 
 float ShotTracer::lifetime() const {
     return length_of(origin, end) / std::max(speed, 1.0f) + fade;
 }
 
-glm::vec3 ShotTracer::point_at(float s) const {
-    float length = length_of(origin, end);
-    glm::vec3 dir = length > 1e-4f ? (end - origin) / length : glm::vec3(0, 0, 1);
-    float bend = converge > 0 ? std::max(0.0f, 1.0f - s / converge) : 0.0f;
-    return origin + dir * s + (muzzle - origin) * bend;
+glm::vec3 ShotTracer::start(bool through_scope) const {
+    if (!through_scope) return muzzle;
+    glm::vec3 dir = direction_of(origin, end);
+    // "Under" the line of sight as the eye sees it: the world's down, square to the line.
+    glm::vec3 down = glm::vec3(0, -1, 0) - dir * -dir.y;
+    down = glm::length(down) > 1e-3f ? glm::normalize(down) : glm::vec3(0, 0, -1);
+    return origin + dir * scopedReach + down * scopedDrop;
 }
 
-std::vector<TracerPiece> ShotTracer::pieces(double now) const {
+glm::vec3 ShotTracer::point_at(float s, bool through_scope) const {
+    glm::vec3 dir = direction_of(origin, end);
+    float bend = converge > 0 ? std::max(0.0f, 1.0f - s / converge) : 0.0f;
+    return origin + dir * s + (start(through_scope) - origin) * bend;
+}
+
+std::vector<TracerPiece> ShotTracer::pieces(double now, bool through_scope) const {
     std::vector<TracerPiece> out;
     float t = float(now - fired_at);
     float length = length_of(origin, end);
@@ -45,7 +60,8 @@ std::vector<TracerPiece> ShotTracer::pieces(double now) const {
         float a = tail + (head - tail) * float(i) / kPieces;
         float b = tail + (head - tail) * float(i + 1) / kPieces;
         float alpha = (alpha_at(a) + alpha_at(b)) * 0.5f;
-        if (alpha > 0.01f) out.push_back({point_at(a), point_at(b), alpha});
+        if (alpha > 0.01f)
+            out.push_back({point_at(a, through_scope), point_at(b, through_scope), alpha});
     }
     return out;
 }

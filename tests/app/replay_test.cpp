@@ -258,6 +258,31 @@ TEST(ScriptedReplay, AScenariosScopeZoomAndFirePlayBackToTheSameMission) {
     for (const std::string& d : playback.differences()) ADD_FAILURE() << d;
 }
 
+TEST(ScriptedReplay, TheAimCommandTurnsThroughTheRecordedInput) {
+    // Aimed and fired by the scenario's own commands: the replay turns onto the enemy too, and
+    // wins as the run did.
+    test::TempDir dir;
+    auto world = recording_mission(dir, 1, 4);
+    ASSERT_TRUE(world);
+    ScriptRunner r(*world);
+    install_script_commands(r);
+    r.load_text("seconds 1\naim enemy 0\nfire\nseconds 2.5\n");
+    ASSERT_EQ(r.run(), 0) << r.error();
+    const std::string last = world->system<ReplayRecorder>()->last_file();
+    ASSERT_FALSE(last.empty()) << "the mission ended with a panel";
+    Replay recorded = read_replay_file(last);
+    ASSERT_EQ(recorded.outcome, "won");
+    world.reset();
+
+    auto again = make_world(game_options(""));
+    ReplayPlayback playback(*again, recorded);
+    ASSERT_TRUE(playback.start());
+    while (!playback.done()) again->step(playback.next_delta());
+    EXPECT_EQ(playback.watch().outcome(), "won");
+    EXPECT_EQ(playback.watch().shots(), recorded.shots);
+    for (const std::string& d : playback.differences()) ADD_FAILURE() << d;
+}
+
 TEST(ScriptedReplay, AMissedLastShotPlaysBackToTheSameFail) {
     test::TempDir dir;
     auto world = recording_mission(dir, 1, 4);

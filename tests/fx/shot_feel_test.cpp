@@ -180,6 +180,32 @@ TEST(ShotTracerTest, TheStreakRunsFromTheMuzzleToTheBulletAndFadesBehindIt) {
     EXPECT_EQ(t.point_at(100), glm::vec3(0, 0, 100));
 }
 
+// Through the scope the rifle is at the eye: whichever way the shot goes, the streak leaves from
+// just under the line of sight (never from the rifle in view, off to the side) and rises onto it.
+TEST(ShotTracerTest, ThroughTheScopeTheStreakLeavesFromUnderTheEye) {
+    const glm::vec3 ways[] = {{0, 0, 1}, {0.3f, -0.25f, 1}, {-1, 0.2f, -0.4f}};
+    for (glm::vec3 way : ways) {
+        SCOPED_TRACE(testing::PrintToString(way));
+        ShotTracer t;
+        t.origin = {2, 9.6f, -1};
+        t.end = t.origin + glm::normalize(way) * 200.0f;
+        t.muzzle = t.origin + glm::vec3(0.3f, -0.1f, 1.45f);  // the rifle's pose, level
+        glm::vec3 dir = glm::normalize(way);
+        glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), dir));
+        glm::vec3 up = glm::cross(dir, right);
+        glm::vec3 from = t.point_at(0, true) - t.origin;
+        EXPECT_NEAR(glm::dot(from, dir), t.scopedReach, 1e-4f);
+        EXPECT_NEAR(glm::dot(from, right), 0, 1e-4f);
+        EXPECT_NEAR(glm::dot(from, up), -t.scopedDrop, 1e-4f);
+        glm::vec3 joined = t.point_at(t.converge, true) - t.origin;
+        EXPECT_LT(glm::length(joined - dir * t.converge), 1e-3f);
+        EXPECT_EQ(t.point_at(0), t.muzzle) << "the rifle in view is unchanged";
+        std::vector<TracerPiece> p = t.pieces(t.fired_at + 0.05, true);
+        ASSERT_FALSE(p.empty());
+        EXPECT_LT(glm::distance(p.front().from, t.point_at(0, true)), 1e-4f);
+    }
+}
+
 TEST_F(ShotFeel, EachShotLeavesAStreakThatIsGoneAfterItFades) {
     h.load(kYard);
     h.step();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "audio/SoundsManager.h"
+#include "controls/swipe_aim.h"
 #include "frontend/RateUs.h"
 #include "game_core/progress_keys.h"
 #include "game_setup.h"
@@ -221,8 +222,13 @@ struct AimCommands : ShippedGameplay {
 TEST_F(AimCommands, AimTurnsTheWeaponsAimAndMissingTargetsFailTheScenario) {
     play(1, 4);
     WeaponBehavior& weapon = *Levels::Instance->WeaponBehaviorComponent;
+    // Through the aim input, so only as far up as the aim control lets a player turn (the level
+    // starts the aim level).
+    const SwipeAim* control = h.world().find_component<SwipeAim>();
+    ASSERT_TRUE(control);
     EXPECT_EQ(run("aim sky"), "");
-    EXPECT_GT(weapon.aim->transform().forward().y, 0.999f);
+    EXPECT_NEAR(glm::degrees(std::asin(weapon.aim->transform().forward().y)), control->max_pitch,
+                0.01f);
     EXPECT_EQ(run("aim target"), "");
     glm::vec3 to_tank =
         h.at("/Modes/Mode1/LevelsContainer/L4/Enemies/TargetCar/FuelTank").transform().position() -
@@ -239,6 +245,14 @@ TEST_F(AimCommands, AimTurnsTheWeaponsAimAndMissingTargetsFailTheScenario) {
         {"aim /Nowhere", "(script):1: aim /Nowhere: no object at /Nowhere"},
         {"aim enemy", "(script):1: aim enemy: expected aim enemy N"},
         {"aim moon", "(script):1: aim moon: expected aim PATH, enemy N, civilian N, target or sky"},
+        // The player's feet, straight under the eye: further down than the aim turns.
+        {"aim /Player",
+         "(script):1: aim /Player: /Player is 90.0 degrees down from where the aim started, beyond "
+         "the aim's pitch limits (-35 to 25)"},
+        // Paused, the controls are hidden: nothing a player could turn.
+        {"call gameManager.Pause\naim enemy 0",
+         "(script):2: aim enemy 0: the aim control (SwipeAim) is not shown: the mission is not "
+         "taking aim"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.script), c.error);
 }
