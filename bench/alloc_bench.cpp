@@ -7,6 +7,7 @@
 //   build/bench/bench/bench_alloc
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "game_setup.h"
 #include "options.h"
 #include "platform/codecs.h"
+#include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
@@ -175,6 +177,21 @@ Json level_with_soldiers(World& world, int n) {
     return level;
 }
 
+// Agents (soldiers and civilians) that walk more than a metre in the next ten seconds, untimed:
+// the patrols really go on while the frames are counted.
+int walking_agents(World& world) {
+    std::vector<NavAgent*> agents = world.find_components<NavAgent>();
+    std::vector<glm::vec3> at(agents.size());
+    std::vector<float> walked(agents.size(), 0.0f);
+    for (int frame = 0; frame < 600; ++frame) {
+        for (size_t i = 0; i < agents.size(); ++i) at[i] = agents[i]->transform().position();
+        world.step(1.0f / 60.0f);
+        for (size_t i = 0; i < agents.size(); ++i)
+            walked[i] += glm::distance(agents[i]->transform().position(), at[i]);
+    }
+    return int(std::count_if(walked.begin(), walked.end(), [](float m) { return m > 1.0f; }));
+}
+
 double g_ten_soldiers_ms = 0;  // the 10-soldier run's figure, for the ratio of the larger ones
 
 // Game-thread time of one mission frame (headless: the world's step, no drawing) with N
@@ -198,6 +215,7 @@ void BM_MissionFrameWithSoldiers(benchmark::State& state) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
         double(state.iterations());
     state.counters["ms_per_frame"] = ms;
+    state.counters["walking"] = walking_agents(*world);
     if (n == 10) g_ten_soldiers_ms = ms;
     if (g_ten_soldiers_ms > 0) state.counters["x_of_10"] = ms / g_ten_soldiers_ms;
 }
