@@ -7,6 +7,7 @@
 //   build/bench/bench/bench_alloc
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,9 +17,11 @@
 #include "game_setup.h"
 #include "options.h"
 #include "platform/codecs.h"
+#include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "soldier_level.h"
 
 namespace {
 
@@ -90,7 +93,6 @@ using namespace ls;
 constexpr int kGameplayScene = 5;
 constexpr int kWarmUpFrames = 300;  // 5 s: starts, first paths, the level's opening sequences
 constexpr int kFrames = 600;        // the frames counted, 10 s of play
-constexpr const char* kSoldierLevel = "templates/levels/city/level_9.json";
 
 // Steps `world` once per iteration and reports the allocations made per frame.
 void count_frames(benchmark::State& state, World& world) {
@@ -140,39 +142,19 @@ BENCHMARK(BM_AllocationsPerMissionFrame)
     ->Args({2, 9})
     ->Iterations(kFrames);
 
-// City level 9 (the heaviest shipped level) with its soldiers repeated to `n`: copy k of a soldier
-// stands kCopyOffsets[k] metres behind or before it, on its own copy of its route, all on the
-// walkable ground, so the copies patrol as far apart as the level's own soldiers do.
-constexpr float kCopyOffsets[] = {0, 4, -4, 8, -8, 12, -12, 16, -16, 20, -20, 24, 28, 32, -24, 34};
-
-Json* child_named(Json& level, const char* name) {
-    for (Json& c : level["children"])
-        if (c.value("name", "") == name) return &c;
-    return nullptr;
-}
-
-Json level_with_soldiers(World& world, int n) {
-    Json level = world.templates().get(kSoldierLevel);
-    Json* enemies = child_named(level, "Enemies");
-    Json* routes = child_named(level, "Routes");
-    if (!enemies || !routes) return level;
-    Json soldiers = (*enemies)["children"], paths = (*routes)["children"];
-    (*enemies)["children"] = Json::array();
-    (*routes)["children"] = Json::array();
-    for (int i = 0; i < n; ++i) {
-        size_t original = size_t(i) % soldiers.size();
-        float dz = kCopyOffsets[(size_t(i) / soldiers.size()) % std::size(kCopyOffsets)];
-        std::string name = "Enemy" + std::to_string(i);
-        Json s = soldiers[original], route = paths[original];
-        s["name"] = route["name"] = name;
-        s["position"][2] = s["position"][2].get<float>() + dz;
-        s["override"]["EnemyAI"]["path"] = "../../Routes/" + name + "#WaypointPath";
-        for (Json& at : route["components"][0]["fields"]["positions"])
-            at[2] = at[2].get<float>() + dz;
-        (*enemies)["children"].push_back(std::move(s));
-        (*routes)["children"].push_back(std::move(route));
+// Agents (soldiers and civilians) that walk more than a metre in the next ten seconds, untimed:
+// the patrols really go on while the frames are counted.
+int walking_agents(World& world) {
+    std::vector<NavAgent*> agents = world.find_components<NavAgent>();
+    std::vector<glm::vec3> at(agents.size());
+    std::vector<float> walked(agents.size(), 0.0f);
+    for (int frame = 0; frame < 600; ++frame) {
+        for (size_t i = 0; i < agents.size(); ++i) at[i] = agents[i]->transform().position();
+        world.step(1.0f / 60.0f);
+        for (size_t i = 0; i < agents.size(); ++i)
+            walked[i] += glm::distance(agents[i]->transform().position(), at[i]);
     }
-    return level;
+    return int(std::count_if(walked.begin(), walked.end(), [](float m) { return m > 1.0f; }));
 }
 
 double g_ten_soldiers_ms = 0;  // the 10-soldier run's figure, for the ratio of the larger ones
@@ -186,7 +168,7 @@ void BM_MissionFrameWithSoldiers(benchmark::State& state) {
     world->prefs().set_int("SceneNumber", 0);
     world->prefs().set_int("Level_Number", 10);
     int n = int(state.range(0));
-    world->templates().add(kSoldierLevel, level_with_soldiers(*world, n));
+    world->templates().add(bench::kSoldierLevel, bench::level_with_soldiers(*world, n));
     if (!world->load_scene_now(kGameplayScene)) {
         state.SkipWithError("cannot load the gameplay scene");
         return;
@@ -198,6 +180,7 @@ void BM_MissionFrameWithSoldiers(benchmark::State& state) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
         double(state.iterations());
     state.counters["ms_per_frame"] = ms;
+    state.counters["walking"] = walking_agents(*world);
     if (n == 10) g_ten_soldiers_ms = ms;
     if (g_ten_soldiers_ms > 0) state.counters["x_of_10"] = ms / g_ten_soldiers_ms;
 }

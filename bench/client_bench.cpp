@@ -1,7 +1,8 @@
 // The desktop client under a real display (run it with xvfb-run for Mesa's software renderer):
 // frame time of every mode's heaviest level (level index 9: ten soldiers, six civilians) at
 // 1280x720, scope off and on, at each graphics tier, as the median, the 99th percentile and the
-// ratio to an empty frame (clear and present only) measured in the same run; and the time from
+// ratio to an empty frame (clear and present only) measured in the same run; city level 9 with its
+// soldiers repeated to 10, 40 and 160 (the frame and the world step within it); and the time from
 // start to the first drawn frame.
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 10,11 build/bench/bench/bench_client
 // (LONGSHOT_BENCH_DATA=folder measures another data folder's scenes.)
@@ -24,7 +25,9 @@
 #include "platform/backend/scene_renderer.h"
 #include "platform/backend/tier_probe.h"
 #include "platform/backend/window.h"
+#include "platform/engine_system.h"
 #include "platform/world.h"
+#include "soldier_level.h"
 
 namespace {
 
@@ -161,6 +164,64 @@ BENCHMARK(BM_HeaviestLevel)
     ->Unit(benchmark::kMillisecond);
 
 /// Args: a menu scene (1 main menu, 2 modes, 3 characters, 4 levels), at the high tier: what
+
+/// Times the world's own step inside the client's frame: frame_begin (the last system's) to
+/// late_frame (the last system's), which is the game thread's work before any drawing.
+struct StepClock : EngineSystem {
+    Clock::time_point start;
+    double ms = 0;
+    void frame_begin() override { start = Clock::now(); }
+    void late_frame() override { ms += ms_since(start); }
+};
+
+/// City level 9 with its soldiers repeated to the argument, in the window at the low tier,
+/// unscoped: the whole frame's median, and the world step's share of it per frame.
+void BM_SoldierLevelFrame(benchmark::State& state) {
+    if (auto why = gfx::start_video()) {
+        state.SkipWithError(why->c_str());
+        return;
+    }
+    Options o = options(kGameplayScene);
+    auto world = make_world(o);
+    world->prefs().set_int(player_keys::kVsync, 0);
+    world->prefs().set_int(kGraphicsKey, 0);
+    for (auto [key, value] : {std::pair{"FirstPlay", 1},
+                              {"Tutorial", 1},
+                              {"SceneNumber", 0},
+                              {"Level_Number", kHeaviestLevel},
+                              {"Demo", 1}})
+        world->prefs().set_int(key, value);
+    world->templates().add(bench::kSoldierLevel,
+                           bench::level_with_soldiers(*world, int(state.range(0))));
+    if (!world->load_scene_now(kGameplayScene)) {
+        state.SkipWithError("cannot load the gameplay scene");
+        return;
+    }
+    auto& clock = world->add_system(std::make_unique<StepClock>());
+    Client client(*world, o);
+    for (int i = 0; i < 300; ++i) client.step_and_present();  // 5 s: starts, first paths
+    std::vector<double> frames;
+    for (auto _ : state) {
+        frames.clear();
+        clock.ms = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            auto t = Clock::now();
+            client.step_and_present();
+            frames.push_back(ms_since(t));
+        }
+    }
+    state.counters["median_ms"] = timing(frames).median;
+    state.counters["world_step_ms"] = clock.ms / kFrames;
+    state.counters["drawn"] = client.render_stats().drawn;
+}
+BENCHMARK(BM_SoldierLevelFrame)
+    ->ArgName("soldiers")
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(160)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 /// the UI's draw costs over the menu's backdrop.
 void BM_MenuScreen(benchmark::State& state) {
     if (auto why = gfx::start_video()) {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -240,6 +241,92 @@ void BM_LevelFrameWithAgents(benchmark::State& state) {
         std::count_if(agents.begin(), agents.end(), [](auto* a) { return a->is_on_navmesh(); }));
 }
 BENCHMARK(BM_LevelFrameWithAgents)->Unit(benchmark::kMicrosecond);
+
+// Walking rigs as a level's soldiers are built: a dynamic capsule body on the floor, moved by its
+// transform, and seven jointed limb bodies that the animation swings while they are kinematic
+// and their colliders are off. Arg: how many rigs; x_of_10 is the step's time over ten rigs'.
+Json rig_scene(int rigs) {
+    Json objects = Json::array(
+        {{{"name", "Floor"},
+          {"position", {0, -0.5f, 0}},
+          {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {400, 1, 400}}}}}}}}});
+    const char* limbs[] = {"Hips", "Chest", "Head", "ArmL", "ArmR", "LegL", "LegR"};
+    for (int i = 0; i < rigs; ++i) {
+        Json children = Json::array();
+        for (int k = 0; k < 7; ++k) {
+            Json comps = Json::array(
+                {{{"type", "Rigidbody"}, {"fields", {{"mass", 10}, {"isKinematic", true}}}},
+                 {{"type", "BoxCollider"},
+                  {"enabled", false},
+                  {"fields", {{"size", {0.3f, 0.4f, 0.2f}}}}}});
+            if (k > 0)
+                comps.push_back({{"type", "HingeJoint"},
+                                 {"fields",
+                                  {{"connectedBody", "../Hips#Rigidbody"},
+                                   {"anchor", {0, -0.2f, 0}},
+                                   {"axis", {1, 0, 0}}}}});
+            children.push_back({{"name", limbs[k]},
+                                {"position", {0.1f * float(k % 3), 0.6f + 0.15f * float(k), 0}},
+                                {"components", comps}});
+        }
+        objects.push_back(
+            {{"name", "R" + std::to_string(i)},
+             {"position", {-90.0f + float(i % 16) * 12.0f, 0, -90.0f + float(i / 16) * 12.0f}},
+             {"components",
+              {{{"type", "Rigidbody"},
+                {"fields", {{"mass", 70}, {"freezeRotation", true}, {"useGravity", false}}}},
+               {{"type", "CapsuleCollider"},
+                {"fields", {{"radius", 0.35f}, {"height", 1.8f}, {"center", {0, 0.9f, 0}}}}}}},
+             {"children", {{{"name", "Rig"}, {"children", children}}}}});
+    }
+    return {{"objects", objects}};
+}
+
+double g_ten_rigs_us = 0;
+
+void BM_WalkingRigsStep(benchmark::State& state) {
+    int rigs = int(state.range(0));
+    Options o;
+    o.prefs_path = ":memory:";
+    auto w = make_world(o);
+    w->load_scene_json_now(rig_scene(rigs).dump());
+    w->step(0);
+    PhysicsSystem& phys = *physics_of(*w);
+    std::vector<SceneObject*> roots, limbs;
+    for (int i = 0; i < rigs; ++i) {
+        roots.push_back(w->find("/R" + std::to_string(i)));
+        for (size_t k = 0; k < roots.back()->child(0)->child_count(); ++k)
+            limbs.push_back(roots.back()->child(0)->child(k));
+    }
+    std::vector<glm::vec3> homes;
+    for (SceneObject* r : roots) homes.push_back(r->transform().position());
+    long n = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        ++n;
+        float a = float(n) * 0.02f;
+        for (size_t i = 0; i < roots.size(); ++i)
+            roots[i]->transform().set_position(homes[i] +
+                                               glm::vec3(3 * std::cos(a), 0, 3 * std::sin(a)));
+        for (size_t k = 0; k < limbs.size(); ++k)
+            limbs[k]->transform().set_local_rotation(
+                glm::angleAxis(0.4f * std::sin(a * 6 + float(k)), glm::vec3(1, 0, 0)));
+        phys.physics_step(0.02f);
+    }
+    double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+        double(state.iterations());
+    if (rigs == 10) g_ten_rigs_us = us;
+    if (g_ten_rigs_us > 0) state.counters["x_of_10"] = us / g_ten_rigs_us;
+    state.counters["bodies"] = phys.body_count();
+}
+BENCHMARK(BM_WalkingRigsStep)
+    ->ArgName("rigs")
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(160)
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 // 1,000 rays of up to 150 units across the level, from head height in varied directions.
 const std::vector<std::pair<glm::vec3, glm::vec3>>& rays() {

@@ -335,6 +335,24 @@ TEST_F(Physics, AHingeKeepsALinkAtItsDistanceFromTheAnchorAsItSwings) {
     EXPECT_GT(std::abs(h.get<HingeJoint>("/Link").angle()), 10.0f);
 }
 
+TEST_F(Physics, AnEmptyKinematicAnchorHoldsALinkThatIsLetGoLater) {
+    // Both ends start kinematic (an animated limb chain); the anchor has no shape of its own.
+    h.load(R"({ "objects": [
+        { "name": "Post", "position": [0, 5, 0], "components": [
+            { "type": "Rigidbody", "fields": { "isKinematic": true } } ] },
+        { "name": "Link", "position": [2, 5, 0], "components": [
+            { "type": "Rigidbody", "fields": { "isKinematic": true } },
+            { "type": "BoxCollider", "fields": { "size": [0.2, 0.2, 0.2] } },
+            { "type": "HingeJoint", "fields": { "connectedBody": "/Post#Rigidbody",
+                "anchor": [-2, 0, 0], "axis": [0, 0, 1] } } ] } ] })");
+    h.seconds(0.2f);
+    h.get<Rigidbody>("/Link").set_kinematic(false);
+    h.seconds(0.5f);
+    glm::vec3 p = h.at("/Link").transform().position();
+    EXPECT_LT(p.y, 4.5f);
+    EXPECT_NEAR(glm::distance(p, glm::vec3(0, 5, 0)), 2.0f, 0.05f) << "it swings, not falls";
+}
+
 TEST_F(Physics, OverlapSphereListsCollidersInSceneOrder) {
     h.load(R"({ "objects": [)" + box("A", {0, 0, 1}, glm::vec3(1)) + "," +
            box("B", {0, 0, -1}, glm::vec3(1)) + "," + box("Far", {0, 0, 10}, glm::vec3(1)) + "]}");

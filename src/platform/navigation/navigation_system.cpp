@@ -8,12 +8,14 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourProximityGrid.h>
 #include <Recast.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "platform/log.h"
 #include "platform/navigation/navigation.h"
@@ -26,6 +28,8 @@ namespace ls {
 namespace {
 
 constexpr int kMaxAgents = 256;
+// How far an agent looks for others to avoid, in its radii.
+constexpr float kQueryRangeInRadii = 12.0f;
 constexpr float kArriveEpsilon = 0.05f;
 // Outside moves of a walking agent shorter than this are taken as its body settling.
 constexpr float kNudge = 0.5f;
@@ -292,6 +296,17 @@ float turn_toward(float from_deg, float to_deg, float max_step) {
     return from_deg + std::clamp(d, -max_step, max_step);
 }
 
+// The crowd's neighbour grid comes with cells of 3 radii, so each agent's query (12 radii each
+// way) probes some 80 cells; cells as wide as the query range probe at most 9 and find the same
+// neighbours, in the same order but among ones exactly as far apart. The grid is the crowd's,
+// made anew in place (its init does not free the old cells).
+void widen_grid(dtCrowd& crowd, float cell) {
+    auto* grid = const_cast<dtProximityGrid*>(crowd.getGrid());
+    grid->~dtProximityGrid();
+    new (grid) dtProximityGrid();
+    grid->init(kMaxAgents * 4, cell);
+}
+
 }  // namespace
 
 // [SECTION] Agents (DetourCrowd) and the straight-line fallback --------------------------------
@@ -338,7 +353,7 @@ struct NavigationSystem::Impl {
         p.height = std::max(a.height, 0.1f);
         p.maxAcceleration = std::max(a.acceleration, 0.01f);
         p.maxSpeed = std::max(a.speed, 0.0f);
-        p.collisionQueryRange = p.radius * 12.0f;
+        p.collisionQueryRange = p.radius * kQueryRangeInRadii;
         p.pathOptimizationRange = p.radius * 30.0f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
@@ -533,6 +548,7 @@ struct NavigationSystem::Impl {
             for (auto& r : agents) max_radius = std::max(max_radius, r->a->radius);
             crowd = dtAllocCrowd();
             crowd->init(kMaxAgents, max_radius, mesh);
+            widen_grid(*crowd, max_radius * kQueryRangeInRadii);
             dtObstacleAvoidanceParams oa;
             std::memcpy(&oa, crowd->getObstacleAvoidanceParams(0), sizeof(oa));
             oa.velBias = 0.5f;

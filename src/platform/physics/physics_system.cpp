@@ -96,6 +96,10 @@ struct BodyRec {
     uint64_t version = ~0ull;
     int layer = 0;
     bool dirty = true;
+    // A kinematic body with no shape and no joint to a dynamic one touches nothing and no ray
+    // hits it (a living soldier's limbs): it stays out of the simulation until that changes.
+    bool kept_out = false;
+    bool anchors_joint = false;  // a joint ties it to a dynamic body: simulated even if empty
     const Rigidbody* key() const { return rb; }
 };
 
@@ -337,6 +341,10 @@ struct PhysicsSystem::Impl {
     void drop_body_object(BodyRec& b);
     void drop_joints_of(const BodyRec& b);
     void rebuild_joint(JointRec& j);
+    void mark_joint_anchors();
+    bool keeps_out(const BodyRec& b) const {
+        return b.rb->is_kinematic() && b.children.empty() && !b.anchors_joint;
+    }
     void rebuild_structure();
     btTransform child_local(const BodyRec& b, const ColliderRec& r) const;
     void clear_simulation();
@@ -602,6 +610,11 @@ void PhysicsSystem::Impl::rebuild_body(BodyRec& b) {
     drop_body_object(b);
     b.dirty = false;
     Rigidbody& rb = *b.rb;
+    b.kept_out = keeps_out(b);
+    if (b.kept_out) {
+        b.version = rb.transform().version();
+        return;
+    }
     b.compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
     for (size_t i = 0; i < b.children.size(); ++i) {
         b.children[i]->child_index = int(i);
@@ -677,6 +690,21 @@ void PhysicsSystem::Impl::rebuild_joint(JointRec& jr) {
     dynamics.addConstraint(jr.constraint.get(), true);
 }
 
+void PhysicsSystem::Impl::mark_joint_anchors() {
+    for (auto& b : bodies) b->anchors_joint = false;
+    for (auto& jr : joints) {
+        HingeJoint& j = *jr->j;
+        Rigidbody* own = j.object().get_component<Rigidbody>();
+        Rigidbody* other = j.connected_body.get();
+        BodyRec* a = own ? rec_of(*own) : nullptr;
+        BodyRec* c = other ? rec_of(*other) : nullptr;
+        if (!a) continue;
+        bool dynamic = !a->rb->is_kinematic() || (c && !c->rb->is_kinematic());
+        a->anchors_joint |= dynamic;
+        if (c) c->anchors_joint |= dynamic;
+    }
+}
+
 void PhysicsSystem::Impl::rebuild_structure() {
     structure_dirty = false;
     for (auto& r : colliders) {
@@ -686,8 +714,9 @@ void PhysicsSystem::Impl::rebuild_structure() {
             attach(*r, want);
         }
     }
+    mark_joint_anchors();
     for (auto& b : bodies)
-        if (b->dirty) rebuild_body(*b);
+        if (b->dirty || b->kept_out != keeps_out(*b)) rebuild_body(*b);
     for (auto& j : joints)
         if (j->dirty) rebuild_joint(*j);
     structure_dirty = false;
@@ -1160,7 +1189,8 @@ void PhysicsSystem::changed(Collider& c) {
 }
 void PhysicsSystem::changed(Rigidbody& b) {
     if (BodyRec* r = impl_->rec_of(b)) {
-        if (r->body && !b.is_kinematic() && r->body->isStaticOrKinematicObject()) {
+        bool was_kinematic = r->kept_out || (r->body && r->body->isStaticOrKinematicObject());
+        if (!b.is_kinematic() && was_kinematic) {
             // Turning dynamic: start from rest, like a body that was just let go.
             b.velocity_ = glm::vec3(0);
             b.angular_velocity_ = glm::vec3(0);
