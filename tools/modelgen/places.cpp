@@ -24,9 +24,6 @@ glm::quat turn_x(float deg) {
 glm::quat turn_y(float deg) {
     return glm::angleAxis(glm::radians(deg), glm::vec3(0, 1, 0));
 }
-glm::quat turn_z(float deg) {
-    return glm::angleAxis(glm::radians(deg), glm::vec3(0, 0, 1));
-}
 
 /// One place being built: its box, its look and the side it shows to the street.
 struct Place {
