@@ -228,16 +228,23 @@ std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
 }
 
 Component* World::find_component_by_name(std::string_view type) const {
-    Component* found = nullptr;
-    for_each_object([&](SceneObject& o) {
-        if (found || !o.active_in_hierarchy()) return;
-        for (auto& c : o.components_)
-            if (c->enabled() && !c->is_destroyed() && c->type_name() == type) {
-                found = c.get();
-                return;
-            }
-    });
-    return found;
+    // Every change that adds, frees or moves a component moves the generation; being enabled,
+    // active or destroyed does not, so those are checked at each call.
+    auto it = by_type_name_.find(type);
+    if (it == by_type_name_.end())
+        it = by_type_name_.emplace(std::string(type), NamedComponents{}).first;
+    NamedComponents& named = it->second;
+    if (named.generation != structure_generation_ + 1) {
+        named.items.clear();
+        for_each_object([&](SceneObject& o) {
+            for (auto& c : o.components_)
+                if (c->type_name() == type) named.items.push_back(c.get());
+        });
+        named.generation = structure_generation_ + 1;
+    }
+    for (Component* c : named.items)
+        if (c->object_->active_in_hierarchy() && c->enabled() && !c->is_destroyed()) return c;
+    return nullptr;
 }
 
 namespace {
@@ -355,6 +362,7 @@ void World::finish_destroy() {
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
                     list.erase(it);
+                    hierarchy_changed();  // before the next one's hooks look anything up
                     break;
                 }
         }
@@ -425,6 +433,7 @@ void World::unload_scene_objects() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->scene_unloading();
     auto roots = std::move(scene_roots_);
     scene_roots_.clear();
+    hierarchy_changed();  // the teardown hooks no longer find the scene's objects
     for (auto& r : roots) teardown(*r);
     roots.clear();
     pending_start_.clear();

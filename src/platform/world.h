@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,7 +144,8 @@ class World {
         });
         return out;
     }
-    /// First active-and-enabled component whose registered type name is `type`.
+    /// First active-and-enabled component whose registered type name is `type`. The components
+    /// of the type are gathered once per structure generation and checked in place after that.
     Component* find_component_by_name(std::string_view type) const;
     /// Every object, kept ones first, depth-first.
     void for_each_object(const std::function<void(SceneObject&)>& fn) const;
@@ -244,6 +246,11 @@ class World {
     uint64_t structure_generation_ = 0;
     std::vector<Component*> frame_list_;
     std::vector<Component*> physics_list_;
+    struct NamedComponents {
+        uint64_t generation = 0;
+        std::vector<Component*> items;  // in scene order, whatever their state
+    };
+    mutable std::map<std::string, NamedComponents, std::less<>> by_type_name_;
 };
 
 // Shortcuts to the current world's services, for game code.
