@@ -455,24 +455,48 @@ Json SceneLoader::expand(const Json& obj, const LoadContext& ctx, int depth, Exp
 
 // [SECTION] Object creation -----------------------------------------------------------------
 
-void SceneLoader::apply_transform(SceneObject& o, const Json& obj, const LoadContext& ctx) {
-    if (obj.contains("position")) {
-        glm::vec3 p;
-        read_value(p, obj["position"], ctx.with_field("position"));
-        o.transform().set_local_position(p);
+/// A context for one field after another: copied on first use and renamed for each, since a
+/// copy per field costs the file's and the object path's text every time.
+class FieldContext {
+  public:
+    explicit FieldContext(const LoadContext& base) : base_(base) {}
+    const LoadContext& at(std::string_view field) {
+        if (!ctx_) ctx_.emplace(base_);
+        ctx_->field.assign(field);
+        return *ctx_;
     }
-    if (obj.contains("rotation")) {
+    /// "Type.field", the field clipped for messages.
+    const LoadContext& at(std::string_view type, std::string_view field) {
+        at(type);
+        ctx_->field += '.';
+        ctx_->field += detail::clip(field);
+        return *ctx_;
+    }
+
+  private:
+    const LoadContext& base_;
+    std::optional<LoadContext> ctx_;
+};
+
+void SceneLoader::apply_transform(SceneObject& o, const Json& obj, const LoadContext& ctx) {
+    FieldContext at(ctx);
+    if (auto p = obj.find("position"); p != obj.end()) {
+        glm::vec3 v;
+        read_value(v, *p, at.at("position"));
+        o.transform().set_local_position(v);
+    }
+    if (auto r = obj.find("rotation"); r != obj.end()) {
         glm::vec3 e;
-        read_value(e, obj["rotation"], ctx.with_field("rotation"));
+        read_value(e, *r, at.at("rotation"));
         o.transform().set_local_euler_angles(e);
     }
-    if (obj.contains("scale")) {
-        glm::vec3 s;
-        if (obj["scale"].is_number())
-            s = glm::vec3(detail::as_float(obj["scale"], ctx.with_field("scale")));
+    if (auto sc = obj.find("scale"); sc != obj.end()) {
+        glm::vec3 v;
+        if (sc->is_number())
+            v = glm::vec3(detail::as_float(*sc, at.at("scale")));
         else
-            read_value(s, obj["scale"], ctx.with_field("scale"));
-        o.transform().set_local_scale(s);
+            read_value(v, *sc, at.at("scale"));
+        o.transform().set_local_scale(v);
     }
 }
 
@@ -594,29 +618,33 @@ void SceneLoader::read_component(SceneObject& o, const Json& cj, const LoadConte
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
         ctx.with_field("components").fail("each component needs a \"type\"");
     const std::string& type = cj["type"].get_ref<const std::string&>();
-    LoadContext cc = ctx.with_field(detail::clip(type));
+    FieldContext at(ctx);
     for (auto it = cj.begin(); it != cj.end(); ++it)
         if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
-            cc.fail("unknown component key " + detail::quote(it.key()));
+            at.at(detail::clip(type)).fail("unknown component key " + detail::quote(it.key()));
     const TypeInfo* info = world_.types().find(type);
-    if (!info || !info->is_component()) cc.fail("unknown component type " + detail::quote(type));
+    if (!info || !info->is_component())
+        at.at(detail::clip(type)).fail("unknown component type " + detail::quote(type));
     std::unique_ptr<Component> comp = info->create_component();
     comp->type_ = info;
     comp->object_ = &o;
-    if (cj.contains("enabled")) {
-        bool e = true;
-        read_value(e, cj["enabled"], cc.with_field(detail::clip(type) + ".enabled"));
-        comp->enabled_ = e;
+    if (auto e = cj.find("enabled"); e != cj.end()) {
+        bool on = true;
+        read_value(on, *e, at.at(detail::clip(type) + ".enabled"));
+        comp->enabled_ = on;
     }
-    if (cj.contains("fields")) read_fields(*comp, *info, cj["fields"], cc, ctx);
+    if (auto fields = cj.find("fields"); fields != cj.end()) {
+        if (!fields->is_object())
+            detail::bad_type(at.at(detail::clip(type)), "an object of fields", *fields);
+        read_fields(*comp, *info, *fields, at);
+    }
     o.components_.push_back(std::move(comp));
 }
 
 void SceneLoader::read_fields(Component& comp, const TypeInfo& info, const Json& fields,
-                              const LoadContext& cc, const LoadContext& ctx) {
-    if (!fields.is_object()) detail::bad_type(cc, "an object of fields", fields);
+                              FieldContext& at) {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        LoadContext fc = ctx.with_field(info.name + "." + detail::clip(it.key()));
+        const LoadContext& fc = at.at(info.name, it.key());
         const FieldInfo* f = info.field(it.key());
         if (!f)
             fc.fail("unknown field (" + info.name + " has no field " + detail::quote(it.key()) +

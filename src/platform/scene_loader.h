@@ -75,6 +75,8 @@ class TemplateLibrary {
     mutable std::map<std::string, Json> cache_;
 };
 
+class FieldContext;
+
 class SceneLoader {
   public:
     explicit SceneLoader(World& world) : world_(world) {}
@@ -127,8 +129,8 @@ class SceneLoader {
     void read_components(SceneObject& o, const Json& obj, const LoadContext& ctx,
                          const LoadContext* use_ctx, size_t own_from);
     void read_component(SceneObject& o, const Json& cj, const LoadContext& ctx);
-    void read_fields(Component& comp, const TypeInfo& info, const Json& fields,
-                     const LoadContext& cc, const LoadContext& ctx);
+    /// `fields` is an object; `at` names each field for its messages.
+    void read_fields(Component& comp, const TypeInfo& info, const Json& fields, FieldContext& at);
     /// Children from index `own_from` on were added by the use and keep `use_origin`.
     void read_children(SceneObject& o, const Json& obj, const std::string& path,
                        const LoadContext& base, const std::string& origin,
