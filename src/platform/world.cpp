@@ -211,19 +211,30 @@ SceneObject* World::find(std::string_view path) const {
     return nullptr;
 }
 
+const std::vector<SceneObject*>& World::tagged(std::string_view tag) const {
+    auto it = by_tag_.find(tag);
+    if (it == by_tag_.end()) it = by_tag_.emplace(std::string(tag), TaggedObjects{}).first;
+    TaggedObjects& t = it->second;
+    if (t.generation != structure_generation_ + 1) {
+        t.items.clear();
+        for_each_object([&](SceneObject& o) {
+            if (o.tag() == tag) t.items.push_back(&o);
+        });
+        t.generation = structure_generation_ + 1;
+    }
+    return t.items;
+}
+
 SceneObject* World::find_with_tag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    for_each_object([&](SceneObject& o) {
-        if (!found && o.active_in_hierarchy() && o.tag() == tag) found = &o;
-    });
-    return found;
+    for (SceneObject* o : tagged(tag))
+        if (o->active_in_hierarchy()) return o;
+    return nullptr;
 }
 
 std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for_each_object([&](SceneObject& o) {
-        if (o.active_in_hierarchy() && o.tag() == tag) out.push_back(&o);
-    });
+    for (SceneObject* o : tagged(tag))
+        if (o->active_in_hierarchy()) out.push_back(o);
     return out;
 }
 

@@ -118,7 +118,8 @@ class World {
 
     /// An object by absolute path "/A/B" (scene roots first, then kept objects).
     SceneObject* find(std::string_view path) const;
-    /// First active object with the tag, in scene order.
+    /// First active object with the tag, in scene order. The objects with a tag are gathered
+    /// once per structure generation (a tag's change moves it) and checked in place after that.
     SceneObject* find_with_tag(std::string_view tag) const;
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
     /// First active-and-enabled component of type T, in scene order.
@@ -251,6 +252,12 @@ class World {
         std::vector<Component*> items;  // in scene order, whatever their state
     };
     mutable std::map<std::string, NamedComponents, std::less<>> by_type_name_;
+    struct TaggedObjects {
+        uint64_t generation = 0;
+        std::vector<SceneObject*> items;  // in scene order, active or not
+    };
+    mutable std::map<std::string, TaggedObjects, std::less<>> by_tag_;
+    const std::vector<SceneObject*>& tagged(std::string_view tag) const;
 };
 
 // Shortcuts to the current world's services, for game code.
