@@ -112,9 +112,37 @@ const Json& TemplateLibrary::get(const std::string& name) const {
 
 namespace {
 
+// Frees a tree leaves first. The library's own teardown gathers a node's children into a fresh
+// list, and each such large request makes the allocator sweep every small block freed before it.
+void release_tree(Json& j) {
+    if (j.is_array()) {
+        auto& items = j.get_ref<Json::array_t&>();
+        for (Json& e : items) release_tree(e);
+        items.clear();
+    } else if (j.is_object()) {
+        auto& members = j.get_ref<Json::object_t&>();
+        for (auto& m : members) release_tree(m.second);
+        members.clear();
+    }
+    j = nullptr;
+}
+
+/// Hears of a scene file's top-level keys and of each finished element of its top-level
+/// "objects" array while the file is parsed; returning false stops the parse.
+class RootSink {
+  public:
+    virtual bool top_key(const std::string& key) = 0;
+    /// Takes the element (it leaves the array); false leaves it and stops the parse.
+    virtual bool root(Json& element) = 0;
+
+  protected:
+    ~RootSink() = default;
+};
+
 /// Builds the tree from the parser's events with a depth limit, refuses a key an object already
 /// has (a second "children" would silently replace the first) and keeps errors for a message of
-/// our own; valid files pay one counter per array or object and one per key.
+/// our own; valid files pay one counter per array or object and one per key. With a sink, each
+/// element of the top-level "objects" array is handed over as soon as it is complete.
 class TreeBuilder {
   public:
     using number_integer_t = Json::number_integer_t;
@@ -123,14 +151,14 @@ class TreeBuilder {
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    explicit TreeBuilder(Json& root) : root_(root) {}
-    bool null() { return put(nullptr), true; }
-    bool boolean(bool v) { return put(v), true; }
-    bool number_integer(number_integer_t v) { return put(v), true; }
-    bool number_unsigned(number_unsigned_t v) { return put(v), true; }
-    bool number_float(number_float_t v, const string_t&) { return put(v), true; }
-    bool string(string_t& v) { return put(std::move(v)), true; }
-    bool binary(binary_t& v) { return put(std::move(v)), true; }
+    explicit TreeBuilder(Json& root, RootSink* sink = nullptr) : root_(root), sink_(sink) {}
+    bool null() { return put(nullptr), scalar_done(); }
+    bool boolean(bool v) { return put(v), scalar_done(); }
+    bool number_integer(number_integer_t v) { return put(v), scalar_done(); }
+    bool number_unsigned(number_unsigned_t v) { return put(v), scalar_done(); }
+    bool number_float(number_float_t v, const string_t&) { return put(v), scalar_done(); }
+    bool string(string_t& v) { return put(std::move(v)), scalar_done(); }
+    bool binary(binary_t& v) { return put(std::move(v)), scalar_done(); }
     bool start_object(std::size_t) { return open(Json::value_t::object); }
     bool start_array(std::size_t) { return open(Json::value_t::array); }
     bool end_object() { return close(); }
@@ -142,6 +170,10 @@ class TreeBuilder {
         if (at != members.end() && at->first == k) {
             repeated_ = std::move(k);
             return false;
+        }
+        if (sink_ && open_.size() == 1) {
+            if (!sink_->top_key(k)) return stopped_ = true, false;
+            objects_next_ = k == "objects";
         }
         slot_ = &members.emplace_hint(at, std::move(k), nullptr)->second;
         return true;
@@ -159,6 +191,8 @@ class TreeBuilder {
         return false;
     }
     bool too_deep() const { return too_deep_; }
+    /// Whether the sink stopped the parse.
+    bool stopped() const { return stopped_; }
     /// The repeated key, when that stopped the parse; `keys()` counts it.
     const std::optional<std::string>& repeated() const { return repeated_; }
     std::size_t keys() const { return keys_; }
@@ -187,14 +221,30 @@ class TreeBuilder {
             too_deep_ = true;
             return false;
         }
-        open_.push_back(put(kind));
+        Json* made = put(kind);
+        if (sink_ && open_.size() == 1 && objects_next_ && kind == Json::value_t::array)
+            stream_ = made;
+        open_.push_back(made);
         return true;
     }
     bool close() {
         open_.pop_back();
+        return in_stream() ? deliver() : true;
+    }
+    bool scalar_done() { return in_stream() ? deliver() : true; }
+    /// Whether the value just finished is an element of the streamed "objects" array.
+    bool in_stream() const { return stream_ && open_.size() == 2 && open_.back() == stream_; }
+    bool deliver() {
+        auto& items = stream_->get_ref<Json::array_t&>();
+        if (!sink_->root(items.back())) return stopped_ = true, false;
+        items.pop_back();
         return true;
     }
     Json& root_;
+    RootSink* sink_ = nullptr;
+    Json* stream_ = nullptr;  // the top-level "objects" array, when a sink takes its elements
+    bool objects_next_ = false;
+    bool stopped_ = false;
     std::vector<Json*> open_;
     Json* slot_ = nullptr;
     std::size_t keys_ = 0;
@@ -281,6 +331,10 @@ Json SceneLoader::parse_json(const std::string& text, const std::string& label) 
 }
 
 Json SceneLoader::read_json(const std::string& path) {
+    return parse_json(read_text(path), path);
+}
+
+std::string SceneLoader::read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(path + ": cannot open the file");
     // Read at its size in one piece: a growing buffer and its copy cost a large scene dearly.
@@ -298,7 +352,7 @@ Json SceneLoader::read_json(const std::string& path) {
         ss << in.rdbuf();
         text = ss.str();
     }
-    return parse_json(text, path);
+    return text;
 }
 
 // [SECTION] Template expansion --------------------------------------------------------------
@@ -401,24 +455,48 @@ Json SceneLoader::expand(const Json& obj, const LoadContext& ctx, int depth, Exp
 
 // [SECTION] Object creation -----------------------------------------------------------------
 
-void SceneLoader::apply_transform(SceneObject& o, const Json& obj, const LoadContext& ctx) {
-    if (obj.contains("position")) {
-        glm::vec3 p;
-        read_value(p, obj["position"], ctx.with_field("position"));
-        o.transform().set_local_position(p);
+/// A context for one field after another: copied on first use and renamed for each, since a
+/// copy per field costs the file's and the object path's text every time.
+class FieldContext {
+  public:
+    explicit FieldContext(const LoadContext& base) : base_(base) {}
+    const LoadContext& at(std::string_view field) {
+        if (!ctx_) ctx_.emplace(base_);
+        ctx_->field.assign(field);
+        return *ctx_;
     }
-    if (obj.contains("rotation")) {
+    /// "Type.field", the field clipped for messages.
+    const LoadContext& at(std::string_view type, std::string_view field) {
+        at(type);
+        ctx_->field += '.';
+        ctx_->field += detail::clip(field);
+        return *ctx_;
+    }
+
+  private:
+    const LoadContext& base_;
+    std::optional<LoadContext> ctx_;
+};
+
+void SceneLoader::apply_transform(SceneObject& o, const Json& obj, const LoadContext& ctx) {
+    FieldContext at(ctx);
+    if (auto p = obj.find("position"); p != obj.end()) {
+        glm::vec3 v;
+        read_value(v, *p, at.at("position"));
+        o.transform().set_local_position(v);
+    }
+    if (auto r = obj.find("rotation"); r != obj.end()) {
         glm::vec3 e;
-        read_value(e, obj["rotation"], ctx.with_field("rotation"));
+        read_value(e, *r, at.at("rotation"));
         o.transform().set_local_euler_angles(e);
     }
-    if (obj.contains("scale")) {
-        glm::vec3 s;
-        if (obj["scale"].is_number())
-            s = glm::vec3(detail::as_float(obj["scale"], ctx.with_field("scale")));
+    if (auto sc = obj.find("scale"); sc != obj.end()) {
+        glm::vec3 v;
+        if (sc->is_number())
+            v = glm::vec3(detail::as_float(*sc, at.at("scale")));
         else
-            read_value(s, obj["scale"], ctx.with_field("scale"));
-        o.transform().set_local_scale(s);
+            read_value(v, *sc, at.at("scale"));
+        o.transform().set_local_scale(v);
     }
 }
 
@@ -540,29 +618,33 @@ void SceneLoader::read_component(SceneObject& o, const Json& cj, const LoadConte
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
         ctx.with_field("components").fail("each component needs a \"type\"");
     const std::string& type = cj["type"].get_ref<const std::string&>();
-    LoadContext cc = ctx.with_field(detail::clip(type));
+    FieldContext at(ctx);
     for (auto it = cj.begin(); it != cj.end(); ++it)
         if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
-            cc.fail("unknown component key " + detail::quote(it.key()));
+            at.at(detail::clip(type)).fail("unknown component key " + detail::quote(it.key()));
     const TypeInfo* info = world_.types().find(type);
-    if (!info || !info->is_component()) cc.fail("unknown component type " + detail::quote(type));
+    if (!info || !info->is_component())
+        at.at(detail::clip(type)).fail("unknown component type " + detail::quote(type));
     std::unique_ptr<Component> comp = info->create_component();
     comp->type_ = info;
     comp->object_ = &o;
-    if (cj.contains("enabled")) {
-        bool e = true;
-        read_value(e, cj["enabled"], cc.with_field(detail::clip(type) + ".enabled"));
-        comp->enabled_ = e;
+    if (auto e = cj.find("enabled"); e != cj.end()) {
+        bool on = true;
+        read_value(on, *e, at.at(detail::clip(type) + ".enabled"));
+        comp->enabled_ = on;
     }
-    if (cj.contains("fields")) read_fields(*comp, *info, cj["fields"], cc, ctx);
+    if (auto fields = cj.find("fields"); fields != cj.end()) {
+        if (!fields->is_object())
+            detail::bad_type(at.at(detail::clip(type)), "an object of fields", *fields);
+        read_fields(*comp, *info, *fields, at);
+    }
     o.components_.push_back(std::move(comp));
 }
 
 void SceneLoader::read_fields(Component& comp, const TypeInfo& info, const Json& fields,
-                              const LoadContext& cc, const LoadContext& ctx) {
-    if (!fields.is_object()) detail::bad_type(cc, "an object of fields", fields);
+                              FieldContext& at) {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        LoadContext fc = ctx.with_field(info.name + "." + detail::clip(it.key()));
+        const LoadContext& fc = at.at(info.name, it.key());
         const FieldInfo* f = info.field(it.key());
         if (!f)
             fc.fail("unknown field (" + info.name + " has no field " + detail::quote(it.key()) +
@@ -572,25 +654,6 @@ void SceneLoader::read_fields(Component& comp, const TypeInfo& info, const Json&
 }
 
 // [SECTION] Scenes, instances and assets ------------------------------------------------------
-
-namespace {
-
-// Frees a tree leaves first. The library's own teardown gathers a node's children into a fresh
-// list, and each such large request makes the allocator sweep every small block freed before it.
-void release_tree(Json& j) {
-    if (j.is_array()) {
-        auto& items = j.get_ref<Json::array_t&>();
-        for (Json& e : items) release_tree(e);
-        items.clear();
-    } else if (j.is_object()) {
-        auto& members = j.get_ref<Json::object_t&>();
-        for (auto& m : members) release_tree(m.second);
-        members.clear();
-    }
-    j = nullptr;
-}
-
-}  // namespace
 
 void SceneLoader::resolve(std::vector<std::function<void()>>& fixups) {
     // A fix-up may queue more (a record holding references): run until none are left.
@@ -624,10 +687,8 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_json(const Json& do
     return build_doc(doc, label, nullptr);
 }
 
-std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_doc(const Json& doc,
-                                                                 const std::string& label,
-                                                                 Json* spent_doc) {
-    std::vector<std::function<void()>> fixups;
+LoadContext SceneLoader::scene_context(const std::string& label,
+                                       std::vector<std::function<void()>>& fixups) {
     LoadContext ctx;
     ctx.file = label;
     ctx.assets = &world_.assets();
@@ -653,6 +714,14 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_doc(const Json& doc
         }
         return self ? self->find_path(path) : nullptr;
     };
+    return ctx;
+}
+
+std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_doc(const Json& doc,
+                                                                 const std::string& label,
+                                                                 Json* spent_doc) {
+    std::vector<std::function<void()>> fixups;
+    LoadContext ctx = scene_context(label, fixups);
     if (!doc.is_object()) detail::bad_type(ctx, "a scene object { \"name\", \"objects\" }", doc);
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "name" && it.key() != "objects" && it.key() != "assets")
@@ -667,8 +736,73 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_doc(const Json& doc
     return build_roots(*objects, ctx, fixups, spent);
 }
 
+SceneLoader::Streamed SceneLoader::stream_roots(const std::string& text, const std::string& label,
+                                                Json& doc,
+                                                std::vector<std::unique_ptr<SceneObject>>& roots) {
+    // Any fault stops the stream (and the whole load, done again, reports it as it always has):
+    // the loader gives up a little work on a bad file, never the order of its messages.
+    struct Sink final : RootSink {
+        SceneLoader& loader;
+        const std::string& label;
+        Json& doc;
+        std::vector<std::unique_ptr<SceneObject>>& roots;
+        std::vector<std::function<void()>> fixups;
+        LoadContext ctx;
+        bool began = false;
+        Sink(SceneLoader& l, const std::string& lb, Json& d,
+             std::vector<std::unique_ptr<SceneObject>>& r)
+            : loader(l), label(lb), doc(d), roots(r), ctx(l.scene_context(lb, fixups)) {}
+        // Once roots are built, only the name may follow: assets must exist before them.
+        bool top_key(const std::string& key) override { return !began || key == "name"; }
+        bool begin() {
+            for (auto it = doc.begin(); it != doc.end(); ++it)
+                if (it.key() != "name" && it.key() != "objects" && it.key() != "assets")
+                    return false;
+            if (doc.contains("assets")) loader.load_assets(doc["assets"], label);
+            return began = true;
+        }
+        bool root(Json& element) override {
+            try {
+                if (!began && !begin()) return false;
+                roots.push_back(loader.create(element, nullptr, "", ctx));
+            } catch (...) {
+                return false;
+            }
+            release_tree(element);
+            return true;
+        }
+    } sink(*this, label, doc, roots);
+    TreeBuilder builder(doc, &sink);
+    building_ = &roots;
+    struct Done {
+        const std::vector<std::unique_ptr<SceneObject>>*& building;
+        ~Done() { building = nullptr; }
+    } done{building_};
+    if (!Json::sax_parse(text, &builder)) return Streamed::kRedo;
+    if (!sink.began) return Streamed::kWhole;
+    try {
+        resolve(sink.fixups);
+    } catch (...) {
+        return Streamed::kRedo;
+    }
+    return Streamed::kBuilt;
+}
+
 std::vector<std::unique_ptr<SceneObject>> SceneLoader::build_file(const std::string& path) {
-    Json doc = read_json(path);
+    std::string text = read_text(path);
+    Json doc;
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    switch (stream_roots(text, path, doc, roots)) {
+        case Streamed::kBuilt:
+            return roots;
+        case Streamed::kWhole:
+            return build_doc(doc, path, &doc);
+        case Streamed::kRedo:
+            break;
+    }
+    roots.clear();
+    release_tree(doc);
+    doc = parse_json(text, path);
     return build_doc(doc, path, &doc);
 }
 

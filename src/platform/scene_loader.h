@@ -75,6 +75,8 @@ class TemplateLibrary {
     mutable std::map<std::string, Json> cache_;
 };
 
+class FieldContext;
+
 class SceneLoader {
   public:
     explicit SceneLoader(World& world) : world_(world) {}
@@ -97,6 +99,8 @@ class SceneLoader {
 
     /// Reads and parses a JSON file; throws LoadError with the line and column of a syntax error.
     static Json read_json(const std::string& path);
+    /// A file's text, read at its size in one piece; throws LoadError when it cannot be opened.
+    static std::string read_text(const std::string& path);
     /// Parses JSON text; throws LoadError "label:line:col: ..." for a syntax error, a number too
     /// large for a double, a key given twice in one object or nesting deeper than kMaxDepth.
     static Json parse_json(const std::string& text, const std::string& label);
@@ -125,8 +129,8 @@ class SceneLoader {
     void read_components(SceneObject& o, const Json& obj, const LoadContext& ctx,
                          const LoadContext* use_ctx, size_t own_from);
     void read_component(SceneObject& o, const Json& cj, const LoadContext& ctx);
-    void read_fields(Component& comp, const TypeInfo& info, const Json& fields,
-                     const LoadContext& cc, const LoadContext& ctx);
+    /// `fields` is an object; `at` names each field for its messages.
+    void read_fields(Component& comp, const TypeInfo& info, const Json& fields, FieldContext& at);
     /// Children from index `own_from` on were added by the use and keep `use_origin`.
     void read_children(SceneObject& o, const Json& obj, const std::string& path,
                        const LoadContext& base, const std::string& origin,
@@ -139,6 +143,16 @@ class SceneLoader {
         Json* spent = nullptr);
     std::vector<std::unique_ptr<SceneObject>> build_doc(const Json& doc, const std::string& label,
                                                         Json* spent_doc);
+    /// The context of a scene load: its file, the world's assets and templates, and paths
+    /// resolved in the scene being built, then the live one, then the kept objects.
+    LoadContext scene_context(const std::string& label, std::vector<std::function<void()>>& fixups);
+    enum class Streamed { kBuilt, kWhole, kRedo };
+    /// Builds each root as soon as its text is parsed and frees that text, so a large scene's
+    /// tree is never whole in memory. kWhole: the file had no roots to stream and `doc` holds
+    /// all of it; kRedo: it did not parse, or it needs the whole tree first (keys in another
+    /// order, a fault to report in the order of a whole load), and `roots` is to be dropped.
+    Streamed stream_roots(const std::string& text, const std::string& label, Json& doc,
+                          std::vector<std::unique_ptr<SceneObject>>& roots);
 
     World& world_;
     // Roots being built, so fix-ups can resolve absolute paths inside the new scene.

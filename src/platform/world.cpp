@@ -211,33 +211,51 @@ SceneObject* World::find(std::string_view path) const {
     return nullptr;
 }
 
+const std::vector<SceneObject*>& World::tagged(std::string_view tag) const {
+    auto it = by_tag_.find(tag);
+    if (it == by_tag_.end()) it = by_tag_.emplace(std::string(tag), TaggedObjects{}).first;
+    TaggedObjects& t = it->second;
+    if (t.generation != structure_generation_ + 1) {
+        t.items.clear();
+        for_each_object([&](SceneObject& o) {
+            if (o.tag() == tag) t.items.push_back(&o);
+        });
+        t.generation = structure_generation_ + 1;
+    }
+    return t.items;
+}
+
 SceneObject* World::find_with_tag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    for_each_object([&](SceneObject& o) {
-        if (!found && o.active_in_hierarchy() && o.tag() == tag) found = &o;
-    });
-    return found;
+    for (SceneObject* o : tagged(tag))
+        if (o->active_in_hierarchy()) return o;
+    return nullptr;
 }
 
 std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for_each_object([&](SceneObject& o) {
-        if (o.active_in_hierarchy() && o.tag() == tag) out.push_back(&o);
-    });
+    for (SceneObject* o : tagged(tag))
+        if (o->active_in_hierarchy()) out.push_back(o);
     return out;
 }
 
 Component* World::find_component_by_name(std::string_view type) const {
-    Component* found = nullptr;
-    for_each_object([&](SceneObject& o) {
-        if (found || !o.active_in_hierarchy()) return;
-        for (auto& c : o.components_)
-            if (c->enabled() && !c->is_destroyed() && c->type_name() == type) {
-                found = c.get();
-                return;
-            }
-    });
-    return found;
+    // Every change that adds, frees or moves a component moves the generation; being enabled,
+    // active or destroyed does not, so those are checked at each call.
+    auto it = by_type_name_.find(type);
+    if (it == by_type_name_.end())
+        it = by_type_name_.emplace(std::string(type), NamedComponents{}).first;
+    NamedComponents& named = it->second;
+    if (named.generation != structure_generation_ + 1) {
+        named.items.clear();
+        for_each_object([&](SceneObject& o) {
+            for (auto& c : o.components_)
+                if (c->type_name() == type) named.items.push_back(c.get());
+        });
+        named.generation = structure_generation_ + 1;
+    }
+    for (Component* c : named.items)
+        if (c->object_->active_in_hierarchy() && c->enabled() && !c->is_destroyed()) return c;
+    return nullptr;
 }
 
 namespace {
@@ -355,6 +373,7 @@ void World::finish_destroy() {
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
                     list.erase(it);
+                    hierarchy_changed();  // before the next one's hooks look anything up
                     break;
                 }
         }
@@ -425,6 +444,7 @@ void World::unload_scene_objects() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->scene_unloading();
     auto roots = std::move(scene_roots_);
     scene_roots_.clear();
+    hierarchy_changed();  // the teardown hooks no longer find the scene's objects
     for (auto& r : roots) teardown(*r);
     roots.clear();
     pending_start_.clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,7 +118,8 @@ class World {
 
     /// An object by absolute path "/A/B" (scene roots first, then kept objects).
     SceneObject* find(std::string_view path) const;
-    /// First active object with the tag, in scene order.
+    /// First active object with the tag, in scene order. The objects with a tag are gathered
+    /// once per structure generation (a tag's change moves it) and checked in place after that.
     SceneObject* find_with_tag(std::string_view tag) const;
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
     /// First active-and-enabled component of type T, in scene order.
@@ -143,7 +145,8 @@ class World {
         });
         return out;
     }
-    /// First active-and-enabled component whose registered type name is `type`.
+    /// First active-and-enabled component whose registered type name is `type`. The components
+    /// of the type are gathered once per structure generation and checked in place after that.
     Component* find_component_by_name(std::string_view type) const;
     /// Every object, kept ones first, depth-first.
     void for_each_object(const std::function<void(SceneObject&)>& fn) const;
@@ -244,6 +247,17 @@ class World {
     uint64_t structure_generation_ = 0;
     std::vector<Component*> frame_list_;
     std::vector<Component*> physics_list_;
+    struct NamedComponents {
+        uint64_t generation = 0;
+        std::vector<Component*> items;  // in scene order, whatever their state
+    };
+    mutable std::map<std::string, NamedComponents, std::less<>> by_type_name_;
+    struct TaggedObjects {
+        uint64_t generation = 0;
+        std::vector<SceneObject*> items;  // in scene order, active or not
+    };
+    mutable std::map<std::string, TaggedObjects, std::less<>> by_tag_;
+    const std::vector<SceneObject*>& tagged(std::string_view tag) const;
 };
 
 // Shortcuts to the current world's services, for game code.

@@ -40,9 +40,21 @@ struct Recorder : Component {
     }
 };
 
+/// Looks up the first Recorder in its teardown hooks.
+struct Seeker : Component {
+    void seek(const char* when) {
+        auto* found = static_cast<Recorder*>(world().find_component_by_name("Recorder"));
+        events.push_back(std::string("seek ") + when + ":" + (found ? found->label : "none"));
+    }
+    void on_disable() override { seek("disable"); }
+    void on_destroy() override { seek("destroy"); }
+    static void reflect(TypeBuilder<Seeker>&) {}
+};
+
 struct Lifecycle : ::testing::Test {
     Lifecycle() {
         TypeRegistry::global().add<Recorder>("Recorder");
+        TypeRegistry::global().add<Seeker>("Seeker");
         events.clear();
     }
     test::Harness h;
@@ -137,6 +149,75 @@ TEST_F(Lifecycle, SceneEventsCallBoundHandlersAtCreationEnableAndStart) {
     h.step();
     EXPECT_EQ(take(),
               (V{"a:start", "a:mark", "b:create", "b:enable", "b:start", "a:frame", "b:frame"}));
+}
+
+// Lookups by type name and by tag are kept between changes of the scene: each answer must
+// follow what changed since, whether the structure moved or only a state.
+TEST_F(Lifecycle, LookupsByTypeAndTagFollowEveryChangeOfStateAndStructure) {
+    h.load(R"({ "objects": [
+        { "name": "A", "tag": "Crate", "components": [)" +
+           rec("a") + R"(] },
+        { "name": "B", "tag": "Crate", "active": false, "components": [)" +
+           rec("b") + R"(] } ] })");
+    World& w = h.world();
+    SceneObject& a = h.at("/A");
+    SceneObject& b = h.at("/B");
+    auto first = [&] {
+        auto* r = static_cast<Recorder*>(w.find_component_by_name("Recorder"));
+        return r ? r->label : "none";
+    };
+    using Objects = std::vector<SceneObject*>;
+    EXPECT_EQ(first(), "a");
+    EXPECT_EQ(w.find_all_with_tag("Crate"), Objects{&a});
+    b.set_active(true);
+    EXPECT_EQ(w.find_all_with_tag("Crate"), (Objects{&a, &b}));
+    a.set_active(false);
+    EXPECT_EQ(w.find_with_tag("Crate"), &b);
+    EXPECT_EQ(first(), "b");
+    h.get<Recorder>("/B").set_enabled(false);
+    EXPECT_EQ(first(), "none");
+    b.set_tag("Other");
+    EXPECT_EQ(w.find_all_with_tag("Crate"), Objects{});
+    EXPECT_EQ(w.find_with_tag("Other"), &b);
+
+    SceneObject& c = w.create_object("C");
+    c.set_tag("Crate");
+    auto made = std::make_unique<Recorder>();
+    made->label = "c";
+    c.add_component(std::move(made));
+    EXPECT_EQ(w.find_with_tag("Crate"), &c);
+    EXPECT_EQ(first(), "c");
+    w.destroy(c);
+    h.step();
+    EXPECT_EQ(w.find_with_tag("Crate"), nullptr);
+    EXPECT_EQ(first(), "none");
+}
+
+TEST_F(Lifecycle, TeardownHooksFindOnlyWhatIsStillInTheScene) {
+    // A component freed earlier at the end of the same frame is not found, nor is it read.
+    h.load(R"({ "objects": [
+        { "name": "S", "components": [)" +
+           rec("r1") + R"(, { "type": "Seeker" } ] },
+        { "name": "T", "components": [)" +
+           rec("r2") + R"(] } ] })");
+    World& w = h.world();
+    ASSERT_NE(w.find_component_by_name("Recorder"), nullptr);
+    w.destroy(h.get<Recorder>("/S"));
+    w.destroy(h.get<Seeker>("/S"));
+    take();
+    h.step();
+    EXPECT_EQ(take(), (V{"r2:start", "r2:frame", "r1:disable", "r1:destroy", "seek disable:r2",
+                         "seek destroy:r2"}));
+
+    // An unloading scene is gone for its own teardown hooks, whatever is torn down first.
+    h.load(R"({ "objects": [
+        { "name": "P", "components": [ { "type": "Seeker" } ] },
+        { "name": "Q", "components": [)" +
+           rec("q") + R"(] } ] })");
+    ASSERT_NE(w.find_component_by_name("Recorder"), nullptr);
+    take();
+    h.load(R"({ "objects": [] })");
+    EXPECT_EQ(take(), (V{"seek disable:none", "seek destroy:none", "q:disable", "q:destroy"}));
 }
 
 struct SceneLoads : Lifecycle {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/reflection.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene_loader.h"
 #include "support/harness.h"
 
@@ -300,6 +302,64 @@ TEST_F(Loader, AKeyGivenTwiceInOneObjectIsAnErrorAtTheSecond) {
             got = e.what();
         }
         EXPECT_EQ(got, c.message) << c.text;
+    }
+}
+
+// A scene file is built while it is parsed; whatever the order of its keys or where its faults
+// are, the outcome is the one of building its whole tree.
+TEST_F(Loader, AFileBuildsAsItsWholeTreeWouldWhateverTheOrderOfItsKeysAndFaults) {
+    struct Case {
+        const char* text;
+        const char* outcome;  // found in the outcome
+    };
+    const Case cases[] = {
+        // A reference to a later root; a name after the objects.
+        {R"({ "objects": [
+              { "name": "A", "components": [ { "type": "Holder", "fields": { "target": "/B/C" } } ] },
+              { "name": "B", "children": [ { "name": "C" } ] } ], "name": "S" })",
+         "/A -> /B/C"},
+        // Assets after the objects exist for them all the same.
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "MeshRenderer",
+              "fields": { "materials": ["Late"] } } ] } ],
+              "assets": [ { "type": "Material", "name": "Late" } ] })",
+         "/A: Late"},
+        // A fault in the first root and a syntax error after it: the syntax error is reported.
+        {"{ \"objects\": [ { \"name\": \"A\", \"colour\": 1 },\n { \"name\": \"B\", } ] }", ":2:"},
+        {R"({ "objects": [ { "name": "A" } ], "extra": 1 })", "unknown scene key \"extra\""},
+        {R"({ "extra": 1, "objects": [ { "name": "A" } ] })", "unknown scene key \"extra\""},
+        {R"({ "objects": [ { "name": "A" } ], "objects": [] })", "given twice"},
+        {R"({ "objects": [ { "name": "A" }, 3 ] })", "expected an object, got 3"},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "Holder",
+              "fields": { "target": "/Nowhere" } } ] } ] })",
+         "no object at \"/Nowhere\""},
+        {R"({ "objects": [] })", "(no objects)"},
+    };
+    test::TempDir dir;
+    auto outcome = [&](auto build) -> std::string {
+        try {
+            auto roots = build();
+            std::string out = roots.empty() ? "(no objects)" : "";
+            for (auto& r : roots)
+                r->visit([&](SceneObject& o) {
+                    out += o.path();
+                    if (auto* holder = o.get_component<Holder>(); holder && holder->target)
+                        out += " -> " + holder->target->path();
+                    if (auto* mesh = o.get_component<MeshRenderer>())
+                        out += ": " + mesh->shared_material(0)->name();
+                    out += "\n";
+                });
+            return out;
+        } catch (const LoadError& e) {
+            return e.what();
+        }
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.write("scene.json", c.text);
+        std::string streamed = outcome([&] { return h.world().loader().build_file(path); });
+        std::string whole = outcome(
+            [&] { return h.world().loader().build_json(SceneLoader::read_json(path), path); });
+        EXPECT_EQ(streamed, whole) << c.text;
+        EXPECT_NE(streamed.find(c.outcome), std::string::npos) << streamed;
     }
 }
 

@@ -209,14 +209,19 @@ std::shared_ptr<const Model> ModelLibrary::read_file(const std::string& path) {
 std::shared_ptr<const Model> ModelLibrary::load(const std::string& data_dir,
                                                 const std::string& name) {
     static std::map<std::string, std::shared_ptr<const Model>> cache;
+    // By the name asked for as well: a scene load asks for the same models again and again, and
+    // finding their files costs a look at the disk each time.
+    static std::map<std::string, std::shared_ptr<const Model>, std::less<>> by_name;
+    const std::string asked = data_dir + '\n' + name;
+    if (auto it = by_name.find(asked); it != by_name.end()) return it->second;
     fs::path dir = fs::path(data_dir) / "models";
     fs::path file = dir / (name + ".glb");
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) file = dir / (name + ".gltf");
     const std::string key = file.lexically_normal().string();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end()) return by_name[asked] = it->second;
     if (!fs::is_regular_file(file, ec)) fail(dir.string(), "no model named \"" + name + "\"");
-    return cache[key] = read_file(key);
+    return by_name[asked] = cache[key] = read_file(key);
 }
 
 }  // namespace ls
