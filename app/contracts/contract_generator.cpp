@@ -69,11 +69,14 @@ ContractBlocks ContractBlocks::read(const std::string& data_dir) {
                 fmt::format("{}: \"name\": no level folder templates/levels/{}", where, name));
         b.environments.push_back({name, int(number(envs[i], "mode", where, 0, 63))});
     }
+    b.clocks = shipped_time_limits(data_dir);
     const Json& kinds = member(doc, "kinds", file);
     for (size_t i = 0; i < kinds.size(); ++i) {
         std::string where = fmt::format("{}: kinds[{}]", file, i);
-        b.kinds.push_back(
-            {text(kinds[i], "name", where), int(number(kinds[i], "slot", where, 0, 9))});
+        ContractKind k{
+            text(kinds[i], "name", where), int(number(kinds[i], "slot", where, 0, 9)), {}};
+        k.objective = read_kind_objective(kinds[i], k.slot, b.clocks, where);
+        b.kinds.push_back(std::move(k));
     }
     if (b.environments.empty() || b.kinds.empty())
         throw LoadError(file + ": needs at least one entry in \"environments\" and in \"kinds\"");
@@ -86,7 +89,6 @@ ContractBlocks ContractBlocks::read(const std::string& data_dir) {
     b.time = range(d, "time", where, 0.5, 2);
     b.jitter = number(d, "jitter", where, 0, 0.5);
     b.daily_rank = int(number(doc, "daily_rank", file, 1, 1000));
-    b.clocks = shipped_time_limits(data_dir);
     return b;
 }
 
@@ -279,6 +281,7 @@ Contract generate_contract(const ContractBlocks& blocks, const std::string& data
         c.level["time_limit"] = c.time_limit;
     }
     apply_kind(c.kind.name, c.base, c.level);
+    c.level["objective"] = kind_objective(c.kind.objective, c.time_limit);
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mission/LevelTerms.h"
 #include "platform/scene_loader.h"
 
 namespace ls {
@@ -108,6 +109,33 @@ void make_hostage(const std::string& base, Json& level) {
 
 void apply_kind(const std::string& kind, const std::string& base, Json& level) {
     if (kind == "hostage") make_hostage(base, level);
+}
+
+std::string read_kind_objective(const Json& kind, int slot, const std::vector<double>& clocks,
+                                const std::string& where) {
+    const std::string field = where + ": \"objective\"";
+    if (!kind.contains("objective") || !kind["objective"].is_string() ||
+        kind["objective"].get<std::string>().empty())
+        throw LoadError(field + " must be a non-empty string");
+    std::string line = kind["objective"].get<std::string>();
+    if (size_t n = LevelTerms::letters(line); n > LevelTerms::kMaxObjectiveLetters)
+        throw LoadError(fmt::format("{}: {} letters, more than {}", field, n,
+                                    LevelTerms::kMaxObjectiveLetters));
+    const size_t at = line.find("{}");
+    if (at != std::string::npos && line.find("{}", at + 2) != std::string::npos)
+        throw LoadError(field + ": \"{}\" (the clock's seconds) may stand only once");
+    const bool timed = size_t(slot) < clocks.size() && clocks[size_t(slot)] > 0;
+    if (at != std::string::npos && !timed)
+        throw LoadError(
+            fmt::format("{}: says \"{{}}\" seconds, but slot {} runs no clock", field, slot));
+    return line;
+}
+
+std::string kind_objective(const std::string& line, double seconds) {
+    std::string out = line;
+    if (size_t at = out.find("{}"); at != std::string::npos)
+        out.replace(at, 2, fmt::format("{:.0f}", seconds));
+    return out;
 }
 
 }  // namespace ls
