@@ -1,7 +1,9 @@
 // What one target kind of contract adds to the shipped level it plays on. The hostage kind: the
 // level's walking target becomes a captor leading a hostage (a civilian of the crowd, in a look
 // nobody else wears) along its one-way route; the route's end is a check-point volume that fails
-// the mission as the courier's pick-up does, and the hostage keeps a step behind the captor.
+// the mission as the courier's pick-up does, and the hostage keeps a step behind the captor. A
+// small check-point marker stands beside each of the route's points, so the player sees the way
+// out (looks only: the last point's volume is still the one rule).
 // Each kind also has its own objective line (data/contracts/contracts.json, "objective"), typed
 // in place of the shipped level's; "{}" in it stands for the mission clock's seconds.
 #pragma once

@@ -24,6 +24,7 @@
 #include "mission/Levels.h"
 #include "mission/gameManager.h"
 #include "options.h"
+#include "platform/physics/collider.h"
 #include "platform/scene_object.h"
 #include "platform/ui_text.h"
 #include "platform/world.h"
@@ -431,6 +432,31 @@ TEST_F(Contracts, the_objective_card_tells_the_contracts_own_objective_and_a_shi
     EXPECT_EQ(told(*shipped).second,
               "The smuggler is walking to meet his buyer. 45 seconds: only the smuggler is a "
               "target.");
+}
+
+TEST_F(Contracts, each_check_point_of_the_captors_way_out_has_a_marker_that_stops_nothing) {
+    Contract c = hostage_contract(*this, "beach", 1);
+    auto world = make_world(options);
+    stage_contract(*world, c);
+    Json route;
+    for (const Json& r : container(c.level, "Routes")["children"])
+        if (r.value("name", "") == "Enemy0") route = r["components"][0]["fields"]["positions"];
+    SceneObject& markers = staged(*world, c, "CheckPointMarkers");
+    ASSERT_EQ(markers.child_count(), route.size() - 1) << "every point after the start";
+    SceneObject& level = *markers.parent();
+    const glm::vec3 perch = level.child(0)->transform().position();
+    for (size_t i = 1; i < route.size(); ++i) {
+        SceneObject& m = *markers.child(i - 1);
+        glm::vec3 point{route[i][0].get<float>(), 0, route[i][2].get<float>()};
+        const glm::vec3 at = m.transform().position();
+        EXPECT_NEAR(glm::distance(at, point), 1.6f, 0.05f) << m.name();
+        EXPECT_GT(glm::distance(at, perch), glm::distance(point, perch))
+            << m.name() << " stands behind the captor, not between him and the perch";
+        EXPECT_TRUE(m.get_components<Collider>().empty()) << m.name() << " is looks only";
+    }
+    int fails = 0;
+    level.visit([&](SceneObject& o) { fails += o.compare_tag("LevelFail"); });
+    EXPECT_EQ(fails, 1) << "the last check-point is still the one way out";
 }
 
 TEST_F(Contracts, shooting_the_hostage_fails_the_contract_exactly_as_shooting_a_civilian) {
