@@ -69,13 +69,12 @@ ContractBlocks ContractBlocks::read(const std::string& data_dir) {
                 fmt::format("{}: \"name\": no level folder templates/levels/{}", where, name));
         b.environments.push_back({name, int(number(envs[i], "mode", where, 0, 63))});
     }
-    b.clocks = shipped_time_limits(data_dir);
     const Json& kinds = member(doc, "kinds", file);
     for (size_t i = 0; i < kinds.size(); ++i) {
         std::string where = fmt::format("{}: kinds[{}]", file, i);
         ContractKind k{
             text(kinds[i], "name", where), int(number(kinds[i], "slot", where, 0, 9)), {}};
-        k.objective = read_kind_objective(kinds[i], k.slot, b.clocks, where);
+        k.objective = read_kind_objective(kinds[i], where);
         b.kinds.push_back(std::move(k));
     }
     if (b.environments.empty() || b.kinds.empty())
@@ -89,6 +88,10 @@ ContractBlocks ContractBlocks::read(const std::string& data_dir) {
     b.time = range(d, "time", where, 0.5, 2);
     b.jitter = number(d, "jitter", where, 0, 0.5);
     b.daily_rank = int(number(doc, "daily_rank", file, 1, 1000));
+    b.clocks = shipped_time_limits(data_dir);
+    for (size_t i = 0; i < b.kinds.size(); ++i)
+        check_kind_objective_clock(b.kinds[i].objective, b.kinds[i].slot, b.clocks,
+                                   fmt::format("{}: kinds[{}]", file, i));
     return b;
 }
 

@@ -156,8 +156,7 @@ void apply_kind(const std::string& kind, const std::string& base, Json& level) {
     if (kind == "hostage") make_hostage(base, level);
 }
 
-std::string read_kind_objective(const Json& kind, int slot, const std::vector<double>& clocks,
-                                const std::string& where) {
+std::string read_kind_objective(const Json& kind, const std::string& where) {
     const std::string field = where + ": \"objective\"";
     if (!kind.contains("objective") || !kind["objective"].is_string() ||
         kind["objective"].get<std::string>().empty())
@@ -169,11 +168,15 @@ std::string read_kind_objective(const Json& kind, int slot, const std::vector<do
     const size_t at = line.find("{}");
     if (at != std::string::npos && line.find("{}", at + 2) != std::string::npos)
         throw LoadError(field + ": \"{}\" (the clock's seconds) may stand only once");
-    const bool timed = size_t(slot) < clocks.size() && clocks[size_t(slot)] > 0;
-    if (at != std::string::npos && !timed)
-        throw LoadError(
-            fmt::format("{}: says \"{{}}\" seconds, but slot {} runs no clock", field, slot));
     return line;
+}
+
+void check_kind_objective_clock(const std::string& line, int slot,
+                                const std::vector<double>& clocks, const std::string& where) {
+    const bool timed = size_t(slot) < clocks.size() && clocks[size_t(slot)] > 0;
+    if (line.find("{}") != std::string::npos && !timed)
+        throw LoadError(fmt::format(
+            "{}: \"objective\": says \"{{}}\" seconds, but slot {} runs no clock", where, slot));
 }
 
 std::string kind_objective(const std::string& line, double seconds) {

@@ -24,10 +24,13 @@ inline constexpr const char* kHostageTemplate = "templates/actors/hostage.json";
 void apply_kind(const std::string& kind, const std::string& base, Json& level);
 
 /// The kind's objective line as read from `where` (the kind's entry): a non-empty text within
-/// the objective bound, with "{}" at most once and only where the slot runs a clock (`clocks`:
-/// the shipped time limit per slot). Throws LoadError naming `where` and the field otherwise.
-std::string read_kind_objective(const Json& kind, int slot, const std::vector<double>& clocks,
-                                const std::string& where);
+/// the objective bound, with "{}" at most once. Throws LoadError naming `where` and the field.
+std::string read_kind_objective(const Json& kind, const std::string& where);
+
+/// Throws LoadError naming `where` when `line` says "{}" seconds but `slot` runs no clock
+/// (`clocks`: the shipped time limit per slot, 0 where none).
+void check_kind_objective_clock(const std::string& line, int slot,
+                                const std::vector<double>& clocks, const std::string& where);
 
 /// `line` with its "{}" replaced by the whole `seconds`.
 std::string kind_objective(const std::string& line, double seconds);

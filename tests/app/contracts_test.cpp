@@ -511,6 +511,14 @@ TEST(ContractBlocksFile, a_bad_value_is_refused_naming_the_file_and_the_field) {
              j["difficulty"]["time"] = {1, 0.1};
          },
          "contracts.json: difficulty: \"time\" must be [first, top], each from 0.5 to 2"},
+        {"a kind without its objective", [](Json& j) { j["kinds"][2].erase("objective"); },
+         "contracts.json: kinds[2]: \"objective\" must be a non-empty string"},
+        {"an objective longer than the card",
+         [](Json& j) { j["kinds"][0]["objective"] = std::string(121, 'x'); },
+         "contracts.json: kinds[0]: \"objective\": 121 letters, more than 120"},
+        {"the clock's seconds twice",
+         [](Json& j) { j["kinds"][1]["objective"] = "{} seconds, {} seconds"; },
+         "contracts.json: kinds[1]: \"objective\": \"{}\" (the clock's seconds) may stand only"},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
@@ -529,6 +537,10 @@ TEST(ContractBlocksFile, a_bad_value_is_refused_naming_the_file_and_the_field) {
                 << c.what << ": " << e.what();
         }
     }
+    // The clock's seconds only where the kind's slot runs a clock.
+    EXPECT_THROW(check_kind_objective_clock("Within {} seconds.", 0, {0, 60}, "f: kinds[0]"),
+                 LoadError);
+    EXPECT_NO_THROW(check_kind_objective_clock("Within {} seconds.", 1, {0, 60}, "f: kinds[1]"));
 }
 
 }  // namespace
