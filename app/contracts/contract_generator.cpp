@@ -72,8 +72,10 @@ ContractBlocks ContractBlocks::read(const std::string& data_dir) {
     const Json& kinds = member(doc, "kinds", file);
     for (size_t i = 0; i < kinds.size(); ++i) {
         std::string where = fmt::format("{}: kinds[{}]", file, i);
-        b.kinds.push_back(
-            {text(kinds[i], "name", where), int(number(kinds[i], "slot", where, 0, 9))});
+        ContractKind k{
+            text(kinds[i], "name", where), int(number(kinds[i], "slot", where, 0, 9)), {}};
+        k.objective = read_kind_objective(kinds[i], where);
+        b.kinds.push_back(std::move(k));
     }
     if (b.environments.empty() || b.kinds.empty())
         throw LoadError(file + ": needs at least one entry in \"environments\" and in \"kinds\"");
@@ -87,6 +89,9 @@ ContractBlocks ContractBlocks::read(const std::string& data_dir) {
     b.jitter = number(d, "jitter", where, 0, 0.5);
     b.daily_rank = int(number(doc, "daily_rank", file, 1, 1000));
     b.clocks = shipped_time_limits(data_dir);
+    for (size_t i = 0; i < b.kinds.size(); ++i)
+        check_kind_objective_clock(b.kinds[i].objective, b.kinds[i].slot, b.clocks,
+                                   fmt::format("{}: kinds[{}]", file, i));
     return b;
 }
 
@@ -279,6 +284,7 @@ Contract generate_contract(const ContractBlocks& blocks, const std::string& data
         c.level["time_limit"] = c.time_limit;
     }
     apply_kind(c.kind.name, c.base, c.level);
+    c.level["objective"] = kind_objective(c.kind.objective, c.time_limit);
     return c;
 }
 

@@ -30,6 +30,8 @@ struct ContractEnvironment {
 struct ContractKind {
     std::string name;
     int slot = 0;
+    /// The objective typed in the mission, "{}" standing for the clock's seconds.
+    std::string objective;
 };
 
 /// A range a difficulty value moves through from rank 1 to the top rank.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mission/LevelTerms.h"
 #include "platform/scene_loader.h"
 
 namespace ls {
@@ -21,6 +22,10 @@ constexpr double kKeepUp = 1.3;
 constexpr double kCaptorAvoidance = 0.08;
 /// The last check-point's volume: the courier's pick-up size.
 constexpr double kCheckPointSize = 5;
+/// The check-point marker: the shipped border check-point made small, beside the route on the
+/// side away from the perch (so it stands behind the captor, never in front of him).
+constexpr double kMarkerScale = 0.35;
+constexpr double kMarkerAside = 1.6;
 
 Json& container(Json& level, const char* name, const std::string& base) {
     if (level.contains("children"))
@@ -89,6 +94,44 @@ Json last_check_point(const Json& route) {
             {"components", {{{"type", "BoxCollider"}, {"fields", box}}}}};
 }
 
+/// The environment folder of "templates/levels/<env>/level_<slot>.json".
+std::string environment_of(const std::string& base) {
+    const size_t end = base.rfind('/'), start = base.rfind('/', end - 1);
+    return base.substr(start + 1, end - start - 1);
+}
+
+/// A marker at each check-point of the route after the captor's start: looks only, no collider,
+/// so neither the walkers nor the shots meet it.
+Json check_point_markers(const Json& route, const Json& perch, const std::string& base) {
+    const std::string env = environment_of(base);
+    const Json model = {{"model", env + "_checkpoint/Place"},
+                        {"materials", {env == "beach" ? "PlaceWood" : "PlacePlain"}}};
+    Json markers = Json::array();
+    auto at = [&](size_t i, int axis) { return route[i][axis].get<double>(); };
+    for (size_t i = 1; i < route.size(); ++i) {
+        // Along the walk here: the legs in and out of the point, averaged.
+        const size_t next = std::min(i + 1, route.size() - 1);
+        double dx = at(next, 0) - at(i - 1, 0), dz = at(next, 2) - at(i - 1, 2);
+        const double len = std::max(1e-6, std::hypot(dx, dz));
+        dx /= len;
+        dz /= len;
+        double nx = -dz, nz = dx;  // across the walk, turned away from the perch
+        if (nx * (at(i, 0) - perch[0].get<double>()) + nz * (at(i, 2) - perch[2].get<double>()) <
+            0) {
+            nx = -nx;
+            nz = -nz;
+        }
+        markers.push_back(
+            {{"name", fmt::format("CheckPointMarker{}", i)},
+             {"position",
+              {round2(at(i, 0) + nx * kMarkerAside), 0.0, round2(at(i, 2) + nz * kMarkerAside)}},
+             {"rotation", {0.0, round2(std::atan2(-dz, dx) * 180 / M_PI), 0.0}},
+             {"scale", kMarkerScale},
+             {"components", {{{"type", "MeshRenderer"}, {"fields", model}}}}});
+    }
+    return {{"name", "CheckPointMarkers"}, {"children", std::move(markers)}};
+}
+
 void make_hostage(const std::string& base, Json& level) {
     Captor c = find_captor(level, base);
     if (!c.route->is_array() || c.route->size() < 2)
@@ -102,12 +145,45 @@ void make_hostage(const std::string& base, Json& level) {
     (*c.enemy)["override"]["NavAgent"] = {{"radius", kCaptorAvoidance}};
     Json volumes = {{"name", "Volumes"}, {"children", {last_check_point(*c.route)}}};
     level["children"].push_back(std::move(volumes));
+    const Json& start = level["children"][0];
+    const Json perch = start.contains("position") ? start["position"] : Json{0.0, 0.0, 0.0};
+    level["children"].push_back(check_point_markers(*c.route, perch, base));
 }
 
 }  // namespace
 
 void apply_kind(const std::string& kind, const std::string& base, Json& level) {
     if (kind == "hostage") make_hostage(base, level);
+}
+
+std::string read_kind_objective(const Json& kind, const std::string& where) {
+    const std::string field = where + ": \"objective\"";
+    if (!kind.contains("objective") || !kind["objective"].is_string() ||
+        kind["objective"].get<std::string>().empty())
+        throw LoadError(field + " must be a non-empty string");
+    std::string line = kind["objective"].get<std::string>();
+    if (size_t n = LevelTerms::letters(line); n > LevelTerms::kMaxObjectiveLetters)
+        throw LoadError(fmt::format("{}: {} letters, more than {}", field, n,
+                                    LevelTerms::kMaxObjectiveLetters));
+    const size_t at = line.find("{}");
+    if (at != std::string::npos && line.find("{}", at + 2) != std::string::npos)
+        throw LoadError(field + ": \"{}\" (the clock's seconds) may stand only once");
+    return line;
+}
+
+void check_kind_objective_clock(const std::string& line, int slot,
+                                const std::vector<double>& clocks, const std::string& where) {
+    const bool timed = size_t(slot) < clocks.size() && clocks[size_t(slot)] > 0;
+    if (line.find("{}") != std::string::npos && !timed)
+        throw LoadError(fmt::format(
+            "{}: \"objective\": says \"{{}}\" seconds, but slot {} runs no clock", where, slot));
+}
+
+std::string kind_objective(const std::string& line, double seconds) {
+    std::string out = line;
+    if (size_t at = out.find("{}"); at != std::string::npos)
+        out.replace(at, 2, fmt::format("{:.0f}", seconds));
+    return out;
 }
 
 }  // namespace ls

@@ -19,6 +19,7 @@
 #include "game_core/progress_keys.h"
 #include "game_core/scene_flow.h"
 #include "game_setup.h"
+#include "mission/LevelTerms.h"
 #include "options.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
@@ -47,9 +48,14 @@ Options proving_options(const Options& o) {
 constexpr std::pair<const char*, const char*> kTermKeys[] = {
     {"time_limit", "a number of seconds"},
     {"bullets", "a whole number"},
+    {"objective", "a text of 1 to 120 letters"},
 };
+static_assert(LevelTerms::kMaxObjectiveLetters == 120, "the objective's bound is told above");
 
 bool term_ok(const Json& v, const char* key) {
+    if (std::string_view(key) == "objective")
+        return v.is_string() && !v.get<std::string>().empty() &&
+               LevelTerms::letters(v.get<std::string>()) <= LevelTerms::kMaxObjectiveLetters;
     return std::string_view(key) == "bullets" ? v.is_number_integer() : v.is_number();
 }
 

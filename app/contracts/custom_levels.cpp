@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "contracts/contract_kinds.h"
 #include "contracts/contract_prover.h"
 #include "game_core/scene_flow.h"
 #include "game_setup.h"
@@ -95,6 +96,13 @@ CustomLevel read_custom_level(World& world, const ContractBlocks& blocks, const 
     c.base = fmt::format("templates/levels/{}/level_{}.json", env->name, kind->slot);
     if (level.contains("time_limit") && level["time_limit"].is_number())
         c.time_limit = level["time_limit"].get<double>();
+    // Without its own objective a level says its kind's.
+    if (!level.contains("objective"))
+        level["objective"] =
+            kind_objective(kind->objective, c.time_limit > 0 ? c.time_limit
+                                            : size_t(kind->slot) < blocks.clocks.size()
+                                                ? blocks.clocks[size_t(kind->slot)]
+                                                : 0);
     c.level = std::move(level);
     const std::string scene_file = world.templates().data_dir() + "/scenes/" +
                                    world.build_list().scenes.at(scene_flow::kGameplay).file;

@@ -58,6 +58,7 @@ BriefingFacts facts_of(const gameManager& gm, SceneObject& level, int index) {
     if (const LevelTerms* terms = LevelTerms::of(level)) {
         if (terms->sets_time()) f.seconds = terms->time_limit;
         if (terms->sets_bullets()) f.bullets = terms->bullets;
+        if (terms->sets_objective()) f.objective = terms->objective;
     }
     // The same children the level set-up reads: start, [civilians,] enemies.
     if (SceneObject* start = level.child(0)) {

@@ -7,6 +7,12 @@
 
 namespace ls {
 
+size_t LevelTerms::letters(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 const LevelTerms* LevelTerms::of(const SceneObject& level) {
     return level.get_component<LevelTerms>();
 }
@@ -22,11 +28,15 @@ std::vector<std::string> LevelTerms::problems(bool timed) const {
     if (sets_bullets() && (bullets < kMinBullets || bullets > kMaxBullets))
         out.push_back(
             fmt::format("bullets: {} is outside {} to {}", bullets, kMinBullets, kMaxBullets));
+    if (size_t n = letters(objective); n > kMaxObjectiveLetters)
+        out.push_back(fmt::format("objective: {} letters, more than {}", n, kMaxObjectiveLetters));
     return out;
 }
 
 void LevelTerms::reflect(TypeBuilder<LevelTerms>& t) {
-    t.field("time_limit", &LevelTerms::time_limit).field("bullets", &LevelTerms::bullets);
+    t.field("time_limit", &LevelTerms::time_limit)
+        .field("bullets", &LevelTerms::bullets)
+        .field("objective", &LevelTerms::objective);
 }
 
 }  // namespace ls

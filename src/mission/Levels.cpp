@@ -92,6 +92,8 @@ void Levels::LevelSetting(int LevelNum) {
                                               : level_rules::bullets_for_level(levelNumber));
     if (gameManager* gm = gameManager::instance.get(); gm && terms && terms->sets_time())
         gm->SetTimeLimit(terms->time_limit);
+    if (gameManager* gm = gameManager::instance.get(); gm && terms && terms->sets_objective())
+        gm->SetObjective(terms->objective);
     for (auto& enemy : EnemyArray)
         start_sequence(ActiveAfter_Sec(enemy ? enemy->get_component<NavAgent>() : nullptr));
 }

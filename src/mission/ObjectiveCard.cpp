@@ -22,6 +22,8 @@ void ObjectiveCard::on_frame() {
         // Room for the whole objective at once: the card follows the typing without allocating.
         cardText->text.reserve(gm->objective_text.size());
         cardText->text = typed;
+        // The whole message, so the card types the same share of its translation.
+        if (cardText->typing != gm->objective_text) cardText->typing = gm->objective_text;
     }
     set_active(card, !typed.empty());
     if (typed.empty() || typed != gm->objective_text) return;

@@ -98,7 +98,9 @@ void gameManager::OnSetPlayerPosition() {
 }
 
 void gameManager::OnInitialStory() {
-    if (LevelNumber >= 0 && LevelNumber < static_cast<int>(StoryTxt.size()))
+    if (objective_)
+        objective_text = *objective_;
+    else if (LevelNumber >= 0 && LevelNumber < static_cast<int>(StoryTxt.size()))
         objective_text = StoryTxt[LevelNumber];
     else
         log_line("gameManager: level index " + std::to_string(LevelNumber) +
@@ -123,6 +125,11 @@ void gameManager::OK_Objective() {
 void gameManager::SetTimeLimit(float seconds) {
     time_limit_ = seconds;
     gameTime = seconds;
+}
+
+void gameManager::SetObjective(const std::string& text) {
+    objective_ = text;
+    objective_text = text;
 }
 
 void gameManager::StartObjective() {

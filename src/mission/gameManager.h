@@ -120,6 +120,8 @@ class gameManager : public Component {
     /// The level's own time limit (LevelTerms), in place of its AllLevelsData record's; the clock
     /// still runs only where that record says it does. [seconds]
     void SetTimeLimit(float seconds);
+    /// The level's own objective (LevelTerms), typed in place of its StoryTxt entry.
+    void SetObjective(const std::string& text);
     /// Sets the time scale to 1.
     void StartObjective();
     void Pause();
@@ -174,6 +176,7 @@ class gameManager : public Component {
     SceneObject* dialog(size_t i) const;
     bool level_record_warned_ = false;
     std::optional<float> time_limit_;
+    std::optional<std::string> objective_;
 };
 
 }  // namespace ls

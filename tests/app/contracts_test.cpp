@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <glm/glm.hpp>
 
 #include <algorithm>
@@ -12,14 +14,19 @@
 #include <thread>
 
 #include "contracts/contract_generator.h"
+#include "contracts/contract_kinds.h"
 #include "contracts/contract_prover.h"
 #include "contracts/proof_process.h"
 #include "controls/level_briefing.h"
+#include "game_core/progress_keys.h"
+#include "game_core/scene_flow.h"
 #include "game_setup.h"
 #include "mission/Levels.h"
 #include "mission/gameManager.h"
 #include "options.h"
+#include "platform/physics/collider.h"
 #include "platform/scene_object.h"
+#include "platform/ui_text.h"
 #include "platform/world.h"
 #include "script_runner.h"
 #include "support/harness.h"
@@ -295,6 +302,9 @@ TEST_F(Contracts, a_levels_own_terms_out_of_bounds_fail_the_level_rules_naming_t
         {"guard", {{"bullets", 0}}, "bullets: 0 is outside 1 to 30"},
         {"depot", {{"bullets", 9}}, "8 for 9 bullets (needs exactly 9)"},
         {"guard", {{"bullets", 31}}, "bullets: 31 is outside 1 to 30"},
+        {"guard", {{"objective", 7}}, "objective: must be a text of 1 to 120 letters, got 7"},
+        {"guard", {{"objective", ""}}, "objective: must be a text of 1 to 120 letters"},
+        {"guard", {{"objective", std::string(121, 'x')}}, "objective: must be a text of 1 to 120"},
     };
     auto world = make_world(options);
     for (const Case& k : cases) {
@@ -386,6 +396,69 @@ TEST_F(Contracts,
     }
 }
 
+TEST_F(Contracts, the_objective_card_tells_the_contracts_own_objective_and_a_shipped_levels_its) {
+    // What the card and then the HUD line say, a second apart from the start.
+    auto told = [](World& world) {
+        ScriptRunner r(world);
+        install_script_commands(r);
+        r.load_text("frames 1\nclick /Canvas/Tutorial/Ok\n");
+        EXPECT_EQ(r.run(), 0) << r.error();
+        std::string card;
+        for (int s = 0; s < 14; ++s) {
+            world.step_frames(60);
+            if (SceneObject* t = world.find("/Canvas/Objective/Card/Text"); t && s == 3)
+                card = t->get_component<Text>()->text;
+        }
+        return std::pair{card, world.find("/Canvas/HUD/Objective")->get_component<Text>()->text};
+    };
+    Contract c = hostage_contract(*this, "city", 1);
+    auto world = make_world(options);
+    stage_contract(*world, c);
+    auto [card, hud] = told(*world);
+    world.reset();  // one mission at a time
+    const std::string hostage = kind_objective(of_kind("hostage").kind.objective, c.time_limit);
+    EXPECT_NE(hostage.find("the captor is the target, spare the hostage"), std::string::npos);
+    EXPECT_NE(hostage.find(fmt::format("{:.0f} seconds", c.time_limit)), std::string::npos);
+    EXPECT_EQ(hud, hostage);
+    EXPECT_FALSE(card.empty());
+    EXPECT_EQ(hostage.rfind(card, 0), 0u) << "the card types the hostage line: " << card;
+
+    // The shipped level on that slot keeps its own.
+    auto shipped = make_world(options);
+    shipped->prefs().set_int(progress_keys::FirstPlay, 1);
+    shipped->prefs().set_int(progress_keys::SceneNumber, c.environment.mode);
+    shipped->prefs().set_int(progress_keys::Level_Number, c.kind.slot + 1);
+    shipped->load_scene_now(scene_flow::kGameplay);
+    EXPECT_EQ(told(*shipped).second,
+              "The smuggler is walking to meet his buyer. 45 seconds: only the smuggler is a "
+              "target.");
+}
+
+TEST_F(Contracts, each_check_point_of_the_captors_way_out_has_a_marker_that_stops_nothing) {
+    Contract c = hostage_contract(*this, "beach", 1);
+    auto world = make_world(options);
+    stage_contract(*world, c);
+    Json route;
+    for (const Json& r : container(c.level, "Routes")["children"])
+        if (r.value("name", "") == "Enemy0") route = r["components"][0]["fields"]["positions"];
+    SceneObject& markers = staged(*world, c, "CheckPointMarkers");
+    ASSERT_EQ(markers.child_count(), route.size() - 1) << "every point after the start";
+    SceneObject& level = *markers.parent();
+    const glm::vec3 perch = level.child(0)->transform().position();
+    for (size_t i = 1; i < route.size(); ++i) {
+        SceneObject& m = *markers.child(i - 1);
+        glm::vec3 point{route[i][0].get<float>(), 0, route[i][2].get<float>()};
+        const glm::vec3 at = m.transform().position();
+        EXPECT_NEAR(glm::distance(at, point), 1.6f, 0.05f) << m.name();
+        EXPECT_GT(glm::distance(at, perch), glm::distance(point, perch))
+            << m.name() << " stands behind the captor, not between him and the perch";
+        EXPECT_TRUE(m.get_components<Collider>().empty()) << m.name() << " is looks only";
+    }
+    int fails = 0;
+    level.visit([&](SceneObject& o) { fails += o.compare_tag("LevelFail"); });
+    EXPECT_EQ(fails, 1) << "the last check-point is still the one way out";
+}
+
 TEST_F(Contracts, shooting_the_hostage_fails_the_contract_exactly_as_shooting_a_civilian) {
     Contract c = hostage_contract(*this, "city", 1);
     const std::string hostage = "/Modes/Mode" + std::to_string(c.environment.mode) +
@@ -438,6 +511,14 @@ TEST(ContractBlocksFile, a_bad_value_is_refused_naming_the_file_and_the_field) {
              j["difficulty"]["time"] = {1, 0.1};
          },
          "contracts.json: difficulty: \"time\" must be [first, top], each from 0.5 to 2"},
+        {"a kind without its objective", [](Json& j) { j["kinds"][2].erase("objective"); },
+         "contracts.json: kinds[2]: \"objective\" must be a non-empty string"},
+        {"an objective longer than the card",
+         [](Json& j) { j["kinds"][0]["objective"] = std::string(121, 'x'); },
+         "contracts.json: kinds[0]: \"objective\": 121 letters, more than 120"},
+        {"the clock's seconds twice",
+         [](Json& j) { j["kinds"][1]["objective"] = "{} seconds, {} seconds"; },
+         "contracts.json: kinds[1]: \"objective\": \"{}\" (the clock's seconds) may stand only"},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
@@ -456,6 +537,10 @@ TEST(ContractBlocksFile, a_bad_value_is_refused_naming_the_file_and_the_field) {
                 << c.what << ": " << e.what();
         }
     }
+    // The clock's seconds only where the kind's slot runs a clock.
+    EXPECT_THROW(check_kind_objective_clock("Within {} seconds.", 0, {0, 60}, "f: kinds[0]"),
+                 LoadError);
+    EXPECT_NO_THROW(check_kind_objective_clock("Within {} seconds.", 1, {0, 60}, "f: kinds[1]"));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <functional>
 
+#include "contracts/custom_levels.h"
+#include "game_setup.h"
+#include "options.h"
 #include "platform/codecs.h"
 #include "platform/reflection.h"
 #include "support/harness.h"
@@ -94,6 +97,40 @@ TEST(CustomLevels, the_level_file_must_name_an_environment_and_a_kind_the_game_h
     EXPECT_EQ(p.run({"--check-level", moon}, out), 1);
     EXPECT_NE(out.find(moon + ": Rooftop: \"kind\": no kind \"submarine\""), std::string::npos)
         << out;
+}
+
+TEST(CustomLevels, a_level_says_its_own_objective_else_its_kinds_and_a_bad_one_is_named) {
+    PlayerLevels p;
+    Options o;
+    o.data_dir = LONGSHOT_TEST_DATA_DIR;
+    o.prefs_path = ":memory:";
+    o.headless = true;
+    auto world = make_world(o);
+    ContractBlocks blocks = ContractBlocks::read(o.data_dir);
+    const std::string guard = blocks.kinds[0].objective;
+    struct Case {
+        Json objective;  // null: none
+        const char* says;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr},
+        {"Hit the guard on the roof.", "Hit the guard on the roof.", nullptr},
+        {42, nullptr, ": Rooftop: objective: must be a text of 1 to 120 letters, got 42"},
+    };
+    for (const Case& k : cases) {
+        std::string file = p.add("o", [&](Json& l) {
+            if (!k.objective.is_null()) l["objective"] = k.objective;
+        });
+        CustomLevel l = read_custom_level(*world, blocks, file);
+        if (k.problem) {
+            ASSERT_EQ(l.problems.size(), 1u) << k.objective;
+            EXPECT_EQ(l.problems[0], file + k.problem);
+            continue;
+        }
+        EXPECT_TRUE(l.ready()) << ::testing::PrintToString(l.problems);
+        EXPECT_EQ(l.level.level["objective"], k.says ? k.says : guard);
+    }
 }
 
 TEST(CustomLevels, a_valid_level_plays_to_a_win_through_the_scenario_runner) {

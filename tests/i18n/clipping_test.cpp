@@ -8,8 +8,11 @@
 
 #include "client/language.h"
 #include "client/layout_fit.h"
+#include "contracts/contract_generator.h"
+#include "contracts/contract_kinds.h"
 #include "controls/ammo_counter.h"
 #include "frontend/Splash.h"
+#include "mission/ObjectiveCard.h"
 #include "mission/gameManager.h"
 #include "platform/backend/imgui_layer.h"
 #include "platform/backend/ui_painter.h"
@@ -70,6 +73,15 @@ class Clipping : public ::testing::Test {
         return "";
     }
 
+    /// Every objective the mission may type: the shipped levels' and each contract kind's, its
+    /// clock at three digits.
+    static std::vector<std::string> objectives(const gameManager& gm) {
+        std::vector<std::string> out = gm.StoryTxt;
+        for (const ContractKind& k : ContractBlocks::read(test::Harness::shipped_data()).kinds)
+            out.push_back(kind_objective(k.objective, 120));
+        return out;
+    }
+
     /// Checks every text of the loaded scene (and the texts its code writes) in the current
     /// language for a window of `window` pixels.
     static void check_scene(World& w, glm::vec2 window, const std::string& where,
@@ -81,11 +93,13 @@ class Clipping : public ::testing::Test {
             if (!rect) return;
             glm::vec2 box = rect->rect().size();
             std::vector<std::string> sources;
+            auto* card = static_cast<ObjectiveCard*>(w.find_component_by_name("ObjectiveCard"));
             for (Text* t : o.get_components<Text>()) {
                 sources = {t->text};
-                if (auto* gm = w.find_component_by_name("gameManager"))
-                    if (static_cast<gameManager*>(gm)->textComp.get() == t)
-                        sources = static_cast<gameManager*>(gm)->StoryTxt;
+                auto* gm = static_cast<gameManager*>(w.find_component_by_name("gameManager"));
+                if (gm && (gm->textComp.get() == t ||
+                           (card && (card->cardText.get() == t || card->hudLine.get() == t))))
+                    sources = objectives(*gm);
                 if (auto* s = w.find_component_by_name("Splash"))
                     if (static_cast<Splash*>(s)->textComp.get() == t)
                         sources = {Splash::kLoadingText};

@@ -14,8 +14,11 @@
 
 #include "client/language.h"
 #include "client/player_settings.h"
+#include "contracts/contract_generator.h"
+#include "contracts/contract_kinds.h"
 #include "controls/ammo_counter.h"
 #include "frontend/Splash.h"
+#include "game_core/progress_keys.h"
 #include "mission/gameManager.h"
 #include "platform/prefs_store.h"
 #include "platform/translation.h"
@@ -136,6 +139,8 @@ bool has_letter(const std::string& s) {
 std::vector<std::string> shown_texts() {
     std::vector<std::string> texts = {Splash::kLoadingText, AmmoCounter::label(1),
                                       AmmoCounter::label(10)};
+    for (const ContractKind& k : ContractBlocks::read(test::Harness::shipped_data()).kinds)
+        texts.push_back(kind_objective(k.objective, 38));
     for (int scene = 0; scene < 6; ++scene) {
         test::Harness h(test::Harness::shipped_data());
         h.load_scene(scene);
@@ -158,6 +163,27 @@ TEST_F(Language, BothTranslationsHaveAnEntryForEveryTextTheScenesShow) {
             EXPECT_TRUE(has_entry(t) || has_entry(number_template(t)))
                 << "no " << choice << " entry for \"" << t << "\"";
     }
+}
+
+TEST(ObjectiveLanguage, TheCardAndTheHudLineTellTheObjectiveInThePlayersLanguage) {
+    test::Harness h(test::Harness::shipped_data());
+    PrefsStore& p = h.world().prefs();
+    p.set_int(progress_keys::FirstPlay, 1);
+    p.set_int(progress_keys::Tutorial, 1);
+    p.set_int(progress_keys::Level_Number, 6);
+    h.load_scene(5);
+    h.step();
+    ASSERT_EQ(apply_language(kGerman), "de");
+    const std::string german = translate_text(gameManager::instance->objective_text);
+    ASSERT_NE(german, gameManager::instance->objective_text);
+    auto shown = [&](const char* path) { return h.at(path).get_component<Text>()->shown(); };
+    h.seconds(3);
+    const std::string typed = shown("/Canvas/Objective/Card/Text");
+    EXPECT_FALSE(typed.empty());
+    EXPECT_EQ(german.rfind(typed, 0), 0u) << "the card types the German text: " << typed;
+    h.seconds(15);
+    EXPECT_EQ(shown("/Canvas/HUD/Objective"), german);
+    clear_language();
 }
 
 }  // namespace
