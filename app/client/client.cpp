@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "actors/RayCast.h"
+#include "cameras/CameraIndexChange.h"
 #include "client/bullet_camera.h"
 #include "client/language.h"
 #include "client/layout_fit.h"
@@ -413,14 +414,20 @@ void Client::draw_frame() {
     imgui_->begin_frame();
     float scale = ui_scale();
     if (scope) draw_scope(scale);
-    // Scoped, the scope's own crosshair stands in for the game's; the bullet camera hides the HUD.
+    // Scoped, the scope's own crosshair stands in for the game's; the spotter's and the target's
+    // views aim nowhere, so they show none; the bullet camera hides the HUD.
     if (!bullet_cam_.active())
         painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale,
-                        scope ? game_crosshair() : nullptr);
+                        scope || watching_another_view() ? game_crosshair() : nullptr);
     if (settings_.captions) draw_captions(scale);
     draw_safe_area(scale);
     draw_overlays(scale);
     imgui_->end_frame();
+}
+
+bool Client::watching_another_view() const {
+    const CameraIndexChange* views = world_.find_component<CameraIndexChange>();
+    return views && views->current_index() != 0;
 }
 
 SceneObject* Client::game_crosshair() const {

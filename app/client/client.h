@@ -94,6 +94,8 @@ class Client {
     float eyepiece_radius(Scope* scope) const;
     /// The game's crosshair widget (the aim ray's), or null.
     SceneObject* game_crosshair() const;
+    /// Whether the mission shows a listed camera (the spotter's, the target's), not the player's.
+    bool watching_another_view() const;
     void draw_overlays(float scale);
     void draw_captions(float scale);
     void draw_safe_area(float scale);

@@ -16,6 +16,7 @@
 #include "platform/backend/image.h"
 #include "platform/backend/scene_renderer.h"
 #include "platform/backend/window.h"
+#include "platform/model/model.h"
 #include "platform/texture.h"
 
 namespace ls::gfx {
@@ -180,6 +181,39 @@ TEST_F(RendererTest, ShapesOutsideTheViewAreNotDrawn) {
     draw(f);
     EXPECT_EQ(renderer_->stats().submitted, 52);
     EXPECT_EQ(renderer_->stats().drawn, 1);
+}
+
+TEST_F(RendererTest, AModelAFewPixelsAcrossIsDrawnFromFewerTrianglesAndStillShows) {
+    static const ModelMesh ball = [] {  // outlives the renderer's upload of it
+        const MeshData sphere = make_primitive(Primitive::Sphere, 64);
+        ModelMesh m;
+        for (const Vertex& v : sphere.vertices) {
+            m.positions.push_back(v.position);
+            m.normals.push_back(v.normal);
+            m.uvs.push_back(v.uv);
+            m.colors.push_back(v.color);
+        }
+        m.indices = sphere.indices;
+        m.bounding_radius = sphere.bounding_radius;
+        return m;
+    }();
+    const int all = int(ball.indices.size() / 3);
+    struct Case {
+        float distance;
+        bool coarse;  // about 4 pixels in radius far off, a third of the view near
+    };
+    for (Case c : {Case{6, false}, Case{40, true}}) {
+        RenderFrame f = frame();
+        DrawItem d = item(Primitive::Box, {0, 0, c.distance}, Color::red(), 1.5f);
+        d.mesh = &ball;
+        f.items.push_back(d);
+        Image img = draw(f);
+        EXPECT_GT(px(img, kW / 2, kH / 2).x, 100) << "at " << c.distance;
+        if (c.coarse)
+            EXPECT_LT(renderer_->stats().triangles * 2, all) << "at " << c.distance;
+        else
+            EXPECT_EQ(renderer_->stats().triangles, all) << "at " << c.distance;
+    }
 }
 
 TEST_F(RendererTest, TexturesMultiplyTheColourAndFollowTheirRevision) {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/backend/mesh_lod.h"
 #include "platform/backend/model_mesh_data.h"
 #include "platform/backend/surface_textures.h"
 #include "platform/texture.h"
@@ -253,11 +254,15 @@ void SceneRenderer::release(Mesh& m) {
     m = {};
 }
 
-const SceneRenderer::Mesh& SceneRenderer::mesh_for(const DrawItem& it) {
+const SceneRenderer::Mesh& SceneRenderer::mesh_for(const DrawItem& it, float pixels) {
     if (it.mesh) {
-        auto found = models_.find(it.mesh);
-        if (found != models_.end()) return found->second;
-        return models_[it.mesh] = upload(mesh_data_of(*it.mesh));
+        const int level = lod_level(pixels);
+        auto& cache = level < 0 ? models_ : model_lods_[size_t(level)];
+        auto found = cache.find(it.mesh);
+        if (found != cache.end()) return found->second;
+        MeshData data = mesh_data_of(*it.mesh);
+        if (level >= 0) data = simplified(data, data.bounding_radius * kLodLevels[level].share);
+        return cache[it.mesh] = upload(data);
     }
     if (it.shape != Primitive::Capsule) return meshes_[size_t(it.shape)];
     float wide = 0.5f * (glm::length(glm::vec3(it.model[0])) + glm::length(glm::vec3(it.model[2])));
@@ -274,6 +279,8 @@ SceneRenderer::~SceneRenderer() {
     for (auto& m : meshes_) release(m);
     for (auto& [_, m] : capsules_) release(m);
     for (auto& [_, m] : models_) release(m);
+    for (auto& lods : model_lods_)
+        for (auto& [_, m] : lods) release(m);
     glDeleteVertexArrays(1, &fullscreen_vao_);
     glDeleteTextures(1, &white_texture_);
     forget_textures();
@@ -376,7 +383,8 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
                                   : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    draw_items(f, view_proj, shadow, sky, aspect);
+    const float fov = glm::radians(std::clamp(f.camera.fov_y, 1.0f, 179.0f));
+    draw_items(f, view_proj, shadow, sky, aspect, float(size.y) / (2 * std::tan(fov * 0.5f)));
 
     if (f.screen_fog.enabled) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous_fbo));
@@ -469,7 +477,7 @@ glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
     glm::mat4 light = shadow_.fit(c.view, c.fov_y, aspect, from, std::max(to, from + 1),
                                   f.lighting.direction, kCasterReach);
     if (reuse_shadow_map(light)) return ShadowPass::texture_matrix(shadow_drawn_.light);
-    const float min_caster = 2 * shadow_.radius() / float(shadow_.size());
+    const float min_caster = 2 * shadow_.radius() / float(shadow_.size());  // a texel
     GLint loc_model = shadow_.begin(light);
     // Closed shapes cast from their faces turned away from the sun: half the fill of a software
     // renderer's dearest pass, and no acne on the lit side. Planes and quads cast from both.
@@ -490,18 +498,19 @@ glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
         // smaller than a texel of the map would cast no visible shadow, only a draw call (a
         // software renderer's dearest item).
         if (r > shadow_.radius() || r < min_caster || !sphere_visible(light, centre, r)) continue;
+        const Mesh& cast = mesh_for(it, r / min_caster);  // its radius in texels of the map
         const bool closed =
             it.mesh || (it.shape != Primitive::Plane && it.shape != Primitive::Quad);
         if (closed != culling) {
             closed ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             culling = closed;
         }
-        if (m.vao != bound_vao) {
-            glBindVertexArray(m.vao);
-            bound_vao = m.vao;
+        if (cast.vao != bound_vao) {
+            glBindVertexArray(cast.vao);
+            bound_vao = cast.vao;
         }
         set_uniform(loc_model, it.model);
-        glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, cast.index_count, GL_UNSIGNED_INT, nullptr);
         ++stats_.shadow_casters;
     }
     glDisable(GL_CULL_FACE);
@@ -551,7 +560,8 @@ void SceneRenderer::set_frame_uniforms(const RenderFrame& f, const glm::mat4& vi
 }
 
 void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
-                               const glm::mat4& shadow, bool sky, float aspect) {
+                               const glm::mat4& shadow, bool sky, float aspect,
+                               float pixels_per_unit) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -572,8 +582,11 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
 
     GLuint bound_vao = 0;
     const Texture* bound_texture = reinterpret_cast<const Texture*>(1);
-    auto draw_one = [&](const DrawItem& it) {
-        const Mesh& m = mesh_for(it);
+    const float near_plane = std::max(f.camera.near_plane, 0.001f);
+    auto draw_one = [&](const Visible& v, float centre_depth) {
+        const DrawItem& it = *v.item;
+        const Mesh& m = mesh_for(
+            it, v.radius * pixels_per_unit / std::max(centre_depth - v.radius, near_plane));
         if (m.vao != bound_vao) {
             glBindVertexArray(m.vao);
             bound_vao = m.vao;
@@ -606,7 +619,7 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (auto& v : opaque_) draw_one(*v.item);
+    for (auto& v : opaque_) draw_one(v, v.depth + v.radius);  // by its nearest point
     if (sky) {
         // After the opaque shapes, at the far plane: only the pixels nothing covers are shaded.
         sky_.draw(f, projection(f.camera, aspect));
@@ -619,7 +632,7 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (auto& v : blended_) draw_one(*v.item);
+        for (auto& v : blended_) draw_one(v, v.depth);  // by its centre
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

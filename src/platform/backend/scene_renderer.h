@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "platform/backend/eyepiece_pass.h"
 #include "platform/backend/gl.h"
+#include "platform/backend/mesh_lod.h"
 #include "platform/backend/post_pass.h"
 #include "platform/backend/render_frame.h"
 #include "platform/backend/shader.h"
@@ -95,7 +97,8 @@ class SceneRenderer {
     static Mesh upload(const MeshData& data);
     static void release(Mesh& m);
     /// The mesh of an item; capsules get one made for their stretch, so their caps stay round.
-    const Mesh& mesh_for(const DrawItem& item);
+    /// A model `pixels` in radius on the target gets its coarse copy for that size.
+    const Mesh& mesh_for(const DrawItem& item, float pixels = INFINITY);
     /// The items inside the view, opaque ones front to back, blended ones back to front.
     void sort_visible(const RenderFrame& f, const glm::mat4& view_proj);
     /// Whether the map drawn last frame (with shadow_drawn_.light) may stand for this frame's,
@@ -106,8 +109,9 @@ class SceneRenderer {
     /// How far along the view the scope looks: the nearest thing its centre line meets.
     float focus_distance(const RenderFrame& f) const;
     /// Opaque items, then the sky when asked, then the transparent items.
+    /// `pixels_per_unit`: the target's pixels per world unit across the view at distance 1.
     void draw_items(const RenderFrame& f, const glm::mat4& view_proj, const glm::mat4& shadow,
-                    bool sky, float aspect);
+                    bool sky, float aspect, float pixels_per_unit);
     void set_frame_uniforms(const RenderFrame& f, const glm::mat4& view_proj,
                             const glm::mat4& shadow);
     void draw_screen_fog(const RenderFrame& f, glm::ivec2 size, float aspect);
@@ -142,6 +146,8 @@ class SceneRenderer {
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
     std::map<int, Mesh> capsules_;             // by stretch, in quarter steps
     std::map<const ModelMesh*, Mesh> models_;  // uploaded on first draw
+    std::array<std::map<const ModelMesh*, Mesh>, std::size(kLodLevels)>
+        model_lods_;  // coarse copies, on first need
     std::vector<Visible> opaque_, blended_;
     GLuint fullscreen_vao_ = 0;
     GLuint white_texture_ = 0;

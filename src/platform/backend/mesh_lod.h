@@ -1,0 +1,33 @@
+// Coarser copies of a mesh for when it covers only a few pixels: vertices that fall in the same
+// cell of a grid (and the same part of the texture) become one, and the triangles that shrink to a
+// line or a point go. A figure a few pixels tall keeps its outline and shading for a fraction of
+// the triangles, which a software renderer pays for one by one.
+#pragma once
+
+#include <iterator>
+
+#include "platform/backend/primitive_mesh.h"
+
+namespace ls::gfx {
+
+/// `mesh` with its vertices merged on a grid of `cell` (units of the mesh), their normals,
+/// colours and texture coordinates averaged; vertices from far apart in the texture stay
+/// apart. [cell > 0]
+MeshData simplified(const MeshData& mesh, float cell);
+
+/// The coarse copies of a model: below `pixels` in radius on the target, the one whose grid cell
+/// is `share` of the model's bounding radius (a cell then spans at most a pixel and a half).
+struct LodLevel {
+    float pixels;
+    float share;
+};
+constexpr LodLevel kLodLevels[] = {{3, 1 / 3.0f}, {6, 0.25f}};
+
+/// Which of kLodLevels draws a model `pixels` in radius on the target; -1: the model itself.
+inline int lod_level(float pixels) {
+    for (int i = 0; i < int(std::size(kLodLevels)); ++i)
+        if (pixels < kLodLevels[i].pixels) return i;
+    return -1;
+}
+
+}  // namespace ls::gfx

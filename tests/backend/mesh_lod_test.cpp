@@ -1,0 +1,60 @@
+// The coarse copies of a model keep its shape and its paint for a fraction of the triangles.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+
+#include <algorithm>
+
+#include "platform/backend/mesh_lod.h"
+
+namespace ls::gfx {
+namespace {
+
+void expect_valid_triangles(const MeshData& m) {
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+        uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+        ASSERT_LT(std::max({a, b, c}), m.vertices.size());
+        EXPECT_TRUE(a != b && b != c && a != c) << "triangle " << t / 3 << " is a line or a point";
+    }
+}
+
+TEST(MeshLod, ADenseSphereKeepsItsSurfaceAndOutwardNormalsForFewerTriangles) {
+    const MeshData full = make_primitive(Primitive::Sphere, 64);
+    const float cell = full.bounding_radius * 0.25f;
+    const MeshData coarse = simplified(full, cell);
+    expect_valid_triangles(coarse);
+    EXPECT_LT(coarse.indices.size() * 2, full.indices.size());
+    EXPECT_GT(coarse.indices.size(), 3u * 20);  // still a round body, not a few slivers
+    EXPECT_EQ(coarse.bounding_radius, full.bounding_radius);
+    for (const Vertex& v : coarse.vertices) {
+        EXPECT_NEAR(glm::length(v.position), 0.5f, cell);  // on the unit-diameter sphere
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+        EXPECT_GT(glm::dot(v.normal, v.position), 0.0f);
+    }
+}
+
+TEST(MeshLod, PartsPaintedFromOtherPlacesOfTheTextureAreNotMixed) {
+    // Two overlapping quads in one cell, one painted from the texture's lower left corner
+    // (a sleeve), the other from its upper right (a face): merging them would paint both with
+    // the texel half way between.
+    MeshData m;
+    for (glm::vec2 uv : {glm::vec2(0.05f), glm::vec2(0.95f)}) {
+        const auto base = uint32_t(m.vertices.size());
+        for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(0.01f, 0, 0), glm::vec3(0.01f, 0.01f, 0),
+                            glm::vec3(0, 0.01f, 0)})
+            m.vertices.push_back({p, {0, 0, -1}, uv + glm::vec2(p) * 0.1f});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    m.bounding_radius = 0.02f;
+    const MeshData coarse = simplified(m, 1.0f);
+    ASSERT_EQ(coarse.vertices.size(), 2u);
+    for (const Vertex& v : coarse.vertices)
+        EXPECT_TRUE(glm::all(glm::lessThan(v.uv, glm::vec2(0.1f))) ||
+                    glm::all(glm::greaterThan(v.uv, glm::vec2(0.9f))))
+            << v.uv.x << ", " << v.uv.y;
+    EXPECT_TRUE(coarse.indices.empty());  // each quad shrank to a point
+}
+
+}  // namespace
+}  // namespace ls::gfx
