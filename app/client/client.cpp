@@ -72,12 +72,10 @@ Client::Client(World& world, const Options& o)
     wc.vsync = settings_.vsync;
     window_ = std::make_unique<gfx::Window>(wc);
     renderer_ = std::make_unique<gfx::SceneRenderer>();
-    if (!settings_.graphics) {
-        // First start: a short measurement picks the tier, kept like any other setting.
-        settings_.graphics =
-            gfx::tier_for_probe(gfx::probe_frame_ms(*renderer_, window_->drawable_size()));
-        world_.prefs().set_int(player_keys::kGraphics, int(*settings_.graphics));
-    }
+    // First start: the cheapest tier draws the first frame, then a short measurement picks the
+    // tier to keep, so the window shows a picture before the measurement's frames are paid for.
+    tier_unmeasured_ = !settings_.graphics;
+    if (tier_unmeasured_) settings_.graphics = gfx::GraphicsTier::Low;
     imgui_ = std::make_unique<gfx::ImguiLayer>(*window_);
     painter_ = std::make_unique<gfx::UiPainter>(*imgui_, *renderer_);
     input_ = std::make_unique<gfx::InputMapper>(world_.input());
@@ -366,6 +364,15 @@ void Client::present(bool keep) {
         kept_ = gfx::read_framebuffer(d.x, d.y);
     }
     window_->swap();
+    if (tier_unmeasured_) measure_tier();
+}
+
+void Client::measure_tier() {
+    tier_unmeasured_ = false;
+    settings_.graphics =
+        gfx::tier_for_probe(gfx::probe_frame_ms(*renderer_, window_->drawable_size()));
+    world_.prefs().set_int(player_keys::kGraphics, int(*settings_.graphics));
+    apply_graphics();
 }
 
 void Client::follow_bullet(SceneFrame& scene) {

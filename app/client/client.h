@@ -86,6 +86,7 @@ class Client {
     void update_effects(float dt);
     /// The graphics tier of the settings to the renderer and the view.
     void apply_graphics();
+    void measure_tier();
     void draw_frame();
     /// Draws the frame from the bullet camera alone.
     void follow_bullet(SceneFrame& scene);
@@ -113,6 +114,8 @@ class Client {
     std::string screenshot_;
     long frames_ = -1;
     bool realtime_ = false;
+    /// The graphics tier is not saved yet: it is measured after the first frame is shown.
+    bool tier_unmeasured_ = false;
     bool quit_ = false;
     bool minimized_ = false;
     SettingsPanel panel_;

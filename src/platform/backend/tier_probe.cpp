@@ -66,6 +66,8 @@ double probe_frame_ms(SceneRenderer& r, glm::ivec2 size) {
         glFinish();
         if (i > 0)  // the first pays for uploads
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        // Two of three frames in one tier settle the median's tier: the first start waits less.
+        if (ms.size() == 2 && tier_for_probe(ms[0]) == tier_for_probe(ms[1])) break;
     }
     r.set_tier(was);
     std::sort(ms.begin(), ms.end());

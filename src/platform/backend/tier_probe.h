@@ -10,7 +10,8 @@ namespace ls::gfx {
 
 class SceneRenderer;
 
-/// What drawing the probe's frame took. [milliseconds, the median of a few frames]
+/// What drawing the probe's frame took, in the tier of the median of three frames (two when they
+/// agree on the tier). [milliseconds]
 double probe_frame_ms(SceneRenderer& renderer, glm::ivec2 size);
 /// The tier for a probe frame of `ms` at the high tier: high when the whole picture fits a 60 Hz
 /// frame with room for the game, medium when the shadows still do, low otherwise.
