@@ -369,9 +369,13 @@ void Client::present(bool keep) {
 
 void Client::measure_tier() {
     tier_unmeasured_ = false;
-    settings_.graphics =
-        gfx::tier_for_probe(gfx::probe_frame_ms(*renderer_, window_->drawable_size()));
-    world_.prefs().set_int(player_keys::kGraphics, int(*settings_.graphics));
+    // A tier saved meanwhile (the settings, a script) is the player's choice: keep it.
+    settings_.graphics = read_graphics(world_.prefs());
+    if (!settings_.graphics) {
+        settings_.graphics =
+            gfx::tier_for_probe(gfx::probe_frame_ms(*renderer_, window_->drawable_size()));
+        world_.prefs().set_int(player_keys::kGraphics, int(*settings_.graphics));
+    }
     apply_graphics();
 }
 
