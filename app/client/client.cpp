@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 
@@ -357,6 +358,13 @@ void Client::update_effects(float dt) {
 
 // [SECTION] Drawing ---------------------------------------------------------------------------
 
+template <class F>
+void Client::in_gl(F&& fn) {
+    auto start = std::chrono::steady_clock::now();
+    fn();
+    gl_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void Client::present(bool keep) {
     draw_frame();
     if (keep) {
@@ -364,7 +372,7 @@ void Client::present(bool keep) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         kept_ = gfx::read_framebuffer(d.x, d.y);
     }
-    window_->swap();
+    in_gl([&] { window_->swap(); });
 }
 
 void Client::follow_bullet(SceneFrame& scene) {
@@ -384,7 +392,7 @@ void Client::follow_bullet(SceneFrame& scene) {
 
 void Client::draw_frame() {
     glm::ivec2 size = window_->drawable_size();
-    renderer_->begin_frame(size);
+    in_gl([&] { renderer_->begin_frame(size); });
     Scope* scope = bullet_cam_.active() ? nullptr : active_scope();
     effects_.field_of_view = scope ? scope->field_of_view() : 0;
     effects_.scope_camera = scope ? scope->camera_object() : nullptr;
@@ -400,16 +408,18 @@ void Client::draw_frame() {
         scene.frame.camera = pass.camera;
         scene.frame.screen_fog = pass.screen_fog;
         scene.frame.sky.enabled = pass.sky;
-        renderer_->draw(scene.frame, size);
+        in_gl([&] { renderer_->draw(scene.frame, size); });
     }
     const gfx::CameraView& eye = scene.frame.camera;
     viewer_ = eye.position;
     viewer_forward_ = -glm::vec3(glm::inverse(eye.view)[2]);
     view_proj_ =
         gfx::SceneRenderer::projection(eye, float(size.x) / float(std::max(1, size.y))) * eye.view;
-    if (scope) renderer_->draw_scope_mask(eyepiece_centre, eyepiece_pixels, size);
-    renderer_->end_frame();
-    glViewport(0, 0, size.x, size.y);
+    in_gl([&] {
+        if (scope) renderer_->draw_scope_mask(eyepiece_centre, eyepiece_pixels, size);
+        renderer_->end_frame();
+        glViewport(0, 0, size.x, size.y);
+    });
     imgui_->begin_frame();
     float scale = ui_scale();
     if (scope) draw_scope(scale);
@@ -420,7 +430,7 @@ void Client::draw_frame() {
     if (settings_.captions) draw_captions(scale);
     draw_safe_area(scale);
     draw_overlays(scale);
-    imgui_->end_frame();
+    in_gl([&] { imgui_->end_frame(); });
 }
 
 SceneObject* Client::game_crosshair() const {
