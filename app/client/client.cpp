@@ -332,7 +332,7 @@ void Client::update_device() {
 namespace {
 /// The rifle's kick tips the view up; the aim the rules use stays where it is.
 float recoil_view_kick(World& w) {
-    for (WeaponRecoil* r : w.find_components<WeaponRecoil>())
+    for (WeaponRecoil* r : w.registry<WeaponRecoil>().items())
         if (r->is_active_and_enabled()) return r->view_kick();
     return 0;
 }

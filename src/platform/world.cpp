@@ -211,19 +211,33 @@ SceneObject* World::find(std::string_view path) const {
     return nullptr;
 }
 
+const std::vector<SceneObject*>& World::objects_tagged(std::string_view tag) const {
+    if (tagged_generation_ != structure_generation_) {
+        // Lists keep their storage, so a regathered tree reuses it.
+        for (auto& [name, list] : tagged_) list.clear();
+        for_each_object([&](SceneObject& o) {
+            auto it = tagged_.find(o.tag());
+            if (it == tagged_.end())
+                it = tagged_.emplace(o.tag(), std::vector<SceneObject*>{}).first;
+            it->second.push_back(&o);
+        });
+        tagged_generation_ = structure_generation_;
+    }
+    static const std::vector<SceneObject*> none;
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? none : it->second;
+}
+
 SceneObject* World::find_with_tag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    for_each_object([&](SceneObject& o) {
-        if (!found && o.active_in_hierarchy() && o.tag() == tag) found = &o;
-    });
-    return found;
+    for (SceneObject* o : objects_tagged(tag))
+        if (o->active_in_hierarchy()) return o;
+    return nullptr;
 }
 
 std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for_each_object([&](SceneObject& o) {
-        if (o.active_in_hierarchy() && o.tag() == tag) out.push_back(&o);
-    });
+    for (SceneObject* o : objects_tagged(tag))
+        if (o->active_in_hierarchy()) out.push_back(o);
     return out;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,6 +121,10 @@ class World {
     /// First active object with the tag, in scene order.
     SceneObject* find_with_tag(std::string_view tag) const;
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+    /// Every object in the tree with the tag, active or not, in scene order: gathered once per
+    /// change of the tree or of a tag, so a lookup every frame reads only what it returns.
+    /// Valid until the next such change.
+    const std::vector<SceneObject*>& objects_tagged(std::string_view tag) const;
     /// First active-and-enabled component of type T, in scene order.
     template <class T>
     T* find_component() const {
@@ -239,6 +244,10 @@ class World {
     int scene_index_ = -1;
     std::string scene_name_;
     double physics_accumulator_ = 0;
+
+    // Objects by tag, as of structure generation tagged_generation_.
+    mutable std::map<std::string, std::vector<SceneObject*>, std::less<>> tagged_;
+    mutable uint64_t tagged_generation_ = ~uint64_t(0);
 
     bool lists_dirty_ = true;
     uint64_t structure_generation_ = 0;
