@@ -175,7 +175,8 @@ struct StepClock : EngineSystem {
 };
 
 /// City level 9 with its soldiers repeated to the argument, in the window at the low tier,
-/// unscoped: the whole frame's median, and the world step's share of it per frame.
+/// unscoped: the whole frame's median, and per frame the world step's share of it and the time
+/// outside GL calls.
 void BM_SoldierLevelFrame(benchmark::State& state) {
     if (auto why = gfx::start_video()) {
         state.SkipWithError(why->c_str());
@@ -201,17 +202,24 @@ void BM_SoldierLevelFrame(benchmark::State& state) {
     Client client(*world, o);
     for (int i = 0; i < 300; ++i) client.step_and_present();  // 5 s: starts, first paths
     std::vector<double> frames;
+    double gl_ms = 0;
     for (auto _ : state) {
         frames.clear();
         clock.ms = 0;
+        double gl_before = client.gl_seconds();
         for (int i = 0; i < kFrames; ++i) {
             auto t = Clock::now();
             client.step_and_present();
             frames.push_back(ms_since(t));
         }
+        gl_ms = (client.gl_seconds() - gl_before) * 1000.0;
     }
+    double total_ms = 0;
+    for (double f : frames) total_ms += f;
     state.counters["median_ms"] = timing(frames).median;
     state.counters["world_step_ms"] = clock.ms / kFrames;
+    // The game thread's own share: the frame less the renderer's calls and the swap.
+    state.counters["non_gl_ms"] = (total_ms - gl_ms) / kFrames;
     state.counters["drawn"] = client.render_stats().drawn;
 }
 BENCHMARK(BM_SoldierLevelFrame)

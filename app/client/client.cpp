@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 
@@ -330,7 +331,7 @@ void Client::update_device() {
 namespace {
 /// The rifle's kick tips the view up; the aim the rules use stays where it is.
 float recoil_view_kick(World& w) {
-    for (WeaponRecoil* r : w.find_components<WeaponRecoil>())
+    for (WeaponRecoil* r : w.registry<WeaponRecoil>().items())
         if (r->is_active_and_enabled()) return r->view_kick();
     return 0;
 }
@@ -356,6 +357,13 @@ void Client::update_effects(float dt) {
 
 // [SECTION] Drawing ---------------------------------------------------------------------------
 
+template <class F>
+void Client::in_gl(F&& fn) {
+    auto start = std::chrono::steady_clock::now();
+    fn();
+    gl_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void Client::present(bool keep) {
     draw_frame();
     if (keep) {
@@ -363,7 +371,7 @@ void Client::present(bool keep) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         kept_ = gfx::read_framebuffer(d.x, d.y);
     }
-    window_->swap();
+    in_gl([&] { window_->swap(); });
     if (tier_unmeasured_) measure_tier();
 }
 
@@ -396,7 +404,7 @@ void Client::follow_bullet(SceneFrame& scene) {
 
 void Client::draw_frame() {
     glm::ivec2 size = window_->drawable_size();
-    renderer_->begin_frame(size);
+    in_gl([&] { renderer_->begin_frame(size); });
     Scope* scope = bullet_cam_.active() ? nullptr : active_scope();
     effects_.field_of_view = scope ? scope->field_of_view() : 0;
     effects_.scope_camera = scope ? scope->camera_object() : nullptr;
@@ -412,16 +420,18 @@ void Client::draw_frame() {
         scene.frame.camera = pass.camera;
         scene.frame.screen_fog = pass.screen_fog;
         scene.frame.sky.enabled = pass.sky;
-        renderer_->draw(scene.frame, size);
+        in_gl([&] { renderer_->draw(scene.frame, size); });
     }
     const gfx::CameraView& eye = scene.frame.camera;
     viewer_ = eye.position;
     viewer_forward_ = -glm::vec3(glm::inverse(eye.view)[2]);
     view_proj_ =
         gfx::SceneRenderer::projection(eye, float(size.x) / float(std::max(1, size.y))) * eye.view;
-    if (scope) renderer_->draw_scope_mask(eyepiece_centre, eyepiece_pixels, size);
-    renderer_->end_frame();
-    glViewport(0, 0, size.x, size.y);
+    in_gl([&] {
+        if (scope) renderer_->draw_scope_mask(eyepiece_centre, eyepiece_pixels, size);
+        renderer_->end_frame();
+        glViewport(0, 0, size.x, size.y);
+    });
     imgui_->begin_frame();
     float scale = ui_scale();
     if (scope) draw_scope(scale);
@@ -433,7 +443,7 @@ void Client::draw_frame() {
     if (settings_.captions) draw_captions(scale);
     draw_safe_area(scale);
     draw_overlays(scale);
-    imgui_->end_frame();
+    in_gl([&] { imgui_->end_frame(); });
 }
 
 bool Client::watching_another_view() const {

@@ -28,7 +28,8 @@ std::vector<ShownCaption> CueCaptions::update(World& w, glm::vec3 viewer) {
     std::map<const SceneObject*, float> seen;
     bool drone = false;
     glm::vec3 drone_at{0};
-    for (SceneObject* d : w.find_all_with_tag("Drone")) {
+    for (SceneObject* d : w.objects_tagged("Drone")) {
+        if (!d->active_in_hierarchy()) continue;
         float dist = glm::distance(d->transform().position(), viewer);
         seen[d] = dist;
         auto last = drone_distance_.find(d);
@@ -40,8 +41,8 @@ std::vector<ShownCaption> CueCaptions::update(World& w, glm::vec3 viewer) {
     }
     drone_distance_ = std::move(seen);
     if (drone) out.push_back({kDrone, drone_at});
-    for (PathMover* m : w.find_components<PathMover>()) {
-        if (!m->enabled() || m->loop || m->is_stopped() || m->reached_end()) continue;
+    for (PathMover* m : w.registry<PathMover>().items()) {
+        if (m->loop || m->is_stopped() || m->reached_end()) continue;
         float left = share_left(*m);
         if (left >= 0 && left <= kEscapeShare) {
             out.push_back({kEscape, m->transform().position()});

@@ -75,7 +75,7 @@ std::vector<CameraPass> camera_passes(World& w, const ViewEffects& e, const Rend
             return out;
         }
     std::vector<Camera*> cams;
-    for (Camera* c : w.find_components<Camera>())
+    for (Camera* c : w.registry<Camera>().items())
         if (c->is_active_and_enabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -141,9 +141,9 @@ void add_renderer(Renderer& r, const glm::mat4& at, glm::vec3 size,
 }
 
 void add_models(World& w, std::vector<gfx::DrawItem>& out) {
-    for (MeshRenderer* r : w.find_components<MeshRenderer>())
+    for (MeshRenderer* r : w.registry<MeshRenderer>().items())
         if (r->enabled()) add_renderer(*r, r->transform().local_to_world(), r->size, out);
-    for (SkinnedMeshRenderer* r : w.find_components<SkinnedMeshRenderer>()) {
+    for (SkinnedMeshRenderer* r : w.registry<SkinnedMeshRenderer>().items()) {
         if (!r->enabled()) continue;
         if (r->bones.empty()) {
             add_renderer(*r, r->transform().local_to_world(), r->size, out);
@@ -164,7 +164,7 @@ void add_lighting(World& w, const RenderSettings& rs, gfx::RenderFrame& f) {
         f.lighting.light_color = rs.sun.color;
         f.lighting.intensity = rs.sun.intensity;
     } else {
-        for (Light* l : w.find_components<Light>())
+        for (Light* l : w.registry<Light>().items())
             if (l->enabled() && l->kind == LightKind::Directional) {
                 f.lighting.direction = l->transform().forward();
                 f.lighting.light_color = l->color;
@@ -221,7 +221,7 @@ float fog_visibility(const gfx::Fog& fog, float distance) {
 void add_shadows(World& w, const gfx::RenderFrame& frame, std::vector<gfx::DrawItem>& out) {
     PhysicsSystem* physics = physics_of(w);
     if (!physics) return;
-    for (BlobShadow* s : w.find_components<BlobShadow>()) {
+    for (BlobShadow* s : w.registry<BlobShadow>().items()) {
         SceneObject& anchor = s->anchor();
         if (!s->enabled() || !anchor.active_in_hierarchy()) continue;
         glm::vec3 at = anchor.transform().position();
@@ -254,7 +254,7 @@ void add_shadows(World& w, const gfx::RenderFrame& frame, std::vector<gfx::DrawI
 
 void add_particles(World& w, const glm::quat& facing, std::vector<gfx::DrawItem>& out) {
     glm::mat4 turn = glm::mat4_cast(facing);
-    for (ParticleEffect* e : w.find_components<ParticleEffect>()) {
+    for (ParticleEffect* e : w.registry<ParticleEffect>().items()) {
         if (!e->enabled()) continue;
         for (const Particle& p : e->particles()) {
             if (p.color.a <= 0.01f || p.size <= 0) continue;
@@ -277,7 +277,7 @@ void add_tracers(World& world, const gfx::CameraView& eye, bool through_scope,
                  std::vector<gfx::DrawItem>& out) {
     const double now = world.time().time();
     const float pixel = 2 * std::tan(glm::radians(eye.fov_y) * 0.5f) / 720.0f;
-    for (ShotTracer* t : world.find_components<ShotTracer>()) {
+    for (ShotTracer* t : world.registry<ShotTracer>().items()) {
         if (!t->enabled()) continue;
         for (const TracerPiece& p : t->pieces(now, through_scope)) {
             glm::vec3 span = p.to - p.from, mid = (p.from + p.to) * 0.5f;

@@ -34,8 +34,9 @@ bool Caption::showing(glm::vec3 viewer, double now) const {
     if (mode == CaptionMode::Flash) return false;
     if (mode == CaptionMode::WhilePlaying) {
         bool playing = false;
-        for (AudioSource* a : object().get_components<AudioSource>())
-            playing = playing || (a->enabled() && a->is_playing());
+        for (size_t i = 0; i < object().component_count() && !playing; ++i)
+            if (auto* a = dynamic_cast<AudioSource*>(object().component(i)))
+                playing = !a->is_destroyed() && a->enabled() && a->is_playing();
         if (!playing) return false;
     }
     return range <= 0 || glm::distance(viewer, object().transform().position()) <= range;
@@ -46,13 +47,21 @@ std::vector<ShownCaption> shown_captions(glm::vec3 viewer) {
     World* w = World::current();
     if (!w) return out;
     double now = w->time().real_time();
-    for (Caption* c : w->find_components<Caption>()) {
+    for (Caption* c : w->registry<Caption>().items()) {
         if (!c->showing(viewer, now)) continue;
         bool seen = std::any_of(out.begin(), out.end(),
                                 [&](const ShownCaption& s) { return s.text == c->text; });
         if (!seen) out.push_back({c->text, c->object().transform().position()});
     }
     return out;
+}
+
+void Caption::on_enable() {
+    world().registry<Caption>().add(this);
+}
+
+void Caption::on_disable() {
+    world().registry<Caption>().remove(this);
 }
 
 }  // namespace ls

@@ -40,6 +40,9 @@ class Caption : public Component {
     /// Whether it shows for a viewer at `viewer` at real time `now`. [seconds]
     bool showing(glm::vec3 viewer, double now) const;
 
+    /// Lists it in the world's registry<Caption>() (what the caption strip reads).
+    void on_enable() override;
+    void on_disable() override;
     static void reflect(TypeBuilder<Caption>& t);
 
   private:

@@ -121,8 +121,7 @@ void Scope::on_frame() {
 
 bool mission_takes_aim(World& w) {
     if (w.time().scale() <= 0) return false;
-    for (Scope* s : w.find_components<Scope>()) {
-        if (!s->enabled() || !s->object().active_in_hierarchy()) continue;
+    for (Scope* s : w.registry<Scope>().items()) {
         SceneObject* fire = s->fire_control.get();
         if (!fire) {
             Component* levels = w.find_component_by_name("Levels");

@@ -1,6 +1,7 @@
 #include "fx/ShotTracer.h"
 
 #include <algorithm>
+#include "platform/world.h"
 
 namespace ls {
 
@@ -64,6 +65,14 @@ std::vector<TracerPiece> ShotTracer::pieces(double now, bool through_scope) cons
             out.push_back({point_at(a, through_scope), point_at(b, through_scope), alpha});
     }
     return out;
+}
+
+void ShotTracer::on_enable() {
+    world().registry<ShotTracer>().add(this);
+}
+
+void ShotTracer::on_disable() {
+    world().registry<ShotTracer>().remove(this);
 }
 
 }  // namespace ls

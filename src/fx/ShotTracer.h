@@ -49,6 +49,9 @@ class ShotTracer : public Component {
     /// after it faded.
     std::vector<TracerPiece> pieces(double now, bool through_scope = false) const;
 
+    /// Lists it in the world's registry<ShotTracer>() (what the client draws each frame).
+    void on_enable() override;
+    void on_disable() override;
     static void reflect(TypeBuilder<ShotTracer>& t);
 };
 

@@ -61,4 +61,12 @@ void WeaponRecoil::on_frame() {
     transform().set_local_rotation(rest_rotation_ * turn);
 }
 
+void WeaponRecoil::on_enable() {
+    world().registry<WeaponRecoil>().add(this);
+}
+
+void WeaponRecoil::on_disable() {
+    world().registry<WeaponRecoil>().remove(this);
+}
+
 }  // namespace ls

@@ -43,6 +43,9 @@ class WeaponRecoil : public Component {
     /// The view's upward kick now. [degrees]
     float view_kick() const { return view_kick_; }
 
+    /// Lists it in the world's registry<WeaponRecoil>() (where the view kick is read).
+    void on_enable() override;
+    void on_disable() override;
     void on_start() override;
     void on_frame() override;
     static void reflect(TypeBuilder<WeaponRecoil>& t);

@@ -48,4 +48,12 @@ void PathMover::face(const glm::vec3& direction) {
     transform().set_rotation(Transform::look_rotation(glm::normalize(direction)));
 }
 
+void PathMover::on_enable() {
+    world().registry<PathMover>().add(this);
+}
+
+void PathMover::on_disable() {
+    world().registry<PathMover>().remove(this);
+}
+
 }  // namespace ls

@@ -43,6 +43,9 @@ class PathMover : public Component {
     /// It reached the end of a path it does not loop.
     bool reached_end() const { return finished_; }
 
+    /// Lists it in the world's registry<PathMover>() (where the escape cue looks).
+    void on_enable() override;
+    void on_disable() override;
     void on_frame() override;
 
   protected:

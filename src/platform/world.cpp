@@ -211,29 +211,32 @@ SceneObject* World::find(std::string_view path) const {
     return nullptr;
 }
 
-const std::vector<SceneObject*>& World::tagged(std::string_view tag) const {
-    auto it = by_tag_.find(tag);
-    if (it == by_tag_.end()) it = by_tag_.emplace(std::string(tag), TaggedObjects{}).first;
-    TaggedObjects& t = it->second;
-    if (t.generation != structure_generation_ + 1) {
-        t.items.clear();
+const std::vector<SceneObject*>& World::objects_tagged(std::string_view tag) const {
+    if (tagged_generation_ != structure_generation_) {
+        // Lists keep their storage, so a regathered tree reuses it.
+        for (auto& [name, list] : tagged_) list.clear();
         for_each_object([&](SceneObject& o) {
-            if (o.tag() == tag) t.items.push_back(&o);
+            auto it = tagged_.find(o.tag());
+            if (it == tagged_.end())
+                it = tagged_.emplace(o.tag(), std::vector<SceneObject*>{}).first;
+            it->second.push_back(&o);
         });
-        t.generation = structure_generation_ + 1;
+        tagged_generation_ = structure_generation_;
     }
-    return t.items;
+    static const std::vector<SceneObject*> none;
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? none : it->second;
 }
 
 SceneObject* World::find_with_tag(std::string_view tag) const {
-    for (SceneObject* o : tagged(tag))
+    for (SceneObject* o : objects_tagged(tag))
         if (o->active_in_hierarchy()) return o;
     return nullptr;
 }
 
 std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (SceneObject* o : tagged(tag))
+    for (SceneObject* o : objects_tagged(tag))
         if (o->active_in_hierarchy()) out.push_back(o);
     return out;
 }

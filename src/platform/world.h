@@ -122,6 +122,10 @@ class World {
     /// once per structure generation (a tag's change moves it) and checked in place after that.
     SceneObject* find_with_tag(std::string_view tag) const;
     std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+    /// Every object in the tree with the tag, active or not, in scene order: gathered once per
+    /// change of the tree or of a tag, so a lookup every frame reads only what it returns.
+    /// Valid until the next such change.
+    const std::vector<SceneObject*>& objects_tagged(std::string_view tag) const;
     /// First active-and-enabled component of type T, in scene order.
     template <class T>
     T* find_component() const {
@@ -243,6 +247,10 @@ class World {
     std::string scene_name_;
     double physics_accumulator_ = 0;
 
+    // Objects by tag, as of structure generation tagged_generation_.
+    mutable std::map<std::string, std::vector<SceneObject*>, std::less<>> tagged_;
+    mutable uint64_t tagged_generation_ = ~uint64_t(0);
+
     bool lists_dirty_ = true;
     uint64_t structure_generation_ = 0;
     std::vector<Component*> frame_list_;
@@ -252,12 +260,6 @@ class World {
         std::vector<Component*> items;  // in scene order, whatever their state
     };
     mutable std::map<std::string, NamedComponents, std::less<>> by_type_name_;
-    struct TaggedObjects {
-        uint64_t generation = 0;
-        std::vector<SceneObject*> items;  // in scene order, active or not
-    };
-    mutable std::map<std::string, TaggedObjects, std::less<>> by_tag_;
-    const std::vector<SceneObject*>& tagged(std::string_view tag) const;
 };
 
 // Shortcuts to the current world's services, for game code.

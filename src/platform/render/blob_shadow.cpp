@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/reflection.h"
+#include "platform/world.h"
 
 namespace ls {
 
@@ -16,6 +17,14 @@ void BlobShadow::reflect(TypeBuilder<BlobShadow>& t) {
         .field("size", &BlobShadow::size)
         .field("opacity", &BlobShadow::opacity)
         .field("fadeHeight", &BlobShadow::fade_height);
+}
+
+void BlobShadow::on_enable() {
+    world().registry<BlobShadow>().add(this);
+}
+
+void BlobShadow::on_disable() {
+    world().registry<BlobShadow>().remove(this);
 }
 
 }  // namespace ls

@@ -31,6 +31,9 @@ class BlobShadow : public Component {
     /// Darkness at `height` over the ground: full at the ground, none at `fade_height`.
     float opacity_at(float height) const;
 
+    /// Lists it in the world's registry<BlobShadow>() (what the client draws each frame).
+    void on_enable() override;
+    void on_disable() override;
     static void reflect(TypeBuilder<BlobShadow>& t);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/render/light.h"
 
 #include "platform/reflection.h"
+#include "platform/world.h"
 
 namespace ls {
 
@@ -16,6 +17,14 @@ void Light::reflect(TypeBuilder<Light>& t) {
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range);
+}
+
+void Light::on_enable() {
+    world().registry<Light>().add(this);
+}
+
+void Light::on_disable() {
+    world().registry<Light>().remove(this);
 }
 
 }  // namespace ls

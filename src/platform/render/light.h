@@ -30,6 +30,9 @@ class Light : public Component {
     /// Reach of a point light. [world units, Limit: > 0]
     float range = 10;
 
+    /// Lists it in the world's registry<Light>() (where the client finds the sun).
+    void on_enable() override;
+    void on_disable() override;
     static void reflect(TypeBuilder<Light>& t);
 };
 

@@ -14,6 +14,9 @@ struct TypeBuilder;
 /// A plain model; draws `mesh` at its object.
 class MeshRenderer : public Renderer {
   public:
+    /// Lists it in the world's registry<MeshRenderer>() (what the client draws each frame).
+    void on_enable() override;
+    void on_disable() override;
     static void reflect(TypeBuilder<MeshRenderer>& t);
 };
 

@@ -286,10 +286,12 @@ void ParticleEffect::step(float dt) {
 }
 
 void ParticleEffect::on_enable() {
+    world().registry<ParticleEffect>().add(this);
     if (play_on_awake) play();
 }
 
 void ParticleEffect::on_disable() {
+    world().registry<ParticleEffect>().remove(this);
     stop(true);
 }
 

@@ -108,7 +108,8 @@ class ParticleEffect : public Component {
     /// Advances the simulation by `dt` seconds (the render system calls it every frame).
     void step(float dt);
 
-    /// Plays when `play_on_awake`; disabling (or deactivating the object) clears it.
+    /// Plays when `play_on_awake`; disabling (or deactivating the object) clears it. Either way
+    /// it joins or leaves the world's registry<ParticleEffect>().
     void on_enable() override;
     void on_disable() override;
     static void reflect(TypeBuilder<ParticleEffect>& t);

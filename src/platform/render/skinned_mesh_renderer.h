@@ -30,6 +30,9 @@ class SkinnedMeshRenderer : public Renderer {
     /// The mesh size used at bone `i`.
     glm::vec3 bone_size(size_t i) const { return i < bone_sizes.size() ? bone_sizes[i] : size; }
 
+    /// Lists it in the world's registry<SkinnedMeshRenderer>() (what the client draws each frame).
+    void on_enable() override;
+    void on_disable() override;
     static void reflect(TypeBuilder<SkinnedMeshRenderer>& t);
 };
 
