@@ -299,8 +299,12 @@ std::string Contract::describe() const {
 std::string write_contract(const Contract& c, const std::string& folder) {
     fs::create_directories(folder);
     fs::path path = fs::path(folder) / fmt::format("contract_{}_{}.json", c.id.seed, c.id.rank);
+    // Named like a player's level, so the file also plays from the custom levels' folder.
+    nlohmann::json level = c.level;
+    level["environment"] = c.environment.name;
+    level["kind"] = c.kind.name;
     std::ofstream out(path);
-    out << c.level.dump(2) << "\n";
+    out << level.dump(2) << "\n";
     if (!out) throw LoadError(path.string() + ": cannot be written");
     return path.string();
 }

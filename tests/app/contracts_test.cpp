@@ -16,6 +16,7 @@
 #include "contracts/contract_generator.h"
 #include "contracts/contract_kinds.h"
 #include "contracts/contract_prover.h"
+#include "contracts/custom_levels.h"
 #include "contracts/proof_process.h"
 #include "controls/level_briefing.h"
 #include "game_core/progress_keys.h"
@@ -122,6 +123,19 @@ TEST_F(Contracts, a_contract_without_enemies_fails_the_level_rules_naming_the_en
         << problems[0];
     EXPECT_NE(problems[0].find("none"), std::string::npos) << problems[0];
     EXPECT_TRUE(check_contract(*world, make(5, 1)).empty()) << "the shipped level is back";
+}
+
+TEST_F(Contracts, a_written_contract_is_also_a_level_a_player_can_drop_into_the_custom_folder) {
+    test::TempDir dir;
+    auto world = make_world(options);
+    for (const ContractKind& kind : blocks.kinds) {
+        Contract c = of_kind(kind.name, 12);
+        CustomLevel l = read_custom_level(*world, blocks, write_contract(c, dir.file("out")));
+        EXPECT_TRUE(l.ready()) << kind.name << ": " << ::testing::PrintToString(l.problems);
+        EXPECT_EQ(l.level.kind.name, kind.name);
+        EXPECT_EQ(l.level.environment.name, c.environment.name) << kind.name;
+        EXPECT_EQ(l.level.level, c.level) << kind.name;
+    }
 }
 
 TEST_F(Contracts, a_staged_contract_plays_its_own_level_in_place_of_the_shipped_one) {
