@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "counting_allocator.h"
 #include "game_setup.h"
 #include "options.h"
 #include "platform/codecs.h"
@@ -22,69 +23,6 @@
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "soldier_level.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-std::atomic<long> g_bytes{0};
-
-void* counted(std::size_t size, std::size_t align = 0) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    g_bytes.fetch_add(long(size), std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    if (align <= alignof(std::max_align_t)) return std::malloc(size);
-    return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-void* counted_or_throw(std::size_t size, std::size_t align = 0) {
-    if (void* p = counted(size, align)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return counted_or_throw(n);
-}
-void* operator new[](std::size_t n) {
-    return counted_or_throw(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return counted(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return counted(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return counted_or_throw(n, std::size_t(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return counted_or_throw(n, std::size_t(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -99,11 +37,11 @@ void count_frames(benchmark::State& state, World& world) {
     int scene = world.scene_index();
     long allocations = 0, bytes = 0, frames_with = 0;
     for (auto _ : state) {
-        long a0 = g_allocations.load(), b0 = g_bytes.load();
+        long a0 = heap_count::allocations.load(), b0 = heap_count::bytes.load();
         world.step(1.0f / 60.0f);
-        long a = g_allocations.load() - a0;
+        long a = heap_count::allocations.load() - a0;
         allocations += a;
-        bytes += g_bytes.load() - b0;
+        bytes += heap_count::bytes.load() - b0;
         frames_with += a > 0;
     }
     if (world.scene_index() != scene) state.SkipWithError("the scene changed while counting");

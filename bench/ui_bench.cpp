@@ -20,6 +20,7 @@
 #include "bench_options.h"
 #include "client/layout_fit.h"
 #include "controls/scope.h"
+#include "counting_allocator.h"
 #include "game_setup.h"
 #include "options.h"
 #include "platform/backend/gl.h"
@@ -28,67 +29,6 @@
 #include "platform/backend/ui_painter.h"
 #include "platform/backend/window.h"
 #include "platform/world.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-void* counted(std::size_t size, std::size_t align = 0) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    if (align <= alignof(std::max_align_t)) return std::malloc(size);
-    return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-void* counted_or_throw(std::size_t size, std::size_t align = 0) {
-    if (void* p = counted(size, align)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return counted_or_throw(n);
-}
-void* operator new[](std::size_t n) {
-    return counted_or_throw(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return counted(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return counted(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return counted_or_throw(n, std::size_t(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return counted_or_throw(n, std::size_t(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -149,7 +89,7 @@ UiCost measure(World& world, bool paint = true) {
         world.step(1.0f / 60);
         glViewport(0, 0, kWindow.x, kWindow.y);
         glClear(GL_COLOR_BUFFER_BIT);
-        long allocations = g_allocations.load();
+        long allocations = heap_count::allocations.load();
         auto start = Clock::now();
         d.imgui->begin_frame();
         if (paint) painter.paint(world, ImGui::GetBackgroundDrawList(), scale);
@@ -157,7 +97,7 @@ UiCost measure(World& world, bool paint = true) {
         d.imgui->end_frame();
         glFinish();
         double drawn = ms_since(start);
-        allocations = g_allocations.load() - allocations;
+        allocations = heap_count::allocations.load() - allocations;
         d.window->swap();
         if (i < 30) continue;
         cost.allocations += double(allocations);
