@@ -74,6 +74,15 @@ struct Loader : ::testing::Test {
         }
         return "(no error)";
     }
+    /// What parsing `text` as bad.json reports ("" when it parses).
+    static std::string parse_error_of(const std::string& text) {
+        try {
+            SceneLoader::parse_json(text, "bad.json");
+        } catch (const LoadError& e) {
+            return e.what();
+        }
+        return "";
+    }
 };
 
 TEST_F(Loader, FieldsOfEveryKindAndReferencesResolve) {
@@ -261,15 +270,7 @@ TEST_F(Loader, NestingPastTheLimitAndHugeNumbersAreErrorsWithLineAndColumn) {
          "control character U+000A (LF) must be escaped to \\u000A or \\n near \"\"" +
              std::string(79, 'q') + "...\""},
     };
-    for (const Case& c : cases) {
-        std::string got;
-        try {
-            SceneLoader::parse_json(c.text, "bad.json");
-        } catch (const LoadError& e) {
-            got = e.what();
-        }
-        EXPECT_EQ(got, c.message);
-    }
+    for (const Case& c : cases) EXPECT_EQ(parse_error_of(c.text), c.message);
 }
 
 TEST_F(Loader, AKeyGivenTwiceInOneObjectIsAnErrorAtTheSecond) {
@@ -294,15 +295,7 @@ TEST_F(Loader, AKeyGivenTwiceInOneObjectIsAnErrorAtTheSecond) {
         {R"({ "objects": [ { "name": "A", "children": [ { "name": "B" } ] }, { "name": "C" } ] })",
          ""},
     };
-    for (const Case& c : cases) {
-        std::string got;
-        try {
-            SceneLoader::parse_json(c.text, "bad.json");
-        } catch (const LoadError& e) {
-            got = e.what();
-        }
-        EXPECT_EQ(got, c.message) << c.text;
-    }
+    for (const Case& c : cases) EXPECT_EQ(parse_error_of(c.text), c.message) << c.text;
 }
 
 // A scene file is built while it is parsed; whatever the order of its keys or where its faults
