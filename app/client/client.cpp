@@ -447,8 +447,9 @@ void Client::draw_frame() {
 }
 
 bool Client::watching_another_view() const {
-    const CameraIndexChange* views = world_.find_component<CameraIndexChange>();
-    return views && views->current_index() != 0;
+    for (const CameraIndexChange* views : world_.registry<CameraIndexChange>().items())
+        if (views->current_index() != 0) return true;
+    return false;
 }
 
 SceneObject* Client::game_crosshair() const {

@@ -25,6 +25,14 @@ void CameraIndexChange::LogEnabled(int index) {
         log_line("Camera with name: " + camera->object().name() + ", is now enabled");
 }
 
+void CameraIndexChange::on_enable() {
+    world().registry<CameraIndexChange>().add(this);
+}
+
+void CameraIndexChange::on_disable() {
+    world().registry<CameraIndexChange>().remove(this);
+}
+
 void CameraIndexChange::on_start() {
     currentCameraIndex = 0;
     for (size_t i = 0; i < cameras.size(); ++i) SetCameraActive(static_cast<int>(i), false);

@@ -27,6 +27,10 @@ class CameraIndexChange : public Component {
 
     void on_start() override;
     void on_frame() override;
+    /// Lists it in the world's registry<CameraIndexChange>(), where the client asks which view is
+    /// on.
+    void on_enable() override;
+    void on_disable() override;
     /// Switches to the next camera (after the last: the first).
     void changeCamera();
     /// Back to the first camera (the player's view) when another one is on.
