@@ -1,6 +1,6 @@
 // AmmoCounter: the HUD's count of the bullets left in the player's weapon, so the player knows
 // whether the next miss is the last.
-//   { "type": "AmmoCounter", "fields": { "weapon": "/Player/Weapon#WeaponBehavior" } }
+//   { "type": "AmmoCounter", "fields": { "weapon": "/Player/Aim/Weapon#WeaponBehavior" } }
 // It writes to the Text on its own object, "1 BULLET" or "N BULLETS", when the count changes.
 #pragma once
 

@@ -2,8 +2,8 @@
 // and a puff of smoke at the muzzle, a faint streak along its path (ShotTracer), and at the hit
 // point the particles and the clip of the surface struck (SurfaceKind). Presentation only: it
 // reads the weapon and changes nothing.
-//   { "type": "ShotEffects", "fields": { "weapon": "/Player/Weapon#WeaponBehavior",
-//     "muzzle": "/Player/Weapon/Muzzle", "output": "MainMixer/Effects",
+//   { "type": "ShotEffects", "fields": { "weapon": "/Player/Aim/Weapon#WeaponBehavior",
+//     "muzzle": "/Player/Aim/Weapon/Muzzle", "output": "MainMixer/Effects",
 //     "surfaces": [ { "surface": "Sand", "effect": "Impact", "clip": "impact_sand" } ] } }
 #pragma once
 

@@ -1,7 +1,8 @@
 // WeaponRecoil: the rifle in view kicks back at each shot, settles, then dips and rolls while the
 // bolt cycles; the view's kick is read by the client. Presentation only: it moves this object
-// (the rifle in view), never the aim the shot rules use.
-//   { "type": "WeaponRecoil", "fields": { "weapon": "/Player/Weapon#WeaponBehavior",
+// (the rifle in view), never the aim the shot rules use. The rifle's object sits at its pivot under
+// the aim, so it tips with the aim and kicks about the pivot.
+//   { "type": "WeaponRecoil", "fields": { "weapon": "/Player/Aim/Weapon#WeaponBehavior",
 //     "kickBack": 0.08, "kickPitch": 6, "viewKick": 1.2 } }
 #pragma once
 

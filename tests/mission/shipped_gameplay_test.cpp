@@ -257,6 +257,26 @@ TEST_F(AimCommands, AimTurnsTheWeaponsAimAndMissingTargetsFailTheScenario) {
     for (const Case& c : cases) EXPECT_EQ(run(c.script), c.error);
 }
 
+// The rifle in view is held to the line of sight: wherever the aim turns, the muzzle and the
+// barrel keep their place in the eye's frame, so aiming down from a perch tips the barrel down.
+TEST_F(AimCommands, TheRifleInViewTipsAndTurnsWithTheAim) {
+    play(0, 2);
+    Transform& eye = Levels::Instance->WeaponBehaviorComponent->aim->transform();
+    Transform& rifle = Levels::Instance->WeaponBehaviorComponent->transform();
+    Transform& muzzle = h.at("/Player/Aim/Weapon/Muzzle").transform();
+    auto in_eye = [&](glm::vec3 p) { return glm::inverse(eye.rotation()) * (p - eye.position()); };
+    const glm::vec3 muzzle_at = in_eye(muzzle.position());
+    const glm::vec3 barrel = glm::inverse(eye.rotation()) * rifle.forward();
+    const float start_down = eye.forward().y;
+    for (const char* turn : {"turn 0 -30", "turn 25 40", "turn -40 -40"}) {
+        SCOPED_TRACE(turn);
+        ASSERT_EQ(run(turn), "");
+        EXPECT_LT(glm::length(in_eye(muzzle.position()) - muzzle_at), 1e-3f);
+        EXPECT_GT(glm::dot(glm::inverse(eye.rotation()) * rifle.forward(), barrel), 0.99999f);
+    }
+    EXPECT_LT(eye.forward().y, start_down - 0.3f);  // the last turn left the aim well down
+}
+
 TEST_F(AimCommands, FireNeedsTheFireControlShown) {
     play(0, 3, false);  // the tutorial is up and the controls are not shown yet
     EXPECT_EQ(run("fire"), "(script):1: fire: the fire control /Canvas/HUD/Shoot is not shown");
