@@ -22,9 +22,9 @@ constexpr double kKeepUp = 1.3;
 constexpr double kCaptorAvoidance = 0.08;
 /// The last check-point's volume: the courier's pick-up size.
 constexpr double kCheckPointSize = 5;
-/// The check-point marker: the shipped border check-point made small, beside the route on the
-/// side away from the perch (so it stands behind the captor, never in front of him).
-constexpr double kMarkerScale = 0.35;
+/// The check-point marker: a striped gate with a pennant, beside the route on the side away from
+/// the perch (so it stands behind the captor, never in front of him).
+constexpr const char* kMarkerModel = "checkpoint_marker/Place";
 constexpr double kMarkerAside = 1.6;
 
 Json& container(Json& level, const char* name, const std::string& base) {
@@ -94,18 +94,10 @@ Json last_check_point(const Json& route) {
             {"components", {{{"type", "BoxCollider"}, {"fields", box}}}}};
 }
 
-/// The environment folder of "templates/levels/<env>/level_<slot>.json".
-std::string environment_of(const std::string& base) {
-    const size_t end = base.rfind('/'), start = base.rfind('/', end - 1);
-    return base.substr(start + 1, end - start - 1);
-}
-
 /// A marker at each check-point of the route after the captor's start: looks only, no collider,
 /// so neither the walkers nor the shots meet it.
-Json check_point_markers(const Json& route, const Json& perch, const std::string& base) {
-    const std::string env = environment_of(base);
-    const Json model = {{"model", env + "_checkpoint/Place"},
-                        {"materials", {env == "beach" ? "PlaceWood" : "PlacePlain"}}};
+Json check_point_markers(const Json& route, const Json& perch) {
+    const Json model = {{"model", kMarkerModel}, {"materials", {"PlacePlain"}}};
     Json markers = Json::array();
     auto at = [&](size_t i, int axis) { return route[i][axis].get<double>(); };
     for (size_t i = 1; i < route.size(); ++i) {
@@ -126,7 +118,6 @@ Json check_point_markers(const Json& route, const Json& perch, const std::string
              {"position",
               {round2(at(i, 0) + nx * kMarkerAside), 0.0, round2(at(i, 2) + nz * kMarkerAside)}},
              {"rotation", {0.0, round2(std::atan2(-dz, dx) * 180 / M_PI), 0.0}},
-             {"scale", kMarkerScale},
              {"components", {{{"type", "MeshRenderer"}, {"fields", model}}}}});
     }
     return {{"name", "CheckPointMarkers"}, {"children", std::move(markers)}};
@@ -147,7 +138,7 @@ void make_hostage(const std::string& base, Json& level) {
     level["children"].push_back(std::move(volumes));
     const Json& start = level["children"][0];
     const Json perch = start.contains("position") ? start["position"] : Json{0.0, 0.0, 0.0};
-    level["children"].push_back(check_point_markers(*c.route, perch, base));
+    level["children"].push_back(check_point_markers(*c.route, perch));
 }
 
 }  // namespace

@@ -449,6 +449,33 @@ void screen(Place& p) {
               {1, 0, 0, 0}, {0.9f, 0.8f});
 }
 
+/// A check-point marker: two posts on weighted feet under a band of alternating stripes, and a
+/// pennant atop the taller post, so it reads as a gate even a few pixels high.
+void marker(Place& p) {
+    const glm::vec3 s = p.size;
+    MeshKit& k = p.kit;
+    const float ha = p.half_along(), post = 0.07f, foot = 0.16f;
+    const float band = s.y * 0.78f, band_half = std::max(0.08f, s.y * 0.06f);
+    for (int side = -1; side <= 1; side += 2) {
+        const float a = float(side) * (ha - foot);
+        const float top = side < 0 ? s.y : band + band_half + 0.1f;
+        k.box(p.front(a, 0.08f, 0), p.front_half(foot, 0.08f, foot), p.c("foot"));
+        k.cylinder(p.front(a, 0.16f, 0), p.front(a, top, 0), post, p.c("posts"), 8);
+    }
+    const int stripes = std::max(3, int(std::round((ha - foot) * 2 / 0.3f)) | 1);
+    const float run = (ha - foot) * 2 / float(stripes);
+    for (int i = 0; i < stripes; ++i)
+        k.box(p.front(-ha + foot + (float(i) + 0.5f) * run, band, 0),
+              p.front_half(run / 2, band_half, post * 0.6f), p.c(i % 2 ? "bandOther" : "band"));
+    // The pennant flies from the tall post's top, away from the gate.
+    const float fly = std::min(0.5f, ha), drop = std::max(0.12f, s.y * 0.08f);
+    for (int row = 0; row < 3; ++row) {
+        const float share = 1 - float(row) / 3;
+        k.box(p.front(-ha + foot - fly * share / 2, s.y - drop * (float(row) + 0.5f) / 1.5f, 0),
+              p.front_half(fly * share / 2, drop / 3, 0.012f), p.c("flag"));
+    }
+}
+
 /// A fence: posts with two rails, its long side along the box's longer one.
 void fence(Place& p) {
     const glm::vec3 s = p.size;
@@ -591,32 +618,21 @@ void crossing(Place& p) {
 }
 
 const std::map<std::string, std::function<void(Place&)>>& kinds() {
-    static const std::map<std::string, std::function<void(Place&)>> k = {{"block", block},
-                                                                         {"adobe", adobe},
-                                                                         {"hut", hut},
-                                                                         {"tower", tower},
-                                                                         {"rock", rock},
-                                                                         {"dune", dune},
-                                                                         {"tent", tent},
-                                                                         {"lamp", lamp},
-                                                                         {"bench", bench},
-                                                                         {"kiosk", kiosk},
-                                                                         {"stall", stall},
-                                                                         {"vehicle", vehicle},
-                                                                         {"crates", crates},
-                                                                         {"barrels", barrels},
-                                                                         {"fountain", fountain},
-                                                                         {"well", well},
-                                                                         {"screen", screen},
-                                                                         {"fence", fence},
-                                                                         {"earth_wall", earth_wall},
-                                                                         {"palm", palm},
-                                                                         {"umbrella", umbrella},
-                                                                         {"lounger", lounger},
-                                                                         {"boat", boat},
-                                                                         {"pier", pier},
-                                                                         {"waves", waves},
-                                                                         {"crossing", crossing}};
+    static const std::map<std::string, std::function<void(Place&)>> k = {
+        {"block", block},       {"adobe", adobe},
+        {"hut", hut},           {"tower", tower},
+        {"rock", rock},         {"dune", dune},
+        {"tent", tent},         {"lamp", lamp},
+        {"bench", bench},       {"kiosk", kiosk},
+        {"stall", stall},       {"vehicle", vehicle},
+        {"crates", crates},     {"barrels", barrels},
+        {"fountain", fountain}, {"well", well},
+        {"screen", screen},     {"marker", marker},
+        {"fence", fence},       {"earth_wall", earth_wall},
+        {"palm", palm},         {"umbrella", umbrella},
+        {"lounger", lounger},   {"boat", boat},
+        {"pier", pier},         {"waves", waves},
+        {"crossing", crossing}};
     return k;
 }
 
