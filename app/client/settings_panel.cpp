@@ -9,6 +9,7 @@
 #include "client/language.h"
 #include "client/layout_fit.h"
 #include "platform/backend/imgui_layer.h"
+#include "platform/backend/ui_painter.h"
 #include "platform/backend/window.h"
 #include "platform/translation.h"
 #include "platform/ui_theme.h"
@@ -153,11 +154,32 @@ ImGuiStyle themed_style(const UiTheme& t, float scale) {
     return st;
 }
 
+/// How far in the panel's reveal is `since` seconds after it opened, eased out as the screens'
+/// dialogs are. [0, 1]
+float reveal_at(double since) {
+    float t = std::clamp(float(since / gfx::kRevealSeconds), 0.f, 1.f);
+    return 1 - (1 - t) * (1 - t) * (1 - t);
+}
+
+/// Draws what `list` holds from vertex `first` on at `k` of its size about `centre`.
+void shrink(ImDrawList* list, int first, ImVec2 centre, float k) {
+    for (int i = first; i < list->VtxBuffer.Size; ++i) {
+        ImVec2& p = list->VtxBuffer[i].pos;
+        p = {centre.x + (p.x - centre.x) * k, centre.y + (p.y - centre.y) * k};
+    }
+}
+
 }  // namespace
 
 bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::ImguiLayer& fonts,
                          const UiTheme& theme) {
-    if (!open) return false;
+    if (!open) {
+        opened_at_.reset();
+        return false;
+    }
+    // Already a little in on its first frame, so the key that opened it shows at once.
+    if (!opened_at_) opened_at_ = ImGui::GetTime() - gfx::kRevealSeconds * 0.15;
+    const float reveal = reveal_at(ImGui::GetTime() - *opened_at_);
     bool changed = false;
     // ImGui works in window coordinates (high density is its own); the panel grows with large
     // windows like the game's screens but never shrinks below the player's scale.
@@ -165,8 +187,10 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
     float scale = s.ui_scale * std::max(1.0f, layout_fit({io.DisplaySize.x, io.DisplaySize.y}));
     ImGuiStyle saved = ImGui::GetStyle();
     ImGui::GetStyle() = themed_style(theme, scale);
+    ImGui::GetStyle().Alpha = reveal;
     // The game's screens sink behind the panel, so it reads as the one thing in front.
-    ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(0, 0, 0, 120));
+    ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, io.DisplaySize,
+                                                  IM_COL32(0, 0, 0, int(120 * reveal)));
     ImGui::PushFont(fonts.font(float(theme.type.caption) * scale));
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Appearing,
                             {0.5f, 0.5f});
@@ -175,7 +199,11 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
                              ImGuiCond_Appearing);
     // The ### part keeps the window's identity (position, size) when its title is translated.
     std::string title = std::string(tr("Player settings")) + "###PlayerSettings";
-    if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
+    const bool shown = ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse);
+    ImDrawList* drawn = ImGui::GetWindowDrawList();
+    const ImVec2 centre{ImGui::GetWindowPos().x + ImGui::GetWindowSize().x * 0.5f,
+                        ImGui::GetWindowPos().y + ImGui::GetWindowSize().y * 0.5f};
+    if (shown) {
         ImGui::PushItemWidth(-label_room());
         changed |= language_combo(s);
         if (section(tr("Aim"))) {
@@ -266,6 +294,8 @@ bool SettingsPanel::draw(PlayerSettings& s, gfx::Window& window, const gfx::Imgu
         ImGui::PopItemWidth();
     }
     ImGui::End();
+    if (reveal < 1)
+        shrink(drawn, 0, centre, gfx::kRevealStartScale + (1 - gfx::kRevealStartScale) * reveal);
     ImGui::PopFont();
     ImGui::GetStyle() = saved;
     if (!open) waiting_.reset();

@@ -1,5 +1,6 @@
 // The player-settings panel (F10): aim, keys, display, UI scale, crosshair and captions, styled
-// from the UI theme like the game's own screens.
+// from the UI theme like the game's own screens, and fading and growing in as their dialogs do
+// (drawn only: where it takes clicks is where it stands from its first frame).
 #pragma once
 
 #include <SDL.h>
@@ -33,6 +34,8 @@ class SettingsPanel {
 
   private:
     std::optional<gfx::Action> waiting_;
+    /// When the panel last opened, on ImGui's clock; none while it is closed. [seconds]
+    std::optional<double> opened_at_;
 };
 
 }  // namespace ls
