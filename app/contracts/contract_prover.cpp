@@ -16,6 +16,7 @@
 
 #include "autoplay/autoplay.h"
 #include "contracts/proof_process.h"
+#include "controls/level_briefing.h"
 #include "game_core/progress_keys.h"
 #include "game_core/scene_flow.h"
 #include "game_setup.h"
@@ -110,6 +111,16 @@ void place_contract(World& world, const Contract& c) {
     prefs.set_int(progress_keys::Demo, 1);
     prefs.set_int(progress_keys::SceneNumber, c.environment.mode);
     prefs.set_int(progress_keys::Level_Number, c.kind.slot + 1);
+}
+
+std::optional<BriefingFacts> contract_briefing(World& world, const Contract& c,
+                                               const std::string& scene) {
+    Json shipped = world.templates().get(c.base);
+    world.templates().add(c.base, staged_level(c.level));
+    std::optional<BriefingFacts> facts =
+        read_briefing(world, scene, c.environment.mode, c.kind.slot);
+    world.templates().add(c.base, std::move(shipped));
+    return facts;
 }
 
 void stage_contract(World& world, const Contract& c) {

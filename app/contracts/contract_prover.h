@@ -10,12 +10,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "contracts/contract_generator.h"
 
 namespace ls {
+
+struct BriefingFacts;
 
 class World;
 struct Options;
@@ -61,6 +64,11 @@ uint64_t today_daily_seed();
 /// Puts `c` in place of its shipped level in `world`'s templates and selects its mode and level
 /// in `world`'s store (through the store's active key namespace); the next gameplay load plays it.
 void place_contract(World& world, const Contract& c);
+
+/// What the briefing of `c` shows, read from the mission scene `scene` with `c` in place of its
+/// shipped level (put back before it returns); the store is not touched.
+std::optional<BriefingFacts> contract_briefing(World& world, const Contract& c,
+                                               const std::string& scene);
 
 /// Puts `c` in place of its shipped level in `world`'s gameplay scene, selects its mode and
 /// level in `world`'s store, and loads the gameplay scene. Use on a world whose store is not the

@@ -330,6 +330,16 @@ void ContractSeries::play_contract(int which) {
     playing_->offer = which;
 }
 
+bool ContractSeries::brief_contract(int which) {
+    if (playing_ || (which != 0 && which != 1)) return false;
+    const Contract* c = offered(which);
+    if (!c) return false;
+    if (which == 1 &&
+        world_.prefs().get_int64(keys::ContractsDailyWon).value_or(-1) == int64_t(daily_.series))
+        return false;
+    return brief(*c, which == 0 ? fill(N_("CONTRACT {}"), {c->id.rank}) : N_("DAILY CONTRACT"));
+}
+
 // [SECTION] Player-made levels ------------------------------------------------------------------
 
 bool ContractSeries::has_custom_levels() {
@@ -386,11 +396,26 @@ void ContractSeries::play_custom(int index) {
     playing_->custom = name;
 }
 
+bool ContractSeries::brief_custom(int index) {
+    if (playing_ || !custom_ || index < 0 || index >= int(custom_->size())) return false;
+    const CustomLevel& l = (*custom_)[size_t(index)];
+    return l.ready() && brief(l.level, l.name);
+}
+
 MissionCatalog::Panel ContractSeries::take_return_panel() {
     return std::exchange(return_panel_, Panel::None);
 }
 
 // [SECTION] The mission -------------------------------------------------------------------------
+
+bool ContractSeries::brief(const Contract& c, const std::string& heading) {
+    LevelBriefing* panel = world_.find_component<LevelBriefing>();
+    if (!panel) return false;
+    std::optional<BriefingFacts> facts = contract_briefing(world_, c, panel->missionScene);
+    if (!facts) return false;
+    panel->show_facts(*facts, heading);
+    return true;
+}
 
 void ContractSeries::begin(Panel panel, const Contract& c, std::string_view prefix) {
     PrefsStore& prefs = world_.prefs();

@@ -35,9 +35,11 @@ class ContractSeries : public MissionCatalog {
     std::string contracts_status() override;
     void prepare_contracts() override;
     void play_contract(int which) override;
+    bool brief_contract(int which) override;
     bool has_custom_levels() override;
     std::vector<MissionEntry> custom_levels() override;
     void play_custom(int index) override;
+    bool brief_custom(int index) override;
     Panel take_return_panel() override;
 
     void late_frame() override;
@@ -90,7 +92,10 @@ class ContractSeries : public MissionCatalog {
     /// One proof attempt of the first offer still pending; posts itself again while any is.
     void prove_step();
     void post_proofs();
+    /// Checks the next few files of the levels folder; posts itself again until all are.
     void scan_custom();
+    /// Fills and opens the screen's briefing with `c` as it will be played, headed `heading`.
+    bool brief(const Contract& c, const std::string& heading);
     void begin(Panel panel, const Contract& c, std::string_view prefix);
     void end();
     void note_win();

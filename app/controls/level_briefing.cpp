@@ -191,7 +191,12 @@ void LevelBriefing::Show(int levelNum) {
             fmt::format("LevelBriefing: mode {} has no level {}; no briefing", mode, levelNum));
         return;  // the pick still stands: the Play button is the level selection's own
     }
-    fill(*levels_[i], levelNum);
+    fill(*levels_[i], fmt::format(N_("LEVEL {}"), levelNum));
+    set_active(panel, true);
+}
+
+void LevelBriefing::show_facts(const BriefingFacts& facts, const std::string& heading) {
+    fill(facts, heading);
     set_active(panel, true);
 }
 
@@ -199,8 +204,8 @@ void LevelBriefing::Hide() {
     set_active(panel, false);
 }
 
-void LevelBriefing::fill(const BriefingFacts& facts, int levelNum) {
-    if (title) title->text = fmt::format(N_("LEVEL {}"), levelNum);
+void LevelBriefing::fill(const BriefingFacts& facts, const std::string& heading) {
+    if (title) title->text = heading;
     if (objective) objective->text = facts.objective;
     if (bullets)
         bullets->text = facts.bullets == 1 ? fmt::format("{} BULLET", facts.bullets)

@@ -72,13 +72,16 @@ class LevelBriefing : public Component {
 
     /// Opens the briefing of level `levelNum` (1-based) of the saved mode.
     void Show(int levelNum);
+    /// Opens the briefing of a level read elsewhere (a contract, a player's level), headed
+    /// `heading`.
+    void show_facts(const BriefingFacts& facts, const std::string& heading);
     void Hide();
     bool showing() const;
 
     static void reflect(TypeBuilder<LevelBriefing>& t);
 
   private:
-    void fill(const BriefingFacts& facts, int levelNum);
+    void fill(const BriefingFacts& facts, const std::string& heading);
     void draw_map(const BriefingFacts& facts);
     SceneObject& mark(size_t i);
 

@@ -34,6 +34,9 @@ class MissionCatalog : public EngineSystem {
     virtual void prepare_contracts() = 0;
     /// Plays contract `which` (0 the series, 1 the daily one) when it is proven.
     virtual void play_contract(int which) = 0;
+    /// Opens the screen's briefing of contract `which` as the mission will play it; false (and
+    /// nothing shown) when it cannot be played now or the screen has no briefing.
+    virtual bool brief_contract(int which) = 0;
 
     /// Whether the levels folder holds any level files (read without checking them).
     virtual bool has_custom_levels() = 0;
@@ -41,6 +44,8 @@ class MissionCatalog : public EngineSystem {
     virtual std::vector<MissionEntry> custom_levels() = 0;
     /// Plays ready level `index` of custom_levels().
     virtual void play_custom(int index) = 0;
+    /// Opens the screen's briefing of ready level `index`, as brief_contract() does.
+    virtual bool brief_custom(int index) = 0;
 
     /// The list the mode selection opens with when the player comes back from such a mission;
     /// reading it clears it.

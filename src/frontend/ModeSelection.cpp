@@ -1,6 +1,7 @@
 #include "frontend/ModeSelection.h"
 
 #include <string>
+#include <utility>
 
 #include "frontend/MissionCatalog.h"
 #include "game_core/cue.h"
@@ -59,6 +60,15 @@ void ModeSelection::on_start() {
 }
 
 void ModeSelection::on_frame() {
+    if (!input().back_held()) back_taken_ = false;
+    if (back_taken_) return;
+    if (briefing_open()) {
+        if (input().back_pressed()) {
+            CloseBriefing();
+            back_taken_ = true;
+        }
+        return;
+    }
     if (input().back_held()) {
         if (open(ContractsPanel) || open(CustomPanel))
             ClosePanel();
@@ -129,6 +139,44 @@ void ModeSelection::PlayCustom(int index) {
     if (MissionCatalog* c = catalog()) c->play_custom(index);
 }
 
+void ModeSelection::BriefContract(int which) {
+    MissionCatalog* c = catalog();
+    if (!c) return;
+    if (!Briefing) return PlayContract(which);
+    play_cue(SoundsLocation::ButtonSound);
+    briefed_contract_ = true;
+    briefed_ = c->brief_contract(which) ? which : -1;
+}
+
+void ModeSelection::BriefCustom(int index) {
+    MissionCatalog* c = catalog();
+    if (!c) return;
+    if (!Briefing) return PlayCustom(index);
+    play_cue(SoundsLocation::ButtonSound);
+    briefed_contract_ = false;
+    briefed_ = c->brief_custom(index) ? index : -1;
+}
+
+void ModeSelection::PlayBriefed() {
+    if (!briefing_open() || briefed_ < 0) return;
+    const int which = std::exchange(briefed_, -1);
+    set_active(Briefing, false);
+    if (briefed_contract_)
+        PlayContract(which);
+    else
+        PlayCustom(which);
+}
+
+void ModeSelection::CloseBriefing() {
+    play_cue(SoundsLocation::ButtonSound);
+    briefed_ = -1;
+    set_active(Briefing, false);
+}
+
+bool ModeSelection::briefing_open() const {
+    return open(Briefing);
+}
+
 void ModeSelection::show_custom() {
     MissionCatalog* c = catalog();
     std::vector<MissionEntry> levels = c ? c->custom_levels() : std::vector<MissionEntry>{};
@@ -178,6 +226,7 @@ void ModeSelection::reflect(TypeBuilder<ModeSelection>& t) {
         .field("CustomPanel", &ModeSelection::CustomPanel)
         .field("CustomRows", &ModeSelection::CustomRows)
         .field("CustomStatus", &ModeSelection::CustomStatus)
+        .field("Briefing", &ModeSelection::Briefing)
         .handler("SelectMode", &ModeSelection::SelectMode)
         .handler("OnBackBtn", &ModeSelection::OnBackBtn)
         .handler("OnPlayBtn", &ModeSelection::OnPlayBtn)
@@ -186,7 +235,11 @@ void ModeSelection::reflect(TypeBuilder<ModeSelection>& t) {
         .handler("OpenCustom", &ModeSelection::OpenCustom)
         .handler("ClosePanel", &ModeSelection::ClosePanel)
         .handler("PlayContract", &ModeSelection::PlayContract)
-        .handler("PlayCustom", &ModeSelection::PlayCustom);
+        .handler("PlayCustom", &ModeSelection::PlayCustom)
+        .handler("BriefContract", &ModeSelection::BriefContract)
+        .handler("BriefCustom", &ModeSelection::BriefCustom)
+        .handler("PlayBriefed", &ModeSelection::PlayBriefed)
+        .handler("CloseBriefing", &ModeSelection::CloseBriefing);
 }
 
 }  // namespace ls

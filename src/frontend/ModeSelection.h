@@ -1,5 +1,6 @@
 // The mode selection: a pick stores "SceneNumber" at once; Play goes on to the character store.
-// CONTRACTS and CUSTOM open lists of the missions outside the campaign (frontend/MissionCatalog.h).
+// CONTRACTS and CUSTOM open lists of the missions outside the campaign (frontend/MissionCatalog.h);
+// a row's PLAY opens that mission's briefing over its list, whose PLAY starts it.
 #pragma once
 
 #include <vector>
@@ -28,6 +29,8 @@ class ModeSelection : public Component {
     Ref<SceneObject> CustomPanel;
     std::vector<Ref<SceneObject>> CustomRows;
     Ref<SceneObject> CustomStatus;
+    /// The briefing panel a row's PLAY opens; the back key closes it first.
+    Ref<SceneObject> Briefing;
 
     void on_start() override;
     void on_frame() override;
@@ -41,14 +44,27 @@ class ModeSelection : public Component {
     void ClosePanel();
     void PlayContract(int which);
     void PlayCustom(int index);
+    /// Opens the briefing of contract `which` or ready level `index` (started at once where the
+    /// screen has no briefing); PlayBriefed starts it, CloseBriefing goes back to its list.
+    void BriefContract(int which);
+    void BriefCustom(int index);
+    void PlayBriefed();
+    void CloseBriefing();
 
     static void reflect(TypeBuilder<ModeSelection>& t);
 
   private:
+    bool briefing_open() const;
     void show_contracts();
     void show_custom();
     static void show_rows(const std::vector<Ref<SceneObject>>& rows,
                           const std::vector<MissionEntry>& entries);
+
+    /// The mission the open briefing is of: a contract (0, 1) or a level (its index).
+    bool briefed_contract_ = false;
+    int briefed_ = -1;
+    /// The back press that closed the briefing, until it is let go.
+    bool back_taken_ = false;
 };
 
 }  // namespace ls

@@ -21,6 +21,7 @@
 #include "platform/prefs_store.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "script_runner.h"
 #include "support/harness.h"
 
 namespace ls {
@@ -104,6 +105,13 @@ struct Series : ::testing::Test {
         world->load_scene(scene_flow::kLevelSelection);
         world->step_frames(3);
         ASSERT_EQ(world->scene_index(), scene_flow::kModeSelection);
+    }
+    /// Runs scenario lines on the live world: "" when they all pass, else the failure.
+    std::string run(const std::string& script) {
+        ScriptRunner r(*world);
+        install_script_commands(r);
+        r.load_text(script);
+        return r.run() == 0 ? "" : r.error();
     }
     bool panel_open(const char* name) {
         return world->find("/Canvas/SafeArea/" + std::string(name))->active_self();
@@ -197,7 +205,17 @@ TEST_F(Series, a_won_contract_changes_only_contract_keys_and_the_next_one_is_har
     const Json shipped = world->templates().get(first.base);
     EXPECT_EQ(first.id.rank, 1);
 
-    modes().PlayContract(0);
+    // The row's PLAY briefs the contract as it will be played; the briefing's PLAY starts it.
+    world->step(1.0f / 60);
+    EXPECT_EQ(run("click /Canvas/SafeArea/ContractsPanel/Series/Play\n"
+                  "expect-text /Canvas/SafeArea/Briefing/Title CONTRACT 1\n"
+                  "expect-text /Canvas/SafeArea/Briefing/Objective " +
+                  first.level["objective"].get<std::string>() +
+                  "\n"
+                  "expect-active /Canvas/SafeArea/ContractsPanel yes"),
+              "");
+    EXPECT_EQ(world->templates().get(first.base), shipped) << "a briefing stages nothing";
+    EXPECT_EQ(run("click /Canvas/SafeArea/Briefing/Play\nframes 2\nexpect-scene 03-gameplay"), "");
     win(first.environment.mode);
     EXPECT_NE(world->templates().get(first.base), shipped) << "the contract is staged";
     leave();
@@ -265,6 +283,48 @@ TEST_F(Series, player_levels_are_listed_faulty_ones_with_file_path_and_field_and
     auto after = saved(prefs);
     for (const std::string& k : changed(before, after)) EXPECT_EQ(k.rfind("Custom.", 0), 0u) << k;
     EXPECT_EQ(after["Custom.Won.b_fine/level.json"], "1");
+}
+
+TEST_F(Series, a_player_level_is_briefed_on_its_own_terms_and_back_returns_to_the_list) {
+    std::string text = test::read_text(std::string(LONGSHOT_TEST_DATA_DIR) + "/../README.md");
+    size_t start = text.find("```json\n", text.find("## Contracts and player-made levels"));
+    Json level = Json::parse(text.substr(start + 8, text.find("```", start + 8) - start - 8));
+    level["kind"] = "patrol";
+    level["time_limit"] = 40;
+    level["bullets"] = 2;
+    level["objective"] = "Stop the guard on the roof";
+    fs::create_directories(dir.file("levels/roof"));
+    std::ofstream(dir.file("levels/roof/level.json")) << level.dump(1);
+    open();
+    auto before = saved(world->prefs());
+    modes().OpenCustom();
+    series->finish_pending();
+    world->step(1.0f / 60);
+    const std::string brief =
+        "click /Canvas/SafeArea/CustomPanel/Level1/Play\n"
+        "expect-active /Canvas/SafeArea/Briefing yes\n"
+        "expect-text /Canvas/SafeArea/Briefing/Title roof/level.json\n"
+        "expect-text /Canvas/SafeArea/Briefing/Objective Stop the guard on the roof\n"
+        "expect-text /Canvas/SafeArea/Briefing/Bullets 2 BULLETS\n"
+        "expect-text /Canvas/SafeArea/Briefing/TimeLimit TIME LIMIT 0:40\n"
+        "expect-text /Canvas/SafeArea/Briefing/Distance TARGET AT 42 M\n";
+    // The back key and BACK each close the briefing only: the list stays open under it.
+    EXPECT_EQ(run(brief +
+                  "key back tap\n"
+                  "expect-active /Canvas/SafeArea/Briefing no\n"
+                  "expect-active /Canvas/SafeArea/CustomPanel yes\n" +
+                  brief +
+                  "click /Canvas/SafeArea/Briefing/Back\n"
+                  "expect-active /Canvas/SafeArea/Briefing no\n"
+                  "expect-active /Canvas/SafeArea/CustomPanel yes\n"
+                  "expect-scene 03_ModeSelection"),
+              "");
+    EXPECT_EQ(changed(before, saved(world->prefs())), std::vector<std::string>{})
+        << "a briefing writes no key";
+    EXPECT_EQ(run(brief + "click /Canvas/SafeArea/Briefing/Play\n"
+                          "frames 2\n"
+                          "expect-scene 03-gameplay"),
+              "");
 }
 
 }  // namespace
