@@ -41,6 +41,9 @@ namespace ls {
 namespace fs = std::filesystem;
 namespace keys = progress_keys;
 
+/// Player-made level files checked per frame boundary.
+constexpr size_t kCustomChecksPerStep = 4;
+
 namespace {
 
 /// A process-wide static set aside while another world runs, and put back after.
@@ -270,7 +273,7 @@ void ContractSeries::finish_pending() {
         if (series_.proving || daily_.proving)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (scan_posted_) scan_custom();
+    while (scan_posted_) scan_custom();
 }
 
 std::vector<pid_t> ContractSeries::proofs_in_flight() const {
@@ -354,11 +357,29 @@ bool ContractSeries::has_custom_levels() {
 
 void ContractSeries::scan_custom() {
     scan_posted_ = false;
-    if (playing_ || !blocks_ready()) return;
-    custom_ = alone([&] {
-        auto checker = make_world(quiet_options(options_));
-        return find_custom_levels(*checker, *blocks_, custom_dir_);
-    });
+    if (playing_ || (custom_ && !scanning_) || !blocks_ready()) return;  // or already listed
+    if (!scanning_) {
+        scanning_ = custom_level_files(custom_dir_);
+        checked_.clear();
+    }
+    // A few files per frame boundary: each check builds the mission scene, and a folder of
+    // thousands must not hold up one frame.
+    const size_t until = std::min(scanning_->size(), checked_.size() + kCustomChecksPerStep);
+    if (checked_.size() < until)
+        alone([&] {
+            auto checker = make_world(quiet_options(options_));
+            for (size_t i = checked_.size(); i < until; ++i)
+                checked_.push_back(read_custom_level(*checker, *blocks_, (*scanning_)[i]));
+            return true;
+        });
+    if (checked_.size() < scanning_->size()) {
+        scan_posted_ = true;
+        world_.post([this] { scan_custom(); });
+        return;
+    }
+    custom_ = std::move(checked_);
+    checked_.clear();
+    scanning_.reset();
 }
 
 std::vector<MissionEntry> ContractSeries::custom_levels() {
@@ -464,7 +485,10 @@ void ContractSeries::late_frame() {
 
 void ContractSeries::scene_creating(int build_index) {
     // The levels folder is read again on each visit: the player may have added one meanwhile.
-    if (build_index == scene_flow::kModeSelection) custom_.reset();
+    if (build_index == scene_flow::kModeSelection) {
+        custom_.reset();
+        scanning_.reset();
+    }
     if (!playing_ || build_index == scene_flow::kGameplay) return;
     if (build_index == scene_flow::kLevelSelection) {
         // Next leads to the level selection: the player goes back to the list instead, and what

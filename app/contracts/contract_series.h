@@ -112,6 +112,9 @@ class ContractSeries : public MissionCatalog {
     bool in_process_ = false;
     std::string custom_dir_;
     std::optional<std::vector<CustomLevel>> custom_;
+    /// The files of the folder being checked, and those checked so far, in the same order.
+    std::optional<std::vector<std::string>> scanning_;
+    std::vector<CustomLevel> checked_;
     bool scan_posted_ = false;
     std::optional<Playing> playing_;
     Panel return_panel_ = Panel::None;

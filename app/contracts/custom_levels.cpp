@@ -111,8 +111,7 @@ CustomLevel read_custom_level(World& world, const ContractBlocks& blocks, const 
     return out;
 }
 
-std::vector<CustomLevel> find_custom_levels(World& world, const ContractBlocks& blocks,
-                                            const std::string& dir) {
+std::vector<std::string> custom_level_files(const std::string& dir) {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& folder : fs::directory_iterator(dir, ec)) {
@@ -122,8 +121,14 @@ std::vector<CustomLevel> find_custom_levels(World& world, const ContractBlocks& 
                 files.push_back(f.path().string());
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<CustomLevel> find_custom_levels(World& world, const ContractBlocks& blocks,
+                                            const std::string& dir) {
     std::vector<CustomLevel> out;
-    for (const std::string& f : files) out.push_back(read_custom_level(world, blocks, f));
+    for (const std::string& f : custom_level_files(dir))
+        out.push_back(read_custom_level(world, blocks, f));
     return out;
 }
 

@@ -34,6 +34,9 @@ std::string custom_levels_dir();
 /// Reads and checks one level file against `world`'s data.
 CustomLevel read_custom_level(World& world, const ContractBlocks& blocks, const std::string& file);
 
+/// The files <dir>/<name>/*.json, in name order (none when the folder is missing).
+std::vector<std::string> custom_level_files(const std::string& dir);
+
 /// Every <dir>/<name>/*.json, checked, in name order (none when the folder is missing).
 std::vector<CustomLevel> find_custom_levels(World& world, const ContractBlocks& blocks,
                                             const std::string& dir);

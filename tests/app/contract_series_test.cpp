@@ -1,5 +1,6 @@
 // The contracts and player-made levels of the mode selection, in a player's world on a store
 // file: what is offered, what a win writes, and that the campaign's keys never change.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -283,6 +284,30 @@ TEST_F(Series, player_levels_are_listed_faulty_ones_with_file_path_and_field_and
     auto after = saved(prefs);
     for (const std::string& k : changed(before, after)) EXPECT_EQ(k.rfind("Custom.", 0), 0u) << k;
     EXPECT_EQ(after["Custom.Won.b_fine/level.json"], "1");
+}
+
+TEST_F(Series, a_full_levels_folder_is_checked_a_few_files_per_frame_in_name_order) {
+    // Faulty files check fast; there are many more than one frame boundary checks.
+    for (int i = 0; i < 30; ++i) {
+        fs::create_directories(dir.file("levels/") + fmt::format("f{:02}", i));
+        std::ofstream(dir.file("levels/") + fmt::format("f{:02}/level.json", i)) << "{";
+    }
+    open();
+    modes().OpenCustom();
+    world->step(1.0f / 60);
+    EXPECT_EQ(series->custom_levels().front().heading, "CHECKING") << "not all in one frame";
+    int frames = 0;
+    while (series->custom_levels().front().heading == "CHECKING" && frames < 100) {
+        world->step(1.0f / 60);
+        ++frames;
+    }
+    EXPECT_GT(frames, 2);
+    std::vector<MissionEntry> listed = series->custom_levels();
+    ASSERT_EQ(listed.size(), 30u);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(listed[size_t(i)].heading, fmt::format("f{:02}/level.json", i));
+        EXPECT_FALSE(listed[size_t(i)].playable);
+    }
 }
 
 TEST_F(Series, a_player_level_is_briefed_on_its_own_terms_and_back_returns_to_the_list) {
