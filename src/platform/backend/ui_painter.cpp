@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -104,6 +105,70 @@ bool covers_screen(ImVec2 a, ImVec2 b) {
     return b.x - a.x >= screen.x * 0.95f && b.y - a.y >= screen.y * 0.95f;
 }
 
+/// One layer of a surface's soft shadow: a rounded rectangle. [ImGui units]
+struct ShadowLayer {
+    ImVec2 lo, hi;
+    float radius;
+};
+constexpr int kShadowLayers = 3;
+
+/// The outline of a rounded rectangle: `steps` + 1 points a corner, clockwise (y down) from
+/// the top-left corner's left end.
+void rounded_outline(const ShadowLayer& l, int steps, ImVec2* out) {
+    float r =
+        std::max(0.f, std::min(l.radius, std::min(l.hi.x - l.lo.x, l.hi.y - l.lo.y) * 0.5f - 1));
+    const ImVec2 centres[4] = {{l.lo.x + r, l.lo.y + r},
+                               {l.hi.x - r, l.lo.y + r},
+                               {l.hi.x - r, l.hi.y - r},
+                               {l.lo.x + r, l.hi.y - r}};
+    constexpr float kQuarter = 1.5707963f;
+    for (int c = 0; c < 4; ++c) {
+        for (int k = 0; k <= steps; ++k) {
+            float ang = kQuarter * (float(c + 2) + float(k) / float(steps));
+            *out++ = {centres[c].x + std::cos(ang) * r, centres[c].y + std::sin(ang) * r};
+        }
+    }
+}
+
+/// Shadow layers of one colour, the smallest first, each inside the next: drawn as the innermost
+/// and the rings between them, each in what the layers over it add up to, so every pixel is
+/// blended once however many layers cover it.
+void draw_shadow_stack(ImDrawList* list, const std::array<ShadowLayer, kShadowLayers>& layers,
+                       Color layer_colour) {
+    const int steps = std::clamp(int(layers.back().radius / 2.5f), 2, 12);
+    const int n = 4 * (steps + 1);  // points an outline
+    const int count = int(layers.size());
+    // The fan's outline, then each ring's two, so a region is one flat colour.
+    list->PrimReserve((n - 2) * 3 + (count - 1) * n * 6, (2 * count - 1) * n);
+    const ImVec2 uv = list->_Data->TexUvWhitePixel;
+    const ImDrawIdx base = ImDrawIdx(list->_VtxCurrentIdx);
+    std::array<std::array<ImVec2, 4 * 13>, kShadowLayers> outlines;
+    for (int i = 0; i < count; ++i)
+        rounded_outline(layers[size_t(i)], steps, outlines[size_t(i)].data());
+    auto region_colour = [&](int i) {  // inside layer i, outside layer i - 1: count - i layers
+        Color c = layer_colour;
+        c.a = 1 - std::pow(1 - layer_colour.a, float(count - i));
+        return u32(c);
+    };
+    for (int k = 0; k < n; ++k) list->PrimWriteVtx(outlines[0][size_t(k)], uv, region_colour(0));
+    for (int k = 1; k + 1 < n; ++k) {  // the innermost, as a fan
+        list->PrimWriteIdx(base);
+        list->PrimWriteIdx(ImDrawIdx(base + k));
+        list->PrimWriteIdx(ImDrawIdx(base + k + 1));
+    }
+    for (int i = 1; i < count; ++i) {  // the ring between layer i - 1 and layer i
+        const ImU32 col = region_colour(i);
+        const int in = int(base) + (2 * i - 1) * n, out = in + n;
+        for (int k = 0; k < n; ++k) list->PrimWriteVtx(outlines[size_t(i - 1)][size_t(k)], uv, col);
+        for (int k = 0; k < n; ++k) list->PrimWriteVtx(outlines[size_t(i)][size_t(k)], uv, col);
+        for (int k = 0; k < n; ++k) {
+            const int next = (k + 1) % n;
+            for (int v : {in + k, out + k, out + next, in + k, out + next, in + next})
+                list->PrimWriteIdx(ImDrawIdx(v));
+        }
+    }
+}
+
 /// Rounded rectangle with a soft drop shadow, a lighter top and a thin edge.
 void draw_surface(ImDrawList* list, const UiTheme& theme, SurfaceKind kind, ImVec2 a, ImVec2 b,
                   ImU32 col, float scale, bool pressed) {
@@ -115,29 +180,39 @@ void draw_surface(ImDrawList* list, const UiTheme& theme, SurfaceKind kind, ImVe
         // A few widening layers read as a soft shadow and cost a handful of triangles.
         float drop = theme.shadow_offset * scale * (pressed ? 0.4f : 1);
         float soft = theme.shadow_softness * scale;
-        constexpr int kLayers = 3;
+        Color sc = theme.shadow;
+        sc.a *= col_alpha / float(kShadowLayers + 1);
+        std::array<ShadowLayer, kShadowLayers> layers;
+        for (int i = 0; i < kShadowLayers; ++i) {  // the smallest first
+            float grow = soft * float(i + 1) / kShadowLayers;
+            layers[size_t(i)] = {{a.x - grow * 0.5f, a.y + drop - grow * 0.3f},
+                                 {b.x + grow * 0.5f, b.y + drop + grow * 0.7f},
+                                 radius + grow};
+        }
         // Soft by design, so without anti-aliased fringes: a third of the triangles to rasterise.
         ImDrawListFlags flags = list->Flags;
         list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-        for (int i = kLayers; i >= 1; --i) {
-            float grow = soft * float(i) / kLayers;
-            Color sc = theme.shadow;
-            sc.a *= col_alpha / float(kLayers + 1);
-            ImVec2 o0{a.x - grow * 0.5f, a.y + drop - grow * 0.3f};
-            ImVec2 o1{b.x + grow * 0.5f, b.y + drop + grow * 0.7f};
-            // Under an opaque surface only a band along the edge shows: drawn as that band, the
-            // layer blends a fraction of the pixels (the software renderer's main UI cost).
-            // The band reaches far enough in that its inner corners stay under the rounding.
-            float band = grow * 0.7f + std::max(drop, 0.f) + radius * 0.3f + 1;
-            bool ring = col_alpha >= 0.99f && 2 * band < std::min(o1.x - o0.x, o1.y - o0.y);
-            if (!ring) {
-                list->AddRectFilled(o0, o1, u32(sc), radius + grow);
-                continue;
+        if (col_alpha < 0.99f) {
+            // Seen through the surface, all of each layer shows.
+            draw_shadow_stack(list, layers, sc);
+        } else {
+            for (int i = kShadowLayers - 1; i >= 0; --i) {
+                auto [o0, o1, r] = layers[size_t(i)];
+                float grow = soft * float(i + 1) / kShadowLayers;
+                // Under an opaque surface only a band along the edge shows: drawn as that band,
+                // the layer blends a fraction of the pixels. The band reaches far enough in
+                // that its inner corners stay under the rounding.
+                float band = grow * 0.7f + std::max(drop, 0.f) + radius * 0.3f + 1;
+                bool ring = 2 * band < std::min(o1.x - o0.x, o1.y - o0.y);
+                if (!ring) {
+                    list->AddRectFilled(o0, o1, u32(sc), r);
+                    continue;
+                }
+                list->PathRect({o0.x + band * 0.5f, o0.y + band * 0.5f},
+                               {o1.x - band * 0.5f, o1.y - band * 0.5f},
+                               std::max(0.f, r - band * 0.5f));
+                list->PathStroke(u32(sc), ImDrawFlags_Closed, band);
             }
-            list->PathRect({o0.x + band * 0.5f, o0.y + band * 0.5f},
-                           {o1.x - band * 0.5f, o1.y - band * 0.5f},
-                           std::max(0.f, radius + grow - band * 0.5f));
-            list->PathStroke(u32(sc), ImDrawFlags_Closed, band);
         }
         list->Flags = flags;
     }
