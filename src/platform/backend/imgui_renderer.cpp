@@ -155,9 +155,11 @@ void plan_ui_draws(const ImDrawData& data, ImTextureID font, ImVec2 white_uv, fl
                 const ImDrawVert& b = list.VtxBuffer[int(i[1])];
                 const ImDrawVert& c = list.VtxBuffer[int(i[2])];
                 // Blended at zero opacity a triangle leaves every pixel as it was.
-                if (alpha_of(a) == 0 && alpha_of(b) == 0 && alpha_of(c) == 0) continue;
-                UiFill fill = fill_of(a, b, c, is_font, white_uv);
+                // Nor does one with no area (what the painter leaves out, made empty).
                 float area = area_of(a, b, c);
+                if (area <= 0 || (alpha_of(a) == 0 && alpha_of(b) == 0 && alpha_of(c) == 0))
+                    continue;
+                UiFill fill = fill_of(a, b, c, is_font, white_uv);
                 if (plan.draws.size() > runs_from && plan.draws.back().fill == fill) {
                     plan.draws.back().count += 3;
                     plan.draws.back().area += area;

@@ -37,9 +37,9 @@ struct UiDrawPlan {
 
 /// Sorts the triangles of `data` into draws: a triangle is Solid when `font` is its texture and
 /// all its corners sample `white_uv`, Opaque when it is Solid and all its corners are fully
-/// opaque; one whose corners are all transparent is dropped. Runs smaller than `merge_area`
-/// are drawn with a neighbour that can shade them, to save calls. The order of what overlaps
-/// never changes.
+/// opaque; one whose corners are all transparent, or with no area, is dropped. Runs smaller than
+/// `merge_area` are drawn with a neighbour that can shade them, to save calls. The order of what
+/// overlaps never changes.
 void plan_ui_draws(const ImDrawData& data, ImTextureID font, ImVec2 white_uv, float merge_area,
                    UiDrawPlan& plan);
 

@@ -235,13 +235,25 @@ void draw_surface(ImDrawList* list, const UiTheme& theme, SurfaceKind kind, ImVe
         list->AddRect(a, b, u32(theme.edge, col_alpha), radius, 0, std::max(1.f, scale));
 }
 
+/// A square fill of [a, b] but for `hole` (inside it), which something opaque covers later.
+void draw_frame_around(ImDrawList* list, ImVec2 a, ImVec2 b, ImVec4 hole, ImU32 col) {
+    list->AddRectFilled(a, {b.x, hole.y}, col);
+    list->AddRectFilled({a.x, hole.w}, b, col);
+    list->AddRectFilled({a.x, hole.y}, {hole.x, hole.w}, col);
+    list->AddRectFilled({hole.z, hole.y}, {b.x, hole.w}, col);
+}
+
+/// `hole` (x0, y0, x1, y1; empty: none) is left out of a screen-wide colour fill.
 void draw_image(ImDrawList* list, SceneRenderer& textures, const UiTheme& theme, const Image& img,
-                SurfaceKind kind, ImVec2 a, ImVec2 b, ImU32 col, float scale, bool pressed) {
+                SurfaceKind kind, ImVec2 a, ImVec2 b, ImU32 col, float scale, bool pressed,
+                ImVec4 hole) {
     float fill = img.fill();
     if (fill <= 0) return;
     ImVec2 end{a.x + (b.x - a.x) * fill, b.y};
     const Sprite* s = img.sprite.get();
     if (!s || !s->texture) {
+        if (hole.z > hole.x && covers_screen(a, end))
+            return draw_frame_around(list, a, end, hole, col);
         draw_surface(list, theme, fill < 1 ? SurfaceKind::Flat : kind, a, end, col, scale, pressed);
         return;
     }
@@ -545,6 +557,77 @@ float UiPainter::reveal_of(const SceneObject& o, double now, glm::vec2& centre) 
     return 1;
 }
 
+void UiPainter::find_covers(const UiTheme& theme, float scale, float screen_height,
+                            const SceneObject* skip, double now) {
+    const Mapping map{scale, screen_height};
+    covers_.assign(elements_.size(), ImVec4{0, 0, 0, 0});
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        const UiElement& e = elements_[i];
+        SceneObject& o = e.rect->object();
+        if (e.alpha < 0.999f || (skip && (&o == skip || o.is_child_of(*skip)))) continue;
+        glm::vec2 centre;
+        if (!reveals_.empty() && reveal_of(o, now, centre) < 1) continue;  // still coming in
+        bool opaque = false, pressable = false;
+        for (size_t c = 0; c < o.component_count(); ++c) {
+            Component* comp = o.component(c);
+            if (comp->is_destroyed() || !comp->enabled()) continue;
+            // A pressable surface takes the state's tint, which may see through.
+            if (dynamic_cast<Selectable*>(comp)) pressable = true;
+            if (auto* img = dynamic_cast<Image*>(comp))
+                opaque = opaque || (!img->sprite && img->fill() >= 1 && img->color.a >= 0.999f);
+        }
+        ImVec2 a = map.top_left(e.area), b = map.bottom_right(e.area);
+        float w = b.x - a.x, h = b.y - a.y;
+        if (!opaque || pressable || w < 64 || h < 64) continue;
+        // Inside the rounding's corners by a pixel and the edge's fringe.
+        float radius =
+            covers_screen(a, b) ? 0 : std::min(theme.corner_radius * map.scale, std::min(w, h) / 3);
+        float inset = radius * 0.3f + 1;
+        covers_[i] = {a.x + inset, a.y + inset, b.x - inset, b.y - inset};
+    }
+}
+
+ImVec4 UiPainter::cover_within(size_t element, ImVec2 a, ImVec2 b) const {
+    ImVec4 best{0, 0, 0, 0};
+    float best_area = 0;
+    for (size_t j = element + 1; j < covers_.size(); ++j) {
+        const ImVec4& c = covers_[j];
+        float area = (c.z - c.x) * (c.w - c.y);
+        if (c.z > c.x && c.x >= a.x && c.y >= a.y && c.z <= b.x && c.w <= b.y && area > best_area) {
+            best = c;
+            best_area = area;
+        }
+    }
+    return best;
+}
+
+void UiPainter::leave_out_covered(ImDrawList* list) {
+    // From the top down: what lies wholly under an opaque panel drawn after it never shows. Its
+    // triangles are made empty in place, so the list's commands stay as they are.
+    later_covers_.clear();
+    // Past 64k vertices the indices count from their command's offset: left as drawn then.
+    for (const ImDrawCmd& cmd : list->CmdBuffer)
+        if (cmd.VtxOffset != 0) return;
+    for (size_t i = drawn_spans_.size(); i-- > 0;) {
+        const DrawnSpan& span = drawn_spans_[i];
+        if (span.end > span.begin && !later_covers_.empty()) {
+            ImVec2 lo{FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX};
+            for (int k = span.begin; k < span.end; ++k) {
+                ImVec2 p = list->VtxBuffer[int(list->IdxBuffer[k])].pos;
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            for (const ImVec4& c : later_covers_) {
+                if (lo.x < c.x || lo.y < c.y || hi.x > c.z || hi.y > c.w) continue;
+                for (int k = span.begin; k + 2 < span.end; k += 3)
+                    list->IdxBuffer[k + 1] = list->IdxBuffer[k + 2] = list->IdxBuffer[k];
+                break;
+            }
+        }
+        if (covers_[i].z > covers_[i].x) later_covers_.push_back(covers_[i]);
+    }
+}
+
 void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneObject* skip) {
     UiSystem* ui = world.system<UiSystem>();
     if (!ui) return;
@@ -558,7 +641,11 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
     ui->draw_list(elements_);
     find_reveals(world, now);
 
-    for (const UiElement& e : elements_) {
+    find_covers(theme, scale, map.screen_height, skip, now);
+    drawn_spans_.clear();
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        const UiElement& e = elements_[i];
+        drawn_spans_.push_back({list->IdxBuffer.Size, list->IdxBuffer.Size});
         if (e.alpha <= 0.001f) continue;
         SceneObject& o = e.rect->object();
         if (skip && (&o == skip || o.is_child_of(*skip))) continue;
@@ -567,12 +654,15 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
         float alpha = e.alpha * reveal;
         int first_vertex = list->VtxBuffer.Size;
         ImVec2 a = map.top_left(e.area), b = map.bottom_right(e.area);
-        draw_element(list, o, theme, a, b, scale, alpha, under, in.pointer_held(0), now);
+        draw_element(list, o, theme, a, b, scale, alpha, under, in.pointer_held(0), now,
+                     cover_within(i, a, b));
         // A dimmer behind the dialog only fades: shrunk, it would bare the screen's edges.
         if (reveal < 1 && !covers_screen(a, b))
             shrink_vertices(list, first_vertex, map.top_left({centre.x, centre.y, 0, 0}),
                             kRevealStartScale + (1 - kRevealStartScale) * reveal);
+        drawn_spans_.back().end = list->IdxBuffer.Size;
     }
+    leave_out_covered(list);
     draw_focus(world, list, map, theme);
     draw_fade(world, list, theme, now);
     forget_unused_layouts();
@@ -580,7 +670,7 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
 
 void UiPainter::draw_element(ImDrawList* list, SceneObject& o, const UiTheme& theme, ImVec2 a,
                              ImVec2 b, float scale, float alpha, const Selectable* under, bool held,
-                             double now) {
+                             double now, ImVec4 hole) {
     glm::vec4 tint{1};
     Selectable* sel = nullptr;
     Button* button = nullptr;
@@ -618,7 +708,7 @@ void UiPainter::draw_element(ImDrawList* list, SceneObject& o, const UiTheme& th
         if (auto* img = dynamic_cast<Image*>(o.component(i));
             img && !img->is_destroyed() && img->enabled())
             draw_image(list, textures_, theme, *img, kind, a, b, colour(img->color, tint, alpha),
-                       scale, pressed);
+                       scale, pressed, hole);
     if (button && button->icon != UiIcon::None)
         draw_button_icon(list, *button, a, b, scale, colour(theme.text, tint, alpha));
     if (toggle) draw_toggle(list, *toggle, a, b, alpha, tint);
