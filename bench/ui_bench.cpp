@@ -1,6 +1,7 @@
 // The UI painter alone over a mission's HUD (the heaviest level of each mode, scope off and on) and
 // over the menus, under a real display (Mesa's software renderer with xvfb-run): the CPU time to
-// build the frame's UI draw list, that plus drawing it, the draw calls it takes, and the heap
+// build the frame's UI draw list, that plus drawing it, the draw calls it takes, the pixels it
+// fills (all, opaque, textured; in screens), and the heap
 // allocations the painter makes per frame (counted by this program's own operator new).
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 8,9
 //   build/bench/bench/bench_ui
@@ -9,6 +10,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -72,8 +74,8 @@ Display& display() {
 }
 
 struct UiCost {
-    double build_ms = 0, total_ms = 0, draws = 0, vertices = 0, allocations = 0, filled = 0,
-           triangles = 0;
+    double build_ms = 0, total_ms = 0, draws = 0, vertices = 0, allocations = 0, triangles = 0;
+    std::array<double, 3> filled{};  // opaque, solid, textured [pixels]
 };
 
 /// Steps `world` and paints its UI `kFrames` times (an empty ImGui frame unless `paint`); only the
@@ -104,16 +106,10 @@ UiCost measure(World& world, bool paint = true) {
         build.push_back(built);
         total.push_back(drawn);
         const ImDrawData* data = ImGui::GetDrawData();
-        for (int l = 0; l < data->CmdListsCount; ++l) {
-            const ImDrawList* list = data->CmdLists[l];
-            cost.draws += double(list->CmdBuffer.Size);
-            // The pixels the software renderer blends: every triangle's area, overlaps counted.
-            for (int t = 0; t + 2 < list->IdxBuffer.Size; t += 3) {
-                ImVec2 a = list->VtxBuffer[list->IdxBuffer[t]].pos;
-                ImVec2 b = list->VtxBuffer[list->IdxBuffer[t + 1]].pos;
-                ImVec2 c = list->VtxBuffer[list->IdxBuffer[t + 2]].pos;
-                cost.filled += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-            }
+        // The pixels the software renderer shades, overlaps counted, by how it shades them.
+        for (const gfx::UiDraw& draw : d.imgui->last_plan().draws) {
+            cost.draws += 1;
+            cost.filled[size_t(draw.fill)] += draw.area;
         }
         cost.vertices += double(data->TotalVtxCount);
         cost.triangles += double(data->TotalIdxCount) / 3;
@@ -123,7 +119,7 @@ UiCost measure(World& world, bool paint = true) {
     cost.draws /= kFrames;
     cost.vertices /= kFrames;
     cost.allocations /= kFrames;
-    cost.filled /= kFrames;
+    for (double& f : cost.filled) f /= kFrames;
     cost.triangles /= kFrames;
     return cost;
 }
@@ -134,7 +130,12 @@ void report(benchmark::State& state, const UiCost& c) {
     state.counters["draw_calls"] = c.draws;
     state.counters["triangles"] = c.triangles;
     state.counters["allocs_per_frame"] = c.allocations;
-    state.counters["filled_screens"] = c.filled / (kWindow.x * kWindow.y);
+    // Fill is the software renderer's main UI cost: colour fills blended, or opaque (neither
+    // texture nor blending), and what samples a texture.
+    const double screen = kWindow.x * kWindow.y;
+    state.counters["filled_screens"] = (c.filled[0] + c.filled[1] + c.filled[2]) / screen;
+    state.counters["opaque_screens"] = c.filled[0] / screen;
+    state.counters["textured_screens"] = c.filled[2] / screen;
 }
 
 std::unique_ptr<World> world_at(int scene) {

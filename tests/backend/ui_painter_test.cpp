@@ -1,9 +1,11 @@
 // The painter's presentation over a small screen: a dialog that opens within the screen fades and
 // grows in around its centre and settles at its full look, while what the screen opened with and
-// what holds nothing to press show at once; a label's kept layout follows its text and its box.
+// what holds nothing to press show at once; a label's kept layout follows its text and its box;
+// what an opaque panel drawn later hides is left out.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/backend/imgui_layer.h"
@@ -12,6 +14,7 @@
 #include "platform/backend/window.h"
 #include "platform/rect_transform.h"
 #include "platform/scene_object.h"
+#include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "platform/world.h"
 #include "support/harness.h"
@@ -151,6 +154,36 @@ TEST_F(Painter, ALabelIsLaidOutAgainWhenItsTextOrItsBoxChanges) {
     text.text = "READY";
     Drawn back = frame(0.016f, menu);
     EXPECT_FLOAT_EQ(back.height(), one.height());
+}
+
+TEST_F(Painter, WhatAnOpaquePanelDrawnLaterHidesIsLeftOut) {
+    // The label moves under the note (600 x 400 at the centre); its glyphs lie in its box.
+    h_.get<AnchoredRect>("/Canvas/Label").anchored_position = {0, 0};
+    h_.at("/Canvas/Note").set_active(true);
+    auto label_area = [&] {
+        ImGui::GetIO().DisplaySize = {1280, 720};
+        ImGui::GetIO().DeltaTime = 0.016f;
+        ImGui::NewFrame();
+        ImDrawList* list = ImGui::GetBackgroundDrawList();
+        painter_.paint(h_.world(), list, 1);
+        float area = 0;
+        auto inside = [](ImVec2 p) { return p.x >= 490 && p.x <= 790 && p.y >= 340 && p.y <= 380; };
+        for (int t = 0; t + 2 < list->IdxBuffer.Size; t += 3) {
+            ImVec2 a = list->VtxBuffer[list->IdxBuffer[t]].pos;
+            ImVec2 b = list->VtxBuffer[list->IdxBuffer[t + 1]].pos;
+            ImVec2 c = list->VtxBuffer[list->IdxBuffer[t + 2]].pos;
+            if (inside(a) && inside(b) && inside(c))
+                area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+        }
+        ImGui::EndFrame();
+        return area;
+    };
+    EXPECT_EQ(label_area(), 0) << "under the opaque note";
+    h_.get<Image>("/Canvas/Note").color.a = 0.5f;
+    EXPECT_GT(label_area(), 0) << "a see-through note shows it";
+    h_.get<Image>("/Canvas/Note").color.a = 1;
+    h_.at("/Canvas/Note").set_active(false);
+    EXPECT_GT(label_area(), 0);
 }
 
 }  // namespace

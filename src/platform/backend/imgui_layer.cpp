@@ -71,10 +71,14 @@ ImguiLayer::ImguiLayer(Window& window) : font_files_(find_ui_fonts()) {
     io.FontDefault = regular_[0];
 
     ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.gl_context());
+    // The stock backend keeps making the font atlas's texture; the frames are drawn by our own.
     ImGui_ImplOpenGL3_Init(context_is_es() ? "#version 300 es" : "#version 330 core");
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    renderer_ = std::make_unique<ImguiRenderer>();
 }
 
 ImguiLayer::~ImguiLayer() {
+    renderer_.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -105,7 +109,7 @@ void ImguiLayer::begin_frame() {
 
 void ImguiLayer::end_frame() {
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    renderer_->render(*ImGui::GetDrawData(), ImGui::GetIO().Fonts->TexID);
     // What ImGui wants is known after the frame's windows were laid out.
     want_mouse_ = ImGui::GetIO().WantCaptureMouse;
     want_keyboard_ = ImGui::GetIO().WantCaptureKeyboard;

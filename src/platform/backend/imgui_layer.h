@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/backend/font_finder.h"
+#include "platform/backend/imgui_renderer.h"
 
 struct ImFont;
 
@@ -37,12 +39,15 @@ class ImguiLayer {
     ImFont* font(float pixel_size, bool bold = false) const;
     /// The files the fonts came from.
     const UiFonts& font_files() const { return font_files_; }
+    /// How the last frame was drawn: its calls and the pixels each covers.
+    const UiDrawPlan& last_plan() const { return renderer_->last_plan(); }
 
   private:
     static constexpr std::array<float, 4> kSizes = {16, 28, 48, 80};
     std::array<ImFont*, kSizes.size()> regular_{};
     std::array<ImFont*, kSizes.size()> bold_{};
     UiFonts font_files_;
+    std::unique_ptr<ImguiRenderer> renderer_;
     bool want_mouse_ = false, want_keyboard_ = false;
 };
 

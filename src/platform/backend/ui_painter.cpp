@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -104,6 +105,70 @@ bool covers_screen(ImVec2 a, ImVec2 b) {
     return b.x - a.x >= screen.x * 0.95f && b.y - a.y >= screen.y * 0.95f;
 }
 
+/// One layer of a surface's soft shadow: a rounded rectangle. [ImGui units]
+struct ShadowLayer {
+    ImVec2 lo, hi;
+    float radius;
+};
+constexpr int kShadowLayers = 3;
+
+/// The outline of a rounded rectangle: `steps` + 1 points a corner, clockwise (y down) from
+/// the top-left corner's left end.
+void rounded_outline(const ShadowLayer& l, int steps, ImVec2* out) {
+    float r =
+        std::max(0.f, std::min(l.radius, std::min(l.hi.x - l.lo.x, l.hi.y - l.lo.y) * 0.5f - 1));
+    const ImVec2 centres[4] = {{l.lo.x + r, l.lo.y + r},
+                               {l.hi.x - r, l.lo.y + r},
+                               {l.hi.x - r, l.hi.y - r},
+                               {l.lo.x + r, l.hi.y - r}};
+    constexpr float kQuarter = 1.5707963f;
+    for (int c = 0; c < 4; ++c) {
+        for (int k = 0; k <= steps; ++k) {
+            float ang = kQuarter * (float(c + 2) + float(k) / float(steps));
+            *out++ = {centres[c].x + std::cos(ang) * r, centres[c].y + std::sin(ang) * r};
+        }
+    }
+}
+
+/// Shadow layers of one colour, the smallest first, each inside the next: drawn as the innermost
+/// and the rings between them, each in what the layers over it add up to, so every pixel is
+/// blended once however many layers cover it.
+void draw_shadow_stack(ImDrawList* list, const std::array<ShadowLayer, kShadowLayers>& layers,
+                       Color layer_colour) {
+    const int steps = std::clamp(int(layers.back().radius / 2.5f), 2, 12);
+    const int n = 4 * (steps + 1);  // points an outline
+    const int count = int(layers.size());
+    // The fan's outline, then each ring's two, so a region is one flat colour.
+    list->PrimReserve((n - 2) * 3 + (count - 1) * n * 6, (2 * count - 1) * n);
+    const ImVec2 uv = list->_Data->TexUvWhitePixel;
+    const ImDrawIdx base = ImDrawIdx(list->_VtxCurrentIdx);
+    std::array<std::array<ImVec2, 4 * 13>, kShadowLayers> outlines;
+    for (int i = 0; i < count; ++i)
+        rounded_outline(layers[size_t(i)], steps, outlines[size_t(i)].data());
+    auto region_colour = [&](int i) {  // inside layer i, outside layer i - 1: count - i layers
+        Color c = layer_colour;
+        c.a = 1 - std::pow(1 - layer_colour.a, float(count - i));
+        return u32(c);
+    };
+    for (int k = 0; k < n; ++k) list->PrimWriteVtx(outlines[0][size_t(k)], uv, region_colour(0));
+    for (int k = 1; k + 1 < n; ++k) {  // the innermost, as a fan
+        list->PrimWriteIdx(base);
+        list->PrimWriteIdx(ImDrawIdx(base + k));
+        list->PrimWriteIdx(ImDrawIdx(base + k + 1));
+    }
+    for (int i = 1; i < count; ++i) {  // the ring between layer i - 1 and layer i
+        const ImU32 col = region_colour(i);
+        const int in = int(base) + (2 * i - 1) * n, out = in + n;
+        for (int k = 0; k < n; ++k) list->PrimWriteVtx(outlines[size_t(i - 1)][size_t(k)], uv, col);
+        for (int k = 0; k < n; ++k) list->PrimWriteVtx(outlines[size_t(i)][size_t(k)], uv, col);
+        for (int k = 0; k < n; ++k) {
+            const int next = (k + 1) % n;
+            for (int v : {in + k, out + k, out + next, in + k, out + next, in + next})
+                list->PrimWriteIdx(ImDrawIdx(v));
+        }
+    }
+}
+
 /// Rounded rectangle with a soft drop shadow, a lighter top and a thin edge.
 void draw_surface(ImDrawList* list, const UiTheme& theme, SurfaceKind kind, ImVec2 a, ImVec2 b,
                   ImU32 col, float scale, bool pressed) {
@@ -115,29 +180,39 @@ void draw_surface(ImDrawList* list, const UiTheme& theme, SurfaceKind kind, ImVe
         // A few widening layers read as a soft shadow and cost a handful of triangles.
         float drop = theme.shadow_offset * scale * (pressed ? 0.4f : 1);
         float soft = theme.shadow_softness * scale;
-        constexpr int kLayers = 3;
+        Color sc = theme.shadow;
+        sc.a *= col_alpha / float(kShadowLayers + 1);
+        std::array<ShadowLayer, kShadowLayers> layers;
+        for (int i = 0; i < kShadowLayers; ++i) {  // the smallest first
+            float grow = soft * float(i + 1) / kShadowLayers;
+            layers[size_t(i)] = {{a.x - grow * 0.5f, a.y + drop - grow * 0.3f},
+                                 {b.x + grow * 0.5f, b.y + drop + grow * 0.7f},
+                                 radius + grow};
+        }
         // Soft by design, so without anti-aliased fringes: a third of the triangles to rasterise.
         ImDrawListFlags flags = list->Flags;
         list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-        for (int i = kLayers; i >= 1; --i) {
-            float grow = soft * float(i) / kLayers;
-            Color sc = theme.shadow;
-            sc.a *= col_alpha / float(kLayers + 1);
-            ImVec2 o0{a.x - grow * 0.5f, a.y + drop - grow * 0.3f};
-            ImVec2 o1{b.x + grow * 0.5f, b.y + drop + grow * 0.7f};
-            // Under an opaque surface only a band along the edge shows: drawn as that band, the
-            // layer blends a fraction of the pixels (the software renderer's main UI cost).
-            // The band reaches far enough in that its inner corners stay under the rounding.
-            float band = grow * 0.7f + std::max(drop, 0.f) + radius * 0.3f + 1;
-            bool ring = col_alpha >= 0.99f && 2 * band < std::min(o1.x - o0.x, o1.y - o0.y);
-            if (!ring) {
-                list->AddRectFilled(o0, o1, u32(sc), radius + grow);
-                continue;
+        if (col_alpha < 0.99f) {
+            // Seen through the surface, all of each layer shows.
+            draw_shadow_stack(list, layers, sc);
+        } else {
+            for (int i = kShadowLayers - 1; i >= 0; --i) {
+                auto [o0, o1, r] = layers[size_t(i)];
+                float grow = soft * float(i + 1) / kShadowLayers;
+                // Under an opaque surface only a band along the edge shows: drawn as that band,
+                // the layer blends a fraction of the pixels. The band reaches far enough in
+                // that its inner corners stay under the rounding.
+                float band = grow * 0.7f + std::max(drop, 0.f) + radius * 0.3f + 1;
+                bool ring = 2 * band < std::min(o1.x - o0.x, o1.y - o0.y);
+                if (!ring) {
+                    list->AddRectFilled(o0, o1, u32(sc), r);
+                    continue;
+                }
+                list->PathRect({o0.x + band * 0.5f, o0.y + band * 0.5f},
+                               {o1.x - band * 0.5f, o1.y - band * 0.5f},
+                               std::max(0.f, r - band * 0.5f));
+                list->PathStroke(u32(sc), ImDrawFlags_Closed, band);
             }
-            list->PathRect({o0.x + band * 0.5f, o0.y + band * 0.5f},
-                           {o1.x - band * 0.5f, o1.y - band * 0.5f},
-                           std::max(0.f, radius + grow - band * 0.5f));
-            list->PathStroke(u32(sc), ImDrawFlags_Closed, band);
         }
         list->Flags = flags;
     }
@@ -160,13 +235,25 @@ void draw_surface(ImDrawList* list, const UiTheme& theme, SurfaceKind kind, ImVe
         list->AddRect(a, b, u32(theme.edge, col_alpha), radius, 0, std::max(1.f, scale));
 }
 
+/// A square fill of [a, b] but for `hole` (inside it), which something opaque covers later.
+void draw_frame_around(ImDrawList* list, ImVec2 a, ImVec2 b, ImVec4 hole, ImU32 col) {
+    list->AddRectFilled(a, {b.x, hole.y}, col);
+    list->AddRectFilled({a.x, hole.w}, b, col);
+    list->AddRectFilled({a.x, hole.y}, {hole.x, hole.w}, col);
+    list->AddRectFilled({hole.z, hole.y}, {b.x, hole.w}, col);
+}
+
+/// `hole` (x0, y0, x1, y1; empty: none) is left out of a screen-wide colour fill.
 void draw_image(ImDrawList* list, SceneRenderer& textures, const UiTheme& theme, const Image& img,
-                SurfaceKind kind, ImVec2 a, ImVec2 b, ImU32 col, float scale, bool pressed) {
+                SurfaceKind kind, ImVec2 a, ImVec2 b, ImU32 col, float scale, bool pressed,
+                ImVec4 hole) {
     float fill = img.fill();
     if (fill <= 0) return;
     ImVec2 end{a.x + (b.x - a.x) * fill, b.y};
     const Sprite* s = img.sprite.get();
     if (!s || !s->texture) {
+        if (hole.z > hole.x && covers_screen(a, end))
+            return draw_frame_around(list, a, end, hole, col);
         draw_surface(list, theme, fill < 1 ? SurfaceKind::Flat : kind, a, end, col, scale, pressed);
         return;
     }
@@ -470,6 +557,77 @@ float UiPainter::reveal_of(const SceneObject& o, double now, glm::vec2& centre) 
     return 1;
 }
 
+void UiPainter::find_covers(const UiTheme& theme, float scale, float screen_height,
+                            const SceneObject* skip, double now) {
+    const Mapping map{scale, screen_height};
+    covers_.assign(elements_.size(), ImVec4{0, 0, 0, 0});
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        const UiElement& e = elements_[i];
+        SceneObject& o = e.rect->object();
+        if (e.alpha < 0.999f || (skip && (&o == skip || o.is_child_of(*skip)))) continue;
+        glm::vec2 centre;
+        if (!reveals_.empty() && reveal_of(o, now, centre) < 1) continue;  // still coming in
+        bool opaque = false, pressable = false;
+        for (size_t c = 0; c < o.component_count(); ++c) {
+            Component* comp = o.component(c);
+            if (comp->is_destroyed() || !comp->enabled()) continue;
+            // A pressable surface takes the state's tint, which may see through.
+            if (dynamic_cast<Selectable*>(comp)) pressable = true;
+            if (auto* img = dynamic_cast<Image*>(comp))
+                opaque = opaque || (!img->sprite && img->fill() >= 1 && img->color.a >= 0.999f);
+        }
+        ImVec2 a = map.top_left(e.area), b = map.bottom_right(e.area);
+        float w = b.x - a.x, h = b.y - a.y;
+        if (!opaque || pressable || w < 64 || h < 64) continue;
+        // Inside the rounding's corners by a pixel and the edge's fringe.
+        float radius =
+            covers_screen(a, b) ? 0 : std::min(theme.corner_radius * map.scale, std::min(w, h) / 3);
+        float inset = radius * 0.3f + 1;
+        covers_[i] = {a.x + inset, a.y + inset, b.x - inset, b.y - inset};
+    }
+}
+
+ImVec4 UiPainter::cover_within(size_t element, ImVec2 a, ImVec2 b) const {
+    ImVec4 best{0, 0, 0, 0};
+    float best_area = 0;
+    for (size_t j = element + 1; j < covers_.size(); ++j) {
+        const ImVec4& c = covers_[j];
+        float area = (c.z - c.x) * (c.w - c.y);
+        if (c.z > c.x && c.x >= a.x && c.y >= a.y && c.z <= b.x && c.w <= b.y && area > best_area) {
+            best = c;
+            best_area = area;
+        }
+    }
+    return best;
+}
+
+void UiPainter::leave_out_covered(ImDrawList* list) {
+    // From the top down: what lies wholly under an opaque panel drawn after it never shows. Its
+    // triangles are made empty in place, so the list's commands stay as they are.
+    later_covers_.clear();
+    // Past 64k vertices the indices count from their command's offset: left as drawn then.
+    for (const ImDrawCmd& cmd : list->CmdBuffer)
+        if (cmd.VtxOffset != 0) return;
+    for (size_t i = drawn_spans_.size(); i-- > 0;) {
+        const DrawnSpan& span = drawn_spans_[i];
+        if (span.end > span.begin && !later_covers_.empty()) {
+            ImVec2 lo{FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX};
+            for (int k = span.begin; k < span.end; ++k) {
+                ImVec2 p = list->VtxBuffer[int(list->IdxBuffer[k])].pos;
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            for (const ImVec4& c : later_covers_) {
+                if (lo.x < c.x || lo.y < c.y || hi.x > c.z || hi.y > c.w) continue;
+                for (int k = span.begin; k + 2 < span.end; k += 3)
+                    list->IdxBuffer[k + 1] = list->IdxBuffer[k + 2] = list->IdxBuffer[k];
+                break;
+            }
+        }
+        if (covers_[i].z > covers_[i].x) later_covers_.push_back(covers_[i]);
+    }
+}
+
 void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneObject* skip) {
     UiSystem* ui = world.system<UiSystem>();
     if (!ui) return;
@@ -483,7 +641,11 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
     ui->draw_list(elements_);
     find_reveals(world, now);
 
-    for (const UiElement& e : elements_) {
+    find_covers(theme, scale, map.screen_height, skip, now);
+    drawn_spans_.clear();
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        const UiElement& e = elements_[i];
+        drawn_spans_.push_back({list->IdxBuffer.Size, list->IdxBuffer.Size});
         if (e.alpha <= 0.001f) continue;
         SceneObject& o = e.rect->object();
         if (skip && (&o == skip || o.is_child_of(*skip))) continue;
@@ -492,12 +654,15 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
         float alpha = e.alpha * reveal;
         int first_vertex = list->VtxBuffer.Size;
         ImVec2 a = map.top_left(e.area), b = map.bottom_right(e.area);
-        draw_element(list, o, theme, a, b, scale, alpha, under, in.pointer_held(0), now);
+        draw_element(list, o, theme, a, b, scale, alpha, under, in.pointer_held(0), now,
+                     cover_within(i, a, b));
         // A dimmer behind the dialog only fades: shrunk, it would bare the screen's edges.
         if (reveal < 1 && !covers_screen(a, b))
             shrink_vertices(list, first_vertex, map.top_left({centre.x, centre.y, 0, 0}),
                             kRevealStartScale + (1 - kRevealStartScale) * reveal);
+        drawn_spans_.back().end = list->IdxBuffer.Size;
     }
+    leave_out_covered(list);
     draw_focus(world, list, map, theme);
     draw_fade(world, list, theme, now);
     forget_unused_layouts();
@@ -505,7 +670,7 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
 
 void UiPainter::draw_element(ImDrawList* list, SceneObject& o, const UiTheme& theme, ImVec2 a,
                              ImVec2 b, float scale, float alpha, const Selectable* under, bool held,
-                             double now) {
+                             double now, ImVec4 hole) {
     glm::vec4 tint{1};
     Selectable* sel = nullptr;
     Button* button = nullptr;
@@ -543,7 +708,7 @@ void UiPainter::draw_element(ImDrawList* list, SceneObject& o, const UiTheme& th
         if (auto* img = dynamic_cast<Image*>(o.component(i));
             img && !img->is_destroyed() && img->enabled())
             draw_image(list, textures_, theme, *img, kind, a, b, colour(img->color, tint, alpha),
-                       scale, pressed);
+                       scale, pressed, hole);
     if (button && button->icon != UiIcon::None)
         draw_button_icon(list, *button, a, b, scale, colour(theme.text, tint, alpha));
     if (toggle) draw_toggle(list, *toggle, a, b, alpha, tint);

@@ -78,8 +78,18 @@ class UiPainter {
     /// How far the dialog holding `o` has come in, 1 when none is opening. [0, 1]
     float reveal_of(const SceneObject& o, double now, glm::vec2& centre) const;
     /// One widget: its surfaces, icon, toggle or slider, logo or texts, in `alpha`.
+    /// `hole` (x0, y0, x1, y1; empty: none) is left out of a screen-wide colour fill.
     void draw_element(ImDrawList* list, SceneObject& o, const UiTheme& theme, ImVec2 a, ImVec2 b,
-                      float scale, float alpha, const Selectable* under, bool held, double now);
+                      float scale, float alpha, const Selectable* under, bool held, double now,
+                      ImVec4 hole);
+    /// Notes for each element the area it paints opaque for certain (a plain panel at full
+    /// opacity, inside its rounding), or an empty one. [ImGui units]
+    void find_covers(const UiTheme& theme, float scale, float screen_height,
+                     const SceneObject* skip, double now);
+    /// The largest area a later element covers opaque within [a, b] (empty: none).
+    ImVec4 cover_within(size_t element, ImVec2 a, ImVec2 b) const;
+    /// Leaves out the drawn elements that lie wholly under a later one's opaque area.
+    void leave_out_covered(ImDrawList* list);
     /// Fades a scene switched to in over `theme.fade_seconds` of real time.
     void draw_fade(World& world, ImDrawList* list, const UiTheme& theme, double now);
 
@@ -96,6 +106,12 @@ class UiPainter {
     int drawn_scene_ = std::numeric_limits<int>::min();  // none painted yet
     uint64_t drawn_screens_ = 0;
     std::vector<Reveal> reveals_;
+    /// The indices each element of the frame added to the list, [begin, end).
+    struct DrawnSpan {
+        int begin, end;
+    };
+    std::vector<DrawnSpan> drawn_spans_;
+    std::vector<ImVec4> covers_, later_covers_;
 };
 
 /// How long a dialog opening within a screen takes to fade and grow in. [seconds, real time]
