@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -54,6 +55,8 @@ uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform vec3 u_fog_color;
 uniform vec4 u_shading;
+uniform vec3 u_texel_linear;  // the texture's mean albedo, linear
+uniform vec3 u_texel_stored;  // and as stored
 out vec3 v_mul;  // the display colour is the stored texel times this, plus v_add
 out vec3 v_add;
 vec3 tone(vec3 x) {
@@ -105,15 +108,18 @@ void main() {
     v_paint = a_color.a;
 #ifdef VERTEX_TONE
     // The tone curve bends about as the display's gamma does, so it nearly commutes with the
-    // albedo: curve the light here and multiply the stored texel by it. The paint's share
-    // (mix(1, texel, paint)) and the fog are linear in the texel and fold in as well.
+    // albedo: curve the light on the texture's mean here (exact there) and multiply the stored
+    // texel by it. The paint's share (mix(1, texel, paint)) and the fog are linear in the texel
+    // and fold in as well.
     vec3 m, e;
     if (u_shading.w > 0.5) {
         m = u_color.rgb * a_color.rgb;
         e = u_emission;
         fog = 1.0;
     } else {
-        m = tone(u_color.rgb * (v_ambient + v_sun));
+        vec3 mean = mix(vec3(1.0), u_texel_linear, v_paint);
+        vec3 stored = max(mix(vec3(1.0), u_texel_stored, v_paint), vec3(1.0 / 255.0));
+        m = tone(u_color.rgb * (v_ambient + v_sun) * mean) / stored;
         e = tone(u_emission);
     }
     v_mul = m * (v_paint * fog);
@@ -653,6 +659,8 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
     const GLint loc_facade = lit.uniform("u_facade");
     const GLint loc_fog = lit.uniform("u_fog");
     const GLint loc_shading = lit.uniform("u_shading");
+    const GLint loc_texel_linear = lit.uniform("u_texel_linear");
+    const GLint loc_texel_stored = lit.uniform("u_texel_stored");
     const float exposure = std::max(f.lighting.exposure, 0.01f);
 
     GLuint bound_vao = 0;
@@ -671,6 +679,12 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
         if (tex != bound_texture) {
             glBindTexture(GL_TEXTURE_2D, texture_id(tex));
             bound_texture = tex;
+            if (loc_texel_linear >= 0) {
+                auto g = textures_.find({tex, true});
+                const bool known = tex && g != textures_.end();
+                set_uniform(loc_texel_linear, known ? g->second.linear_mean : glm::vec3(1));
+                set_uniform(loc_texel_stored, known ? g->second.stored_mean : glm::vec3(1));
+            }
         }
         SurfaceMapping map = surface_mapping(it.surface);
         float water = it.surface == Surface::Water ? f.time : 0.0f;
@@ -790,8 +804,29 @@ GLuint SceneRenderer::texture_id(const Texture* t, bool repeat) {
     // The low tier's shader curves the light per vertex and multiplies the stored texel by it.
     if (repeat && raw_texels_ && tier_ == GraphicsTier::Low)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+    if (repeat) texel_means(*t, g);
     g.revision = t->revision;
     return g.id;
+}
+
+void SceneRenderer::texel_means(const Texture& t, GpuTexture& g) {
+    static const std::array<float, 256> to_linear = [] {
+        std::array<float, 256> l{};
+        for (int i = 0; i < 256; ++i) {
+            const float c = float(i) / 255;
+            l[size_t(i)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        }
+        return l;
+    }();
+    glm::dvec3 lin(0), stored(0);
+    const size_t n = size_t(t.width) * size_t(t.height);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = &t.pixels[i * 4];
+        lin += glm::dvec3(to_linear[p[0]], to_linear[p[1]], to_linear[p[2]]);
+        stored += glm::dvec3(p[0], p[1], p[2]) / 255.0;
+    }
+    g.linear_mean = n ? glm::vec3(lin / double(n)) : glm::vec3(1);
+    g.stored_mean = n ? glm::vec3(stored / double(n)) : glm::vec3(1);
 }
 
 void SceneRenderer::forget_textures() {

@@ -93,7 +93,10 @@ class SceneRenderer {
     struct GpuTexture {
         GLuint id = 0;
         uint64_t revision = 0;
+        glm::vec3 linear_mean{1}, stored_mean{1};  // of its albedo (mesh textures)
     };
+    /// The texture's mean albedo, linear and as stored: the low tier's shader is exact there.
+    static void texel_means(const Texture& t, GpuTexture& g);
     static Mesh upload(const MeshData& data);
     static void release(Mesh& m);
     /// The mesh of an item; capsules get one made for their stretch, so their caps stay round.
