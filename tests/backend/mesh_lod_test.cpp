@@ -4,6 +4,8 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <array>
+#include <set>
 
 #include "platform/backend/mesh_lod.h"
 
@@ -12,10 +14,14 @@ namespace {
 
 void expect_valid_triangles(const MeshData& m) {
     ASSERT_EQ(m.indices.size() % 3, 0u);
+    std::set<std::array<uint32_t, 3>> seen;
     for (size_t t = 0; t < m.indices.size(); t += 3) {
-        uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
-        ASSERT_LT(std::max({a, b, c}), m.vertices.size());
-        EXPECT_TRUE(a != b && b != c && a != c) << "triangle " << t / 3 << " is a line or a point";
+        std::array<uint32_t, 3> tri{m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+        ASSERT_LT(*std::max_element(tri.begin(), tri.end()), m.vertices.size());
+        EXPECT_TRUE(tri[0] != tri[1] && tri[1] != tri[2] && tri[0] != tri[2])
+            << "triangle " << t / 3 << " is a line or a point";
+        std::rotate(tri.begin(), std::min_element(tri.begin(), tri.end()), tri.end());
+        EXPECT_TRUE(seen.insert(tri).second) << "triangle " << t / 3 << " is drawn twice";
     }
 }
 
@@ -47,6 +53,8 @@ TEST(MeshLod, PartsPaintedFromOtherPlacesOfTheTextureAreNotMixed) {
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     m.bounding_radius = 0.02f;
+    // Untextured, the texture coordinates paint nothing: nothing keeps the quads apart.
+    EXPECT_EQ(simplified(m, 1.0f, false).vertices.size(), 1u);
     const MeshData coarse = simplified(m, 1.0f);
     ASSERT_EQ(coarse.vertices.size(), 2u);
     for (const Vertex& v : coarse.vertices)

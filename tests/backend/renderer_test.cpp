@@ -165,10 +165,12 @@ TEST_F(RendererTest, LinearFogTurnsFarShapesToTheFogColour) {
 
 TEST_F(RendererTest, TransparentShapesBlendOverWhatIsBehind) {
     RenderFrame f = frame();
-    f.items.push_back(item(Primitive::Quad, {0, 0, 4}, {0, 1, 0, 0.5f}, 2));
     f.items.push_back(item(Primitive::Box, {0, 0, 8}, Color::red(), 4));
+    const glm::ivec3 behind = px(draw(f), kW / 2, kH / 2);
+    f.items.push_back(item(Primitive::Quad, {0, 0, 4}, {0, 1, 0, 0.5f}, 2));
     glm::ivec3 c = px(draw(f), kW / 2, kH / 2);
-    EXPECT_NEAR(c.x, 128, 20);
+    EXPECT_GT(behind.x, 180);
+    EXPECT_NEAR(c.x, behind.x / 2, 10);  // half of the red behind shows through
     EXPECT_NEAR(c.y, 128, 20);
 }
 

@@ -95,11 +95,11 @@ void EyepiecePass::draw_ring(const ShaderProgram& p, glm::vec2 centre, float rad
 }
 
 void EyepiecePass::begin(glm::vec2 centre, float radius, glm::ivec2 origin, glm::ivec2 size,
-                         glm::ivec2 target, const glm::vec4* background) {
+                         glm::ivec2 target, const glm::vec4* background, bool square_only) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!square_only) glClear(GL_COLOR_BUFFER_BIT);
     // The circle's square, in GL pixels (origin bottom-left), inside the viewport.
     glm::ivec2 lo{int(std::floor(centre.x - radius)),
                   int(std::floor(float(target.y) - centre.y - radius))};

@@ -19,12 +19,13 @@ class EyepiecePass {
     EyepiecePass(const EyepiecePass&) = delete;
     EyepiecePass& operator=(const EyepiecePass&) = delete;
 
-    /// Clears the bound framebuffer black, scissors to the circle's square inside the viewport
-    /// (`origin`, `size`, GL pixels), clears the square to `background` (null: the sky will
-    /// cover it) and fills it black at near-plane depth outside the circle. `centre` and
-    /// `radius` are in pixels of the `target`, origin top-left. Leaves the scissor on.
+    /// Clears the bound framebuffer black (unless `square_only`: only the circle's square will
+    /// be shown), scissors to the circle's square inside the viewport (`origin`, `size`, GL
+    /// pixels), clears the square to `background` (null: the sky will cover it) and fills it
+    /// black at near-plane depth outside the circle. `centre` and `radius` are in pixels of the
+    /// `target`, origin top-left. Leaves the scissor on.
     void begin(glm::vec2 centre, float radius, glm::ivec2 origin, glm::ivec2 size,
-               glm::ivec2 target, const glm::vec4* background);
+               glm::ivec2 target, const glm::vec4* background, bool square_only = false);
     /// The dark rim just inside the edge and the black just outside it, blended over the view.
     void draw_rim(glm::vec2 centre, float radius, glm::ivec2 target);
 

@@ -11,9 +11,10 @@
 namespace ls::gfx {
 
 /// `mesh` with its vertices merged on a grid of `cell` (units of the mesh), their normals,
-/// colours and texture coordinates averaged; vertices from far apart in the texture stay
-/// apart. [cell > 0]
-MeshData simplified(const MeshData& mesh, float cell);
+/// colours and texture coordinates averaged; when `textured`, vertices from far apart in the
+/// texture stay apart (untextured, the texture coordinates paint nothing). Triangles that end up
+/// on the same corners the same way round are kept once. [cell > 0]
+MeshData simplified(const MeshData& mesh, float cell, bool textured = true);
 
 /// The coarse copies of a model: below `pixels` in radius on the target, the one whose grid cell
 /// is `share` of the model's bounding radius (a cell then spans at most a pixel and a half).

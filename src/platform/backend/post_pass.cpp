@@ -1,20 +1,29 @@
 #include "platform/backend/post_pass.h"
 
 #include <cmath>
+#include <vector>
 
 namespace ls::gfx {
 
 namespace {
 
 const char* kFullscreenVertex = R"(
+layout(location = 0) in vec2 a_dir;
+uniform vec3 u_circle;  // centre, radius [window pixels]; radius 0: the whole window
+uniform vec2 u_window;
 out vec2 v_uv;
 void main() {
-    // One triangle that covers the screen.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec2 p;
+    if (u_circle.z > 0.0)
+        p = (u_circle.xy + a_dir * u_circle.z) / u_window * 2.0 - 1.0;
+    else  // one triangle that covers the screen
+        p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     v_uv = p * 0.5 + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
+
+constexpr int kDiscSegments = 96;
 
 // FXAA in its small form: the luma of four diagonal neighbours gives the edge's direction, four
 // filtered taps along it the blend. The first five reads are plain texel fetches (cheap on a
@@ -68,10 +77,29 @@ PostPass::PostPass()
     : fxaa_("fxaa", kFullscreenVertex, kFxaaFragment),
       stretch_("stretch", kFullscreenVertex, kStretchFragment) {
     glGenVertexArrays(1, &vao_);
+    // The rim's chords lie inside the true circle: push them out by the sagitta.
+    std::vector<glm::vec2> fan{glm::vec2(0)};
+    const float out = 1 / std::cos(3.14159265f / float(kDiscSegments));
+    for (int i = 0; i <= kDiscSegments; ++i) {
+        const float a = float(i) / float(kDiscSegments) * 6.28318531f;
+        fan.emplace_back(glm::vec2(std::cos(a), std::sin(a)) * out);
+    }
+    disc_vertices_ = GLsizei(fan.size());
+    glGenVertexArrays(1, &disc_vao_);
+    glGenBuffers(1, &disc_vbo_);
+    glBindVertexArray(disc_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, disc_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(fan.size() * sizeof(glm::vec2)), fan.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glBindVertexArray(0);
 }
 
 PostPass::~PostPass() {
     release();
+    glDeleteBuffers(1, &disc_vbo_);
+    glDeleteVertexArrays(1, &disc_vao_);
     glDeleteVertexArrays(1, &vao_);
 }
 
@@ -139,7 +167,7 @@ glm::ivec4 PostPass::to_window(glm::ivec4 r) const {
     return {lo, hi - lo};
 }
 
-void PostPass::end(glm::ivec4 view_region) {
+void PostPass::end(glm::ivec4 view_region, const Circle* circle) {
     if (!offscreen_) return;
     offscreen_ = false;
     const bool scaled = size_ != window_;
@@ -171,8 +199,18 @@ void PostPass::end(glm::ivec4 view_region) {
     glBindTexture(GL_TEXTURE_2D, color_);
     set_uniform(pass.uniform("u_color"), 0);
     if (!scaled) set_uniform(fxaa_.uniform("u_texel"), 1.0f / glm::vec2(size_));
-    glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    set_uniform(pass.uniform("u_window"), glm::vec2(window_));
+    // A pixel wider: the filtered edge of the circle stays under the black.
+    const float radius = circle ? circle->radius + 1 : 0.0f;
+    set_uniform(pass.uniform("u_circle"),
+                glm::vec3(circle ? circle->centre : glm::vec2(0), radius));
+    if (circle) {
+        glBindVertexArray(disc_vao_);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, disc_vertices_);
+    } else {
+        glBindVertexArray(vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

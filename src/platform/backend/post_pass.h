@@ -25,10 +25,15 @@ class PostPass {
     /// Binds the offscreen target of `view` pixels for `mode`, shown in a window of `window`
     /// pixels (None at the window's size: framebuffer 0). MSAA needs `view` == `window`.
     void begin(AntiAliasing mode, glm::ivec2 view, glm::ivec2 window);
+    /// A circle of the window: centre and radius in GL pixels (origin bottom-left).
+    struct Circle {
+        glm::vec2 centre{0};
+        float radius = 0;
+    };
     /// Writes the offscreen picture to framebuffer 0 within `region` (x, y, width, height in GL
-    /// pixels of the view; the rest of the window is cleared black) and leaves framebuffer 0
-    /// bound.
-    void end(glm::ivec4 region);
+    /// pixels of the view), and only inside `circle` when given (an eyepiece: the rest is
+    /// black anyway); the rest of the window is cleared black. Leaves framebuffer 0 bound.
+    void end(glm::ivec4 region, const Circle* circle = nullptr);
     /// Whether begin() bound an offscreen target.
     bool offscreen() const { return offscreen_; }
 
@@ -41,6 +46,8 @@ class PostPass {
 
     ShaderProgram fxaa_, stretch_;
     GLuint vao_ = 0;
+    GLuint disc_vao_ = 0, disc_vbo_ = 0;  // a fan around the unit circle
+    GLsizei disc_vertices_ = 0;
     GLuint fbo_ = 0, color_ = 0, color_rb_ = 0, depth_rb_ = 0;
     AntiAliasing mode_ = AntiAliasing::None, built_ = AntiAliasing::None;
     glm::ivec2 size_{0}, window_{0};

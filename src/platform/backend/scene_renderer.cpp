@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -49,6 +50,20 @@ out vec3 v_sun;      // times the vertex colour
 out vec2 v_uv;
 out vec2 v_fog_wall;  // fog visibility, 1 on walls (0 on floors and roofs)
 out float v_paint;    // how much the material's texture paints this vertex (its colour's alpha)
+#ifdef VERTEX_TONE
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform vec3 u_fog_color;
+uniform vec4 u_shading;
+uniform vec3 u_texel_linear;  // the texture's mean albedo, linear
+uniform vec3 u_texel_stored;  // and as stored
+out vec3 v_mul;  // the display colour is the stored texel times this, plus v_add
+out vec3 v_add;
+vec3 tone(vec3 x) {
+    x = max(x * u_shading.x - 0.004, 0.0);
+    return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
+}
+#endif
 #if defined(SHADOWS) || defined(SOFT_SHADOWS)
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_offset;  // along the normal, against acne [world units]
@@ -91,6 +106,25 @@ void main() {
     }
     v_fog_wall = vec2(fog, wall);
     v_paint = a_color.a;
+#ifdef VERTEX_TONE
+    // The tone curve bends about as the display's gamma does, so it nearly commutes with the
+    // albedo: curve the light on the texture's mean here (exact there) and multiply the stored
+    // texel by it. The paint's share (mix(1, texel, paint)) and the fog are linear in the texel
+    // and fold in as well.
+    vec3 m, e;
+    if (u_shading.w > 0.5) {
+        m = u_color.rgb * a_color.rgb;
+        e = u_emission;
+        fog = 1.0;
+    } else {
+        vec3 mean = mix(vec3(1.0), u_texel_linear, v_paint);
+        vec3 stored = max(mix(vec3(1.0), u_texel_stored, v_paint), vec3(1.0 / 255.0));
+        m = tone(u_color.rgb * (v_ambient + v_sun) * mean) / stored;
+        e = tone(u_emission);
+    }
+    v_mul = m * (v_paint * fog);
+    v_add = ((1.0 - v_paint) * m + e) * fog + u_fog_color * (1.0 - fog);
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
@@ -137,6 +171,17 @@ vec4 albedo() {
     float row = v_uv.y < 1.0 ? 1.0 : 0.5;  // the ground floor is the picture's lower half
     return texture(u_texture, vec2(fract(v_uv.x), row - fract(v_uv.y) * 0.5));
 }
+#ifdef VERTEX_TONE
+in vec3 v_mul;
+in vec3 v_add;
+void main() {
+    vec4 tex = albedo();  // as stored: the sampler skips the sRGB decode
+#ifdef DECODED
+    tex.rgb = sqrt(tex.rgb);
+#endif
+    frag = vec4(tex.rgb * v_mul + v_add, tex.a * u_color.a);
+}
+#else
 void main() {
     vec4 tex = albedo();
     tex.rgb = mix(vec3(1.0), tex.rgb, v_paint);  // a rifle's metal under a store skin
@@ -151,6 +196,7 @@ void main() {
     vec3 rgb = (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
     frag = vec4(mix(u_fog_color, rgb, v_fog_wall.x), tex.a * u_color.a);
 }
+#endif
 )";
 
 std::string with_define(const char* define, const char* body) {
@@ -199,6 +245,10 @@ SceneRenderer::SceneRenderer()
                     with_define("SHADOWS", kLitFragment).c_str()),
       lit_soft_("lit soft shadows", with_define("SOFT_SHADOWS", kLitVertex).c_str(),
                 with_define("SOFT_SHADOWS", kLitFragment).c_str()),
+      lit_low_(
+          "lit per vertex", with_define("VERTEX_TONE", kLitVertex).c_str(),
+          with_define(raw_texels_ ? "VERTEX_TONE" : "VERTEX_TONE\n#define DECODED", kLitFragment)
+              .c_str()),
       fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment) {
     for (int i = 0; i < int(Primitive::Count); ++i)
         meshes_[size_t(i)] = upload(make_primitive(Primitive(i)));
@@ -214,8 +264,23 @@ SceneRenderer::SceneRenderer()
     set_tier(GraphicsTier::Low);
 }
 
+bool SceneRenderer::raw_texels_supported() {
+    return epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode");
+}
+
+void SceneRenderer::set_texel_decode() {
+    if (!raw_texels_) return;
+    for (auto& [key, g] : textures_) {
+        if (!key.second) continue;  // UI sprites hold no sRGB
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT,
+                        tier_ == GraphicsTier::Low ? GL_SKIP_DECODE_EXT : GL_DECODE_EXT);
+    }
+}
+
 void SceneRenderer::set_tier(GraphicsTier tier) {
     tier_ = tier;
+    set_texel_decode();
     shadow_drawn_ = {};  // a new size clears the map
     shadow_.set_size(tier == GraphicsTier::High ? 2048 : tier == GraphicsTier::Medium ? 1024 : 0);
 }
@@ -257,12 +322,19 @@ void SceneRenderer::release(Mesh& m) {
 const SceneRenderer::Mesh& SceneRenderer::mesh_for(const DrawItem& it, float pixels) {
     if (it.mesh) {
         const int level = lod_level(pixels);
-        auto& cache = level < 0 ? models_ : model_lods_[size_t(level)];
-        auto found = cache.find(it.mesh);
+        if (level < 0) {
+            auto found = models_.find(it.mesh);
+            if (found != models_.end()) return found->second;
+            return models_[it.mesh] = upload(mesh_data_of(*it.mesh));
+        }
+        // Untextured, or mapped by the world (surfaces), its texture coordinates show nothing.
+        const bool textured = it.texture && it.surface == Surface::None;
+        auto& cache = model_lods_[size_t(level)];
+        auto found = cache.find({it.mesh, textured});
         if (found != cache.end()) return found->second;
         MeshData data = mesh_data_of(*it.mesh);
-        if (level >= 0) data = simplified(data, data.bounding_radius * kLodLevels[level].share);
-        return cache[it.mesh] = upload(data);
+        data = simplified(data, data.bounding_radius * kLodLevels[level].share, textured);
+        return cache[{it.mesh, textured}] = upload(data);
     }
     if (it.shape != Primitive::Capsule) return meshes_[size_t(it.shape)];
     float wide = 0.5f * (glm::length(glm::vec3(it.model[0])) + glm::length(glm::vec3(it.model[2])));
@@ -326,7 +398,14 @@ void SceneRenderer::begin_frame(glm::ivec2 size) {
 }
 
 void SceneRenderer::end_frame() {
-    post_.end(frame_region_);
+    if (scope_mask_) {
+        // Beyond the eyepiece's edge the rim paints black over whatever is there.
+        const ScopeMask& m = *scope_mask_;
+        const PostPass::Circle circle{{m.centre.x, float(m.size.y) - m.centre.y}, m.radius};
+        post_.end(frame_region_, &circle);
+    } else {
+        post_.end(frame_region_);
+    }
     in_frame_ = false;
     if (scope_mask_)
         eyepiece_.draw_rim(scope_mask_->centre, scope_mask_->radius, scope_mask_->size);
@@ -369,8 +448,9 @@ void SceneRenderer::draw(const RenderFrame& f, glm::ivec2 target) {
     if (f.eyepiece.enabled && !f.screen_fog.enabled) {
         const Color& bg = f.camera.background;
         const glm::vec4 background{bg.r, bg.g, bg.b, 1};
+        // Drawn offscreen, only the circle's square is shown: the rest needs no clear.
         eyepiece_.begin(f.eyepiece.centre * to_view, f.eyepiece.radius * to_view, origin, size,
-                        target, sky ? nullptr : &background);
+                        target, sky ? nullptr : &background, in_frame_ && post_.offscreen());
         GLint box[4];
         glGetIntegerv(GL_SCISSOR_BOX, box);
         frame_region_ = {box[0], box[1], box[2], box[3]};
@@ -531,6 +611,7 @@ glm::vec3 linear(const Color& c) {
 }  // namespace
 
 const ShaderProgram& SceneRenderer::lit_program(const glm::mat4& shadow) const {
+    if (tier_ == GraphicsTier::Low) return lit_low_;
     if (!shadow_.enabled() || shadow == glm::mat4(0)) return lit_;
     return tier_ == GraphicsTier::High ? lit_soft_ : lit_shadowed_;
 }
@@ -578,6 +659,8 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
     const GLint loc_facade = lit.uniform("u_facade");
     const GLint loc_fog = lit.uniform("u_fog");
     const GLint loc_shading = lit.uniform("u_shading");
+    const GLint loc_texel_linear = lit.uniform("u_texel_linear");
+    const GLint loc_texel_stored = lit.uniform("u_texel_stored");
     const float exposure = std::max(f.lighting.exposure, 0.01f);
 
     GLuint bound_vao = 0;
@@ -596,6 +679,12 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
         if (tex != bound_texture) {
             glBindTexture(GL_TEXTURE_2D, texture_id(tex));
             bound_texture = tex;
+            if (loc_texel_linear >= 0) {
+                auto g = textures_.find({tex, true});
+                const bool known = tex && g != textures_.end();
+                set_uniform(loc_texel_linear, known ? g->second.linear_mean : glm::vec3(1));
+                set_uniform(loc_texel_stored, known ? g->second.stored_mean : glm::vec3(1));
+            }
         }
         SurfaceMapping map = surface_mapping(it.surface);
         float water = it.surface == Surface::Water ? f.time : 0.0f;
@@ -712,8 +801,32 @@ GLuint SceneRenderer::texture_id(const Texture* t, bool repeat) {
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // The low tier's shader curves the light per vertex and multiplies the stored texel by it.
+    if (repeat && raw_texels_ && tier_ == GraphicsTier::Low)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+    if (repeat) texel_means(*t, g);
     g.revision = t->revision;
     return g.id;
+}
+
+void SceneRenderer::texel_means(const Texture& t, GpuTexture& g) {
+    static const std::array<float, 256> to_linear = [] {
+        std::array<float, 256> l{};
+        for (int i = 0; i < 256; ++i) {
+            const float c = float(i) / 255;
+            l[size_t(i)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        }
+        return l;
+    }();
+    glm::dvec3 lin(0), stored(0);
+    const size_t n = size_t(t.width) * size_t(t.height);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = &t.pixels[i * 4];
+        lin += glm::dvec3(to_linear[p[0]], to_linear[p[1]], to_linear[p[2]]);
+        stored += glm::dvec3(p[0], p[1], p[2]) / 255.0;
+    }
+    g.linear_mean = n ? glm::vec3(lin / double(n)) : glm::vec3(1);
+    g.stored_mean = n ? glm::vec3(stored / double(n)) : glm::vec3(1);
 }
 
 void SceneRenderer::forget_textures() {

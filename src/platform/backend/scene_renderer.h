@@ -93,7 +93,10 @@ class SceneRenderer {
     struct GpuTexture {
         GLuint id = 0;
         uint64_t revision = 0;
+        glm::vec3 linear_mean{1}, stored_mean{1};  // of its albedo (mesh textures)
     };
+    /// The texture's mean albedo, linear and as stored: the low tier's shader is exact there.
+    static void texel_means(const Texture& t, GpuTexture& g);
     static Mesh upload(const MeshData& data);
     static void release(Mesh& m);
     /// The mesh of an item; capsules get one made for their stretch, so their caps stay round.
@@ -120,7 +123,13 @@ class SceneRenderer {
     /// The lit program for a pass: without shadows, or with one or four shadow taps.
     const ShaderProgram& lit_program(const glm::mat4& shadow) const;
 
-    ShaderProgram lit_, lit_shadowed_, lit_soft_, fog_pass_;
+    /// Decides whether the low tier's sampler can skip the sRGB decode (before lit_low_ builds).
+    static bool raw_texels_supported();
+    /// Points the sRGB decode of every mesh texture at the tier's shader.
+    void set_texel_decode();
+
+    bool raw_texels_ = raw_texels_supported();
+    ShaderProgram lit_, lit_shadowed_, lit_soft_, lit_low_, fog_pass_;
     EyepiecePass eyepiece_;
     SkyPass sky_;
     ShadowPass shadow_;
@@ -146,8 +155,9 @@ class SceneRenderer {
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
     std::map<int, Mesh> capsules_;             // by stretch, in quarter steps
     std::map<const ModelMesh*, Mesh> models_;  // uploaded on first draw
-    std::array<std::map<const ModelMesh*, Mesh>, std::size(kLodLevels)>
-        model_lods_;  // coarse copies, on first need
+    /// Coarse copies, on first need, by model and whether its texture coordinates paint it.
+    std::array<std::map<std::pair<const ModelMesh*, bool>, Mesh>, std::size(kLodLevels)>
+        model_lods_;
     std::vector<Visible> opaque_, blended_;
     GLuint fullscreen_vao_ = 0;
     GLuint white_texture_ = 0;
