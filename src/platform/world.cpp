@@ -242,23 +242,32 @@ std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
 }
 
 Component* World::find_component_by_name(std::string_view type) const {
-    // Every change that adds, frees or moves a component moves the generation; being enabled,
-    // active or destroyed does not, so those are checked at each call.
-    auto it = by_type_name_.find(type);
-    if (it == by_type_name_.end())
-        it = by_type_name_.emplace(std::string(type), NamedComponents{}).first;
-    NamedComponents& named = it->second;
-    if (named.generation != structure_generation_ + 1) {
-        named.items.clear();
-        for_each_object([&](SceneObject& o) {
-            for (auto& c : o.components_)
-                if (c->type_name() == type) named.items.push_back(c.get());
-        });
-        named.generation = structure_generation_ + 1;
-    }
-    for (Component* c : named.items)
+    const TypeInfo* info = TypeRegistry::global().find(type);
+    return info ? find_component(*info) : nullptr;
+}
+
+Component* World::find_component(const TypeInfo& type) const {
+    // Being enabled, active or destroyed does not move the generation: checked at each call.
+    for (Component* c : components_of(type))
         if (c->object_->active_in_hierarchy() && c->enabled() && !c->is_destroyed()) return c;
     return nullptr;
+}
+
+const std::vector<Component*>& World::components_of(const TypeInfo& type) const {
+    // Every change that adds, frees or moves a component moves the generation.
+    if (by_type_generation_ != structure_generation_) {
+        for (auto& list : by_type_) list.clear();  // each list keeps its storage
+        for_each_object([&](SceneObject& o) {
+            for (auto& c : o.components_) {
+                if (!c->type_) continue;
+                if (c->type_->index >= by_type_.size()) by_type_.resize(c->type_->index + 1);
+                by_type_[c->type_->index].push_back(c.get());
+            }
+        });
+        by_type_generation_ = structure_generation_;
+    }
+    static const std::vector<Component*> none;
+    return type.index < by_type_.size() ? by_type_[type.index] : none;
 }
 
 namespace {
