@@ -16,7 +16,16 @@ namespace ls {
 
 namespace {
 World* g_current = nullptr;
+
+/// Every object, kept ones first, depth-first: for_each_object without a call through
+/// std::function per object, for the walks that gather lists.
+template <class F>
+void walk(const std::vector<std::unique_ptr<SceneObject>>& kept,
+          const std::vector<std::unique_ptr<SceneObject>>& scene, F&& fn) {
+    for (size_t i = 0; i < kept.size(); ++i) kept[i]->visit(fn);
+    for (size_t i = 0; i < scene.size(); ++i) scene[i]->visit(fn);
 }
+}  // namespace
 
 // [SECTION] Construction and services ----------------------------------------------------------
 
@@ -120,7 +129,7 @@ void World::run_physics() {
 void World::rebuild_lists() {
     frame_list_.clear();
     physics_list_.clear();
-    for_each_object([&](SceneObject& o) {
+    walk(kept_roots_, scene_roots_, [&](SceneObject& o) {
         for (auto& c : o.components_) {
             uint32_t hooks = c->type_ ? c->type_->hooks : (kHookFrame | kHookPhysics);
             if (hooks & kHookFrame) frame_list_.push_back(c.get());
@@ -215,7 +224,7 @@ const std::vector<SceneObject*>& World::objects_tagged(std::string_view tag) con
     if (tagged_generation_ != structure_generation_) {
         // Lists keep their storage, so a regathered tree reuses it.
         for (auto& [name, list] : tagged_) list.clear();
-        for_each_object([&](SceneObject& o) {
+        walk(kept_roots_, scene_roots_, [&](SceneObject& o) {
             auto it = tagged_.find(o.tag());
             if (it == tagged_.end())
                 it = tagged_.emplace(o.tag(), std::vector<SceneObject*>{}).first;
@@ -257,7 +266,7 @@ const std::vector<Component*>& World::components_of(const TypeInfo& type) const 
     // Every change that adds, frees or moves a component moves the generation.
     if (by_type_generation_ != structure_generation_) {
         for (auto& list : by_type_) list.clear();  // each list keeps its storage
-        for_each_object([&](SceneObject& o) {
+        walk(kept_roots_, scene_roots_, [&](SceneObject& o) {
             for (auto& c : o.components_) {
                 if (!c->type_) continue;
                 if (c->type_->index >= by_type_.size()) by_type_.resize(c->type_->index + 1);
