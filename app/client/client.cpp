@@ -551,9 +551,10 @@ void Client::draw_safe_area(float scale) {
 
 void Client::draw_settings_link(float scale) {
     link_min_ = link_max_ = {0, 0};
-    Component* sounds = world_.find_component_by_name("SoundsManager");
-    const FieldInfo* f = sounds ? sounds->type().field("Settings") : nullptr;
-    SceneObject* panel = f && f->object ? f->object(sounds) : nullptr;
+    static NamedField settings{"SoundsManager", "Settings"};
+    const FieldInfo* f = settings.field();
+    Component* sounds = f ? world_.find_component(*settings.type()) : nullptr;
+    SceneObject* panel = sounds && f->object ? f->object(sounds) : nullptr;
     AnchoredRect* rect = panel ? panel->get_component<AnchoredRect>() : nullptr;
     if (!rect || !panel->active_in_hierarchy() || panel_.open) return;
     Rect r = rect->rect();

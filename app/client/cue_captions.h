@@ -5,7 +5,6 @@
 
 #include <glm/glm.hpp>
 
-#include <map>
 #include <vector>
 
 #include "controls/caption.h"
@@ -30,7 +29,12 @@ class CueCaptions {
     std::vector<ShownCaption> update(World& world, glm::vec3 viewer);
 
   private:
-    std::map<const SceneObject*, float> drone_distance_;  // last frame's
+    struct Seen {
+        const SceneObject* drone;
+        float distance;
+    };
+    // Last frame's drones and this frame's, swapped each update so neither is made anew.
+    std::vector<Seen> last_, seen_;
 };
 
 }  // namespace ls

@@ -121,12 +121,12 @@ void Scope::on_frame() {
 
 bool mission_takes_aim(World& w) {
     if (w.time().scale() <= 0) return false;
+    static NamedField shoot{"Levels", "shoot"};
     for (Scope* s : w.registry<Scope>().items()) {
         SceneObject* fire = s->fire_control.get();
-        if (!fire) {
-            Component* levels = w.find_component_by_name("Levels");
-            const FieldInfo* f = levels ? levels->type().field("shoot") : nullptr;
-            fire = f && f->object ? f->object(levels) : nullptr;
+        if (!fire && shoot.field()) {
+            Component* levels = w.find_component(*shoot.type());
+            fire = levels && shoot.field()->object ? shoot.field()->object(levels) : nullptr;
         }
         return fire && fire->active_in_hierarchy();
     }

@@ -45,6 +45,7 @@ TypeInfo& TypeRegistry::make(const std::string& name, std::type_index t) {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = t;
+    info->index = by_type_.size();
     TypeInfo* raw = info.get();
     by_name_[name] = std::move(info);
     by_type_[t] = raw;
@@ -65,6 +66,17 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     std::vector<const TypeInfo*> out;
     for (auto& [_, i] : by_name_) out.push_back(i.get());
     return out;
+}
+
+const TypeInfo* NamedField::type() {
+    if (!type_) type_ = TypeRegistry::global().find(type_name_);
+    return type_;
+}
+
+const FieldInfo* NamedField::field() {
+    if (!slot_ && type())
+        if (const FieldInfo* f = type_->field(field_)) slot_ = size_t(f - type_->fields.data()) + 1;
+    return slot_ ? &type_->fields[slot_ - 1] : nullptr;
 }
 
 TypeRegistry& TypeRegistry::global() {

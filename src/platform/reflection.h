@@ -103,6 +103,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create_component;
     std::function<std::shared_ptr<Asset>()> create_asset;
     uint32_t hooks = 0;
+    /// Dense and unique in the process: the slot of the type in tables indexed by type.
+    size_t index = 0;
 
     const FieldInfo* field(std::string_view n) const;
     const HandlerInfo* handler(std::string_view n) const;
@@ -506,6 +508,23 @@ class TypeRegistry {
     TypeInfo& make(const std::string& name, std::type_index t);
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
     std::map<std::type_index, TypeInfo*> by_type_;
+};
+
+/// A registered type and one of its fields, named in code and looked up once both exist, so
+/// code that reads the field every frame does not search the registry by name.
+class NamedField {
+  public:
+    constexpr NamedField(const char* type, const char* field) : type_name_(type), field_(field) {}
+    /// The type, or null while no type of that name is registered.
+    const TypeInfo* type();
+    /// The field, or null while the type or its field is unknown.
+    const FieldInfo* field();
+
+  private:
+    const char* type_name_;
+    const char* field_;
+    const TypeInfo* type_ = nullptr;
+    size_t slot_ = 0;  // 1 + the field's index: a type registered again appends to its fields
 };
 
 }  // namespace ls

@@ -455,6 +455,87 @@ Json SceneLoader::expand(const Json& obj, const LoadContext& ctx, int depth, Exp
 
 // [SECTION] Object creation -----------------------------------------------------------------
 
+struct SceneLoader::InPlace {
+    Json head;                            // the object's own keys: the template's, then the use's
+    std::string origin;                   // " (template FILE)"
+    std::vector<Json> patched;            // copies of the components an override patches
+    std::vector<const Json*> components;  // the template's, then the use's
+    std::vector<const Json*> children;    // the same
+    size_t template_components = 0, template_children = 0;
+};
+
+std::optional<SceneLoader::InPlace> SceneLoader::in_place(const Json& raw) const {
+    auto use = raw.find("use");
+    if (use == raw.end() || !use->is_string()) return std::nullopt;
+    const std::string& name = use->get_ref<const std::string&>();
+    const Json* tmpl = nullptr;
+    try {
+        tmpl = &world_.templates().get(name);
+    } catch (const LoadError&) {
+        return std::nullopt;
+    }
+    if (!tmpl->is_object() || tmpl->contains("use") || tmpl->contains("override"))
+        return std::nullopt;
+    InPlace in;
+    // The template's list, then the use's; false when either is not an array.
+    auto gather = [&](const char* key, std::vector<const Json*>& list, size_t& from_template) {
+        for (const Json* part : {tmpl, &raw}) {
+            auto it = part->find(key);
+            if (it != part->end() && !it->is_array()) return false;
+            if (it != part->end())
+                for (const Json& e : *it) list.push_back(&e);
+            if (part == tmpl) from_template = list.size();
+        }
+        return true;
+    };
+    if (!gather("components", in.components, in.template_components) ||
+        !gather("children", in.children, in.template_children))
+        return std::nullopt;
+    if (auto ov = raw.find("override"); ov != raw.end()) {
+        if (!ov->is_object()) return std::nullopt;
+        in.patched.reserve(ov->size());  // the list points into it
+        for (auto it = ov->begin(); it != ov->end(); ++it) {
+            const std::string& type = it.key();
+            if (type.find('#') != std::string::npos || !it->is_object()) return std::nullopt;
+            auto at = std::find_if(in.components.begin(), in.components.end(), [&](const Json* c) {
+                return c->is_object() && c->contains("type") && (*c)["type"] == type;
+            });
+            if (at == in.components.end()) return std::nullopt;
+            auto fields = (*at)->find("fields");
+            if (fields != (*at)->end() && !fields->is_null() && !fields->is_object())
+                return std::nullopt;
+            Json& copy = in.patched.emplace_back(**at);
+            Json& patch = copy["fields"];
+            for (auto f = it->begin(); f != it->end(); ++f) patch[f.key()] = *f;
+            *at = &copy;
+        }
+    }
+    in.head = Json::object();
+    for (const Json* part : {tmpl, &raw})
+        for (auto it = part->begin(); it != part->end(); ++it) {
+            const std::string& k = it.key();
+            if (k != "use" && k != "override" && k != "children" && k != "components")
+                in.head[k] = *it;
+        }
+    in.origin = " (template " + world_.templates().file_of(name) + ")";
+    return in;
+}
+
+std::unique_ptr<SceneObject> SceneLoader::create_in_place(const InPlace& use, SceneObject* parent,
+                                                          const std::string& parent_path,
+                                                          const LoadContext& base,
+                                                          const std::string& origin,
+                                                          LoadContext& ctx) {
+    std::unique_ptr<SceneObject> o =
+        read_object_keys(use.head, parent, parent_path, use.origin, ctx);
+    std::string path = parent_path + "/" + o->name();
+    LoadContext use_ctx = ctx;
+    use_ctx.object_path = path + origin;
+    read_components(*o, use.components, ctx, &use_ctx, use.template_components);
+    read_children(*o, use.children, path, base, use.origin, origin, use.template_children);
+    return o;
+}
+
 /// A context for one field after another: copied on first use and renamed for each, since a
 /// copy per field costs the file's and the object path's text every time.
 class FieldContext {
@@ -516,6 +597,9 @@ std::unique_ptr<SceneObject> SceneLoader::create(const Json& raw, SceneObject* p
         Json expanded;
         Expansion how;
         bool templated = raw.is_object() && (raw.contains("use") || raw.contains("override"));
+        if (templated)
+            if (std::optional<InPlace> use = in_place(raw))
+                return create_in_place(*use, parent, parent_path, base, origin, ctx);
         if (templated) expanded = expand(raw, ctx, 0, how);
         if (!templated && !raw.is_object()) detail::bad_type(ctx, "an object", raw);
         const Json& obj = templated ? expanded : raw;
@@ -555,6 +639,16 @@ void SceneLoader::read_children(SceneObject& o, const Json& obj, const std::stri
     for (size_t i = 0; i < children.size(); ++i)
         o.children_.push_back(
             create(children[i], &o, path, base, i < own_from ? origin : use_origin));
+}
+
+void SceneLoader::read_children(SceneObject& o, const std::vector<const Json*>& children,
+                                const std::string& path, const LoadContext& base,
+                                const std::string& origin, const std::string& use_origin,
+                                size_t own_from) {
+    o.children_.reserve(o.children_.size() + children.size());
+    for (size_t i = 0; i < children.size(); ++i)
+        o.children_.push_back(
+            create(*children[i], &o, path, base, i < own_from ? origin : use_origin));
 }
 
 std::unique_ptr<SceneObject> SceneLoader::read_object_keys(const Json& obj, SceneObject* parent,
@@ -612,6 +706,14 @@ void SceneLoader::read_components(SceneObject& o, const Json& obj, const LoadCon
     o.components_.reserve(o.components_.size() + list.size());
     for (size_t i = 0; i < list.size(); ++i)
         read_component(o, list[i], use_ctx && i >= own_from ? *use_ctx : ctx);
+}
+
+void SceneLoader::read_components(SceneObject& o, const std::vector<const Json*>& list,
+                                  const LoadContext& ctx, const LoadContext* use_ctx,
+                                  size_t own_from) {
+    o.components_.reserve(o.components_.size() + list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        read_component(o, *list[i], use_ctx && i >= own_from ? *use_ctx : ctx);
 }
 
 void SceneLoader::read_component(SceneObject& o, const Json& cj, const LoadContext& ctx) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,15 @@ class SceneLoader {
         size_t children = 0;
     };
     Json expand(const Json& obj, const LoadContext& ctx, int depth, Expansion& how) const;
+    /// A use of a template that is no use itself, whose overrides each patch one of the
+    /// template's own components: its parts, read in place (only patched components are
+    /// copied). Null when the use is anything else; expand() reads those, and reports faults.
+    struct InPlace;
+    std::optional<InPlace> in_place(const Json& raw) const;
+    std::unique_ptr<SceneObject> create_in_place(const InPlace& use, SceneObject* parent,
+                                                 const std::string& parent_path,
+                                                 const LoadContext& base, const std::string& origin,
+                                                 LoadContext& ctx);
     /// `origin` is " (template FILE)" when the object's text is in a template, else "".
     std::unique_ptr<SceneObject> create(const Json& obj, SceneObject* parent,
                                         const std::string& parent_path, const LoadContext& base,
@@ -128,12 +138,17 @@ class SceneLoader {
     /// Components from index `own_from` on were added by the use, not the template.
     void read_components(SceneObject& o, const Json& obj, const LoadContext& ctx,
                          const LoadContext* use_ctx, size_t own_from);
+    void read_components(SceneObject& o, const std::vector<const Json*>& list,
+                         const LoadContext& ctx, const LoadContext* use_ctx, size_t own_from);
     void read_component(SceneObject& o, const Json& cj, const LoadContext& ctx);
     /// `fields` is an object; `at` names each field for its messages.
     void read_fields(Component& comp, const TypeInfo& info, const Json& fields, FieldContext& at);
     /// Children from index `own_from` on were added by the use and keep `use_origin`.
     void read_children(SceneObject& o, const Json& obj, const std::string& path,
                        const LoadContext& base, const std::string& origin,
+                       const std::string& use_origin, size_t own_from);
+    void read_children(SceneObject& o, const std::vector<const Json*>& children,
+                       const std::string& path, const LoadContext& base, const std::string& origin,
                        const std::string& use_origin, size_t own_from);
     void resolve(std::vector<std::function<void()>>& fixups);
     /// With `spent`, the document's own array of `objects`: each root's text is freed once its

@@ -16,7 +16,16 @@ namespace ls {
 
 namespace {
 World* g_current = nullptr;
+
+/// Every object, kept ones first, depth-first: for_each_object without a call through
+/// std::function per object, for the walks that gather lists.
+template <class F>
+void walk(const std::vector<std::unique_ptr<SceneObject>>& kept,
+          const std::vector<std::unique_ptr<SceneObject>>& scene, F&& fn) {
+    for (size_t i = 0; i < kept.size(); ++i) kept[i]->visit(fn);
+    for (size_t i = 0; i < scene.size(); ++i) scene[i]->visit(fn);
 }
+}  // namespace
 
 // [SECTION] Construction and services ----------------------------------------------------------
 
@@ -120,7 +129,7 @@ void World::run_physics() {
 void World::rebuild_lists() {
     frame_list_.clear();
     physics_list_.clear();
-    for_each_object([&](SceneObject& o) {
+    walk(kept_roots_, scene_roots_, [&](SceneObject& o) {
         for (auto& c : o.components_) {
             uint32_t hooks = c->type_ ? c->type_->hooks : (kHookFrame | kHookPhysics);
             if (hooks & kHookFrame) frame_list_.push_back(c.get());
@@ -215,7 +224,7 @@ const std::vector<SceneObject*>& World::objects_tagged(std::string_view tag) con
     if (tagged_generation_ != structure_generation_) {
         // Lists keep their storage, so a regathered tree reuses it.
         for (auto& [name, list] : tagged_) list.clear();
-        for_each_object([&](SceneObject& o) {
+        walk(kept_roots_, scene_roots_, [&](SceneObject& o) {
             auto it = tagged_.find(o.tag());
             if (it == tagged_.end())
                 it = tagged_.emplace(o.tag(), std::vector<SceneObject*>{}).first;
@@ -242,23 +251,32 @@ std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
 }
 
 Component* World::find_component_by_name(std::string_view type) const {
-    // Every change that adds, frees or moves a component moves the generation; being enabled,
-    // active or destroyed does not, so those are checked at each call.
-    auto it = by_type_name_.find(type);
-    if (it == by_type_name_.end())
-        it = by_type_name_.emplace(std::string(type), NamedComponents{}).first;
-    NamedComponents& named = it->second;
-    if (named.generation != structure_generation_ + 1) {
-        named.items.clear();
-        for_each_object([&](SceneObject& o) {
-            for (auto& c : o.components_)
-                if (c->type_name() == type) named.items.push_back(c.get());
-        });
-        named.generation = structure_generation_ + 1;
-    }
-    for (Component* c : named.items)
+    const TypeInfo* info = TypeRegistry::global().find(type);
+    return info ? find_component(*info) : nullptr;
+}
+
+Component* World::find_component(const TypeInfo& type) const {
+    // Being enabled, active or destroyed does not move the generation: checked at each call.
+    for (Component* c : components_of(type))
         if (c->object_->active_in_hierarchy() && c->enabled() && !c->is_destroyed()) return c;
     return nullptr;
+}
+
+const std::vector<Component*>& World::components_of(const TypeInfo& type) const {
+    // Every change that adds, frees or moves a component moves the generation.
+    if (by_type_generation_ != structure_generation_) {
+        for (auto& list : by_type_) list.clear();  // each list keeps its storage
+        walk(kept_roots_, scene_roots_, [&](SceneObject& o) {
+            for (auto& c : o.components_) {
+                if (!c->type_) continue;
+                if (c->type_->index >= by_type_.size()) by_type_.resize(c->type_->index + 1);
+                by_type_[c->type_->index].push_back(c.get());
+            }
+        });
+        by_type_generation_ = structure_generation_;
+    }
+    static const std::vector<Component*> none;
+    return type.index < by_type_.size() ? by_type_[type.index] : none;
 }
 
 namespace {

@@ -26,6 +26,7 @@ class SceneLoader;
 class TemplateLibrary;
 class TypeRegistry;
 struct BuildList;
+struct TypeInfo;
 
 struct WorldConfig {
     /// Folder of the shipped data (scenes/, templates/, assets/, settings.json).
@@ -149,9 +150,14 @@ class World {
         });
         return out;
     }
-    /// First active-and-enabled component whose registered type name is `type`. The components
-    /// of the type are gathered once per structure generation and checked in place after that.
+    /// First active-and-enabled component whose registered type name is `type`.
     Component* find_component_by_name(std::string_view type) const;
+    /// First active-and-enabled component of the registered type, in scene order.
+    Component* find_component(const TypeInfo& type) const;
+    /// Every component of the registered type in the tree, in scene order, whatever its state.
+    /// Gathered for every type in one walk per change of the tree, so code that asks every frame
+    /// reads a list. Valid until the next such change.
+    const std::vector<Component*>& components_of(const TypeInfo& type) const;
     /// Every object, kept ones first, depth-first.
     void for_each_object(const std::function<void(SceneObject&)>& fn) const;
     const std::vector<std::unique_ptr<SceneObject>>& scene_roots() const { return scene_roots_; }
@@ -255,11 +261,9 @@ class World {
     uint64_t structure_generation_ = 0;
     std::vector<Component*> frame_list_;
     std::vector<Component*> physics_list_;
-    struct NamedComponents {
-        uint64_t generation = 0;
-        std::vector<Component*> items;  // in scene order, whatever their state
-    };
-    mutable std::map<std::string, NamedComponents, std::less<>> by_type_name_;
+    // Components by TypeInfo::index, as of structure generation by_type_generation_.
+    mutable std::vector<std::vector<Component*>> by_type_;
+    mutable uint64_t by_type_generation_ = ~uint64_t(0);
 };
 
 // Shortcuts to the current world's services, for game code.

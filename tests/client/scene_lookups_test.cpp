@@ -1,5 +1,6 @@
-// What the client reads every frame from the world's registries and tag index is what a walk of
-// the whole tree finds, whatever was created, destroyed, enabled, disabled or re-tagged before.
+// What the client reads every frame from the world's registries, its components by type and its
+// tag index is what a walk of the whole tree finds, whatever was created, destroyed, enabled,
+// disabled or re-tagged before.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include "fx/ShotTracer.h"
 #include "fx/WeaponRecoil.h"
 #include "kits/path_mover.h"
+#include "platform/reflection.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -42,6 +44,20 @@ std::vector<T*> walked(World& w) {
 template <class T>
 void expect_listed_as_walked(World& w, const std::string& after) {
     EXPECT_EQ(w.registry<T>().items(), walked<T>(w)) << typeid(T).name() << " after " << after;
+    // By registered type: every one of exactly that type, whatever its state.
+    const TypeInfo& type = TypeRegistry::global().info_of<T>();
+    std::vector<Component*> all;
+    Component* first = nullptr;
+    w.for_each_object([&](SceneObject& o) {
+        for (size_t i = 0; i < o.component_count(); ++i)
+            if (Component* c = o.component(i); &c->type() == &type) {
+                all.push_back(c);
+                if (!first && c->is_active_and_enabled()) first = c;
+            }
+    });
+    EXPECT_EQ(w.components_of(type), all) << type.name << " after " << after;
+    EXPECT_EQ(w.find_component(type), first) << type.name << " after " << after;
+    EXPECT_EQ(w.find_component_by_name(type.name), first) << type.name << " after " << after;
 }
 
 void expect_tags_as_walked(World& w, const std::string& tag, const std::string& after) {

@@ -132,6 +132,65 @@ TEST_F(Loader, TemplatesExpandWithOverridesAndRelativeReferences) {
     EXPECT_TRUE(copy.active_in_hierarchy());
 }
 
+/// The tree under `o` as text: names, layers, tags, positions and each Holder's fields.
+std::string shape(const SceneObject& o) {
+    std::string s = o.name() + " layer " + std::to_string(o.layer()) + " tag " + o.tag() + " at " +
+                    std::to_string(o.transform().local_position().x) + " [";
+    for (size_t i = 0; i < o.component_count(); ++i) {
+        const Component* c = o.component(i);
+        s += c->type_name() + (c->enabled() ? "" : " off");
+        if (auto* hd = dynamic_cast<const Holder*>(c))
+            s += "(" + std::to_string(hd->count) + " " + hd->label + " " +
+                 (hd->target ? hd->target->path() : "-") + ")";
+        s += " ";
+    }
+    s += "]";
+    for (size_t i = 0; i < o.child_count(); ++i) s += " {" + shape(*o.child(i)) + "}";
+    return s;
+}
+
+TEST_F(Loader, ATemplateUseBuildsAsTheObjectItStandsForWrittenOut) {
+    h.world().templates().add("templates/guard.json", Json::parse(R"(
+      { "name": "Guard", "layer": 13, "tag": "Enemy",
+        "components": [ { "type": "Holder", "fields": { "count": 1, "target": "Head" } },
+                        { "type": "MeshRenderer", "enabled": false } ],
+        "children": [ { "name": "Head", "components": [ { "type": "Holder" } ] } ] })"));
+    // The template's components, then the use's; its keys, then the use's; overrides patch the
+    // first component of their type, the template's or the use's.
+    const std::string guard =
+        R"("layer": 13, "tag": "Enemy", "children": [ { "name": "Head", "components": [ { "type": "Holder" } ] })";
+    const std::string holder =
+        R"({ "type": "Holder", "fields": { "count": 1, "target": "Head" } })";
+    const std::string mesh = R"({ "type": "MeshRenderer", "enabled": false })";
+    struct Case {
+        std::string use, written;
+    };
+    const Case cases[] = {
+        {R"("name": "G")",
+         R"("name": "G", )" + guard + R"( ], "components": [ )" + holder + ", " + mesh + " ]"},
+        {R"("name": "G", "layer": 2, "position": [4, 0, 0], "override": { "Holder": { "count": 5, "label": "x" } })",
+         R"("name": "G", "layer": 2, "position": [4, 0, 0], "tag": "Enemy", "children": [ { "name": "Head", "components": [ { "type": "Holder" } ] } ],
+            "components": [ { "type": "Holder", "fields": { "count": 5, "label": "x", "target": "Head" } }, )" +
+             mesh + " ]"},
+        {R"("name": "G", "override": { "MeshRenderer": { "mesh": "Box" } },
+            "components": [ { "type": "Holder", "fields": { "label": "own" } } ],
+            "children": [ { "name": "Hat" } ])",
+         R"("name": "G", )" + guard + R"(, { "name": "Hat" } ], "components": [ )" + holder +
+             R"(, { "type": "MeshRenderer", "enabled": false, "fields": { "mesh": "Box" } },
+            { "type": "Holder", "fields": { "label": "own" } } ])"},
+        {R"("name": "G", "override": { "Head#Holder": { "label": "helmet" } })",
+         R"("name": "G", "layer": 13, "tag": "Enemy", "children": [ { "name": "Head", "components": [ { "type": "Holder", "fields": { "label": "helmet" } } ] } ],
+            "components": [ )" +
+             holder + ", " + mesh + " ]"},
+    };
+    for (const Case& c : cases) {
+        h.load(R"({ "objects": [ { "use": "templates/guard.json", )" + c.use + " } ] }");
+        std::string used = shape(h.at("/G"));
+        h.load(R"({ "objects": [ { )" + c.written + " } ] }");
+        EXPECT_EQ(used, shape(h.at("/G"))) << c.use;
+    }
+}
+
 TEST_F(Loader, ErrorsNameTheFileTheObjectPathAndTheField) {
     struct Case {
         const char* json;
