@@ -19,8 +19,11 @@ float distance_to_segment(const glm::vec3& p, const glm::vec3& a, const glm::vec
 
 }  // namespace
 
-NavAgent* EnemyAI::agent() const {
-    return get_component<NavAgent>();
+NavAgent* EnemyAI::agent() {
+    // Components are only ever appended, so the first agent stays first while it lives.
+    if (NavAgent* a = agent_.get(); a && !a->is_destroyed()) return a;
+    agent_ = get_component<NavAgent>();
+    return agent_.get();
 }
 
 void EnemyAI::on_frame() {

@@ -45,7 +45,8 @@ class EnemyAI : public Component {
     static void reflect(TypeBuilder<EnemyAI>& t);
 
   private:
-    NavAgent* agent() const;
+    NavAgent* agent();
+    Ref<NavAgent> agent_;  // the first agent on the object, as last looked up
     bool alarmed_ = false;
     bool finished_ = false;
     bool heading_ = false;

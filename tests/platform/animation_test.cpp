@@ -165,6 +165,21 @@ TEST_F(Animation, TheIkPassRunsOncePerUpdateAfterTheStateUpdateOnEveryReceiverOf
     EXPECT_EQ(animator().update_count(), 4);
 }
 
+TEST_F(Animation, ReceiversAddedOrDestroyedLaterTakeThePassFromTheNextUpdateOn) {
+    load(kGraph, R"({ "name": "Hero", "components": [
+               { "type": "Animator", "fields": { "controller": "Graph" } } ] })");
+    h.step();
+    EXPECT_EQ(take(), V{});
+    auto* late = h.at("/Hero").add_component<IkRecorder>();
+    late->label = "late";
+    h.step();
+    EXPECT_EQ(take(), V{"late:0:Walk:1"});
+    h.at("/Hero").add_component<IkRecorder>()->label = "later";
+    h.world().destroy(*late);
+    h.step(2);
+    EXPECT_EQ(take(), (V{"later:0:Walk:2", "later:0:Walk:3"}));
+}
+
 TEST_F(Animation, EventsFireWhenTheirNormalisedTimePassesInEachLoop) {
     load(R"({ "type": "AnimatorController", "name": "Ev", "fields": { "states": [
              { "name": "Loop" }, { "name": "Once", "length": 2, "loop": false } ] } })",

@@ -191,5 +191,50 @@ TEST_F(Navigation, ALayoutLoadedAgainWalksAsBeforeAndAChangedOneGetsItsOwnMesh) 
     EXPECT_EQ(path_length(), around);
 }
 
+// Past a few dozen agents the far ones steer round each other coarsely and less often; the
+// crowd must still walk where it is sent, round a post in its way, without walking through it or
+// one another.
+TEST_F(Navigation, ABigCrowdWalksRoundAPostWithoutWalkingThroughOneAnother) {
+    const int count = 40;
+    std::string objects = R"({ "name": "Floor", "position": [0, -0.5, 0], "components": [
+        { "type": "BoxCollider", "fields": { "size": [30, 1, 30] } },
+        { "type": "NavMeshSurface" } ] },
+        { "name": "Post", "position": [0, 1, 0], "components": [
+        { "type": "BoxCollider", "fields": { "size": [1, 2, 1] } } ] },
+        { "name": "Eye", "position": [0, 8, -14], "rotation": [30, 0, 0], "components": [
+        { "type": "Camera" } ] })";
+    // Four rows of ten, two metres apart; the whole block moves 18 m on, over the post.
+    auto spot = [&](int i, float z) {
+        return glm::vec3(-9.0f + 2.0f * float(i % 10), 0, z + 2.0f * float(i / 10));
+    };
+    for (int i = 0; i < count; ++i) {
+        glm::vec3 p = spot(i, -13.0f);
+        objects += R"(, { "name": "A)" + std::to_string(i) + R"(", "position": [)" +
+                   std::to_string(p.x) + ", 0, " + std::to_string(p.z) +
+                   R"(], "components": [ { "type": "NavAgent", "fields": {
+                   "speed": 3, "stoppingDistance": 0.5 } } ] })";
+    }
+    h.load(R"({ "objects": [ )" + objects + " ] }");
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < count; ++i) {
+        agents.push_back(&h.get<NavAgent>("/A" + std::to_string(i)));
+        agents.back()->set_destination(spot(i, 5.0f));
+    }
+    float closest = 1e9f;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        h.step();
+        for (size_t i = 0; i < agents.size(); ++i) {
+            glm::vec3 p = agents[i]->transform().position();
+            ASSERT_FALSE(std::abs(p.x) < 0.5f && std::abs(p.z) < 0.5f)
+                << "agent " << i << " walked through the post";
+            for (size_t j = i + 1; j < agents.size(); ++j)
+                closest = std::min(closest, glm::distance(p, agents[j]->transform().position()));
+        }
+    }
+    for (size_t i = 0; i < agents.size(); ++i)
+        EXPECT_TRUE(agents[i]->has_arrived()) << "agent " << i << " is still on its way";
+    EXPECT_GT(closest, 0.5f) << "two agents of radius 0.5 stood more than half inside each other";
+}
+
 }  // namespace
 }  // namespace ls

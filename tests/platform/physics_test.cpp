@@ -87,6 +87,36 @@ TEST_F(Physics, RaysSkipTriggersUnlessAskedAndSeeChildCollidersOfABody) {
     EXPECT_EQ(hit.object()->name(), "Car");
 }
 
+// An actor looking past itself: a ray that skips an object skips all of it and only it, whether
+// its parts are one body's shapes or standalone colliders.
+TEST_F(Physics, ARayPastAnIgnoredObjectHitsWhatLiesBeyondIt) {
+    h.load(R"({ "objects": [
+        { "name": "Ground", "position": [0, -0.5, 0], "components": [
+            { "type": "BoxCollider", "fields": { "size": [10, 1, 10] } } ] },
+        { "name": "Actor", "position": [0, 1, 0], "components": [
+            { "type": "Rigidbody", "fields": { "isKinematic": true } } ],
+          "children": [
+            { "name": "Limb", "components": [ { "type": "BoxCollider" } ] },
+            { "name": "Pack", "position": [0, -0.6, 0], "components": [
+                { "type": "BoxCollider", "fields": { "size": [0.2, 0.2, 0.2] } } ] } ] },
+        { "name": "Post", "position": [3, 1, 0], "components": [
+            { "type": "CapsuleCollider" } ] } ] })");
+    struct Case {
+        glm::vec3 from;
+        const char* ignored;
+        const char* expect;
+    };
+    for (Case c : {Case{{0, 3, 0}, "", "Limb"}, Case{{0, 3, 0}, "/Actor", "Ground"},
+                   Case{{0, 3, 0}, "/Actor/Limb", "Pack"}, Case{{0, 3, 0}, "/Post", "Limb"},
+                   Case{{3, 3, 0}, "", "Post"}, Case{{3, 3, 0}, "/Post", "Ground"}}) {
+        RayHit hit;
+        const SceneObject* skip = *c.ignored ? &h.at(c.ignored) : nullptr;
+        bool got = phys().raycast(c.from, {0, -1, 0}, &hit, 10, kDefaultRaycastLayers, false, skip);
+        EXPECT_EQ(got ? hit.object()->name() : "", c.expect)
+            << "from x " << c.from.x << " past " << c.ignored;
+    }
+}
+
 TEST_F(Physics, ATriggerEntryReachesTheComponentsOfBothObjects) {
     h.load(R"({ "objects": [
         { "name": "Goal", "position": [0, 0, 5], "components": [

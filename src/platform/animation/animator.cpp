@@ -391,6 +391,25 @@ Ref<SceneObject>& Animator::bone(size_t i) {
     }
 }
 
+void Animator::refresh_ik_slots() {
+    // A component at an address seen before, of the same type, casts the same way.
+    const SceneObject& o = object();
+    bool same = ik_slots_.size() == o.component_count();
+    for (size_t i = 0; same && i < ik_slots_.size(); ++i) {
+        const Component* c = o.component(i);
+        same = c == ik_slots_[i].component && c && &typeid(*c) == ik_slots_[i].type;
+    }
+    if (same) return;
+    ik_slots_.clear();
+    any_ik_receiver_ = false;
+    for (size_t i = 0; i < o.component_count(); ++i) {
+        Component* c = o.component(i);
+        IkSlot s{c, c ? &typeid(*c) : nullptr, c ? dynamic_cast<AnimatorIkReceiver*>(c) : nullptr};
+        any_ik_receiver_ |= s.receiver != nullptr;
+        ik_slots_.push_back(s);
+    }
+}
+
 void Animator::ik_pass() {
     // Bones go back to their animated pose first (unless something else moved them since).
     auto restore = [](Goal& g, SceneObject* b) {
@@ -412,10 +431,15 @@ void Animator::ik_pass() {
         }
     if (SceneObject* h = head.get()) restore(look_, h);
 
-    for (size_t i = 0; i < object().component_count(); ++i) {
+    refresh_ik_slots();
+    for (size_t i = 0; any_ik_receiver_ && i < object().component_count(); ++i) {
         Component* c = object().component(i);
         if (!c->is_active_and_enabled()) continue;
-        if (auto* r = dynamic_cast<AnimatorIkReceiver*>(c)) r->on_animator_ik(0);
+        // A receiver may add components: those past the list are cast here.
+        auto* r = i < ik_slots_.size() && ik_slots_[i].component == c
+                      ? ik_slots_[i].receiver
+                      : dynamic_cast<AnimatorIkReceiver*>(c);
+        if (r) r->on_animator_ik(0);
     }
 
     auto mark = [](Goal& g, SceneObject* b) {

@@ -28,6 +28,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/animation/animator_controller.h"
@@ -178,6 +179,15 @@ class Animator : public Component {
     void play_handler(std::string state) { play(state); }
     Ref<SceneObject>& bone(size_t i);
 
+    // The object's components as the IK pass last saw them, with their IK side if any: the
+    // pass casts again only when the list changed.
+    struct IkSlot {
+        const Component* component = nullptr;
+        const std::type_info* type = nullptr;
+        AnimatorIkReceiver* receiver = nullptr;
+    };
+    void refresh_ik_slots();
+
     mutable const AnimatorController* params_for_ = nullptr;
     mutable std::vector<float> values_;
     mutable std::set<std::string> warned_;
@@ -197,6 +207,8 @@ class Animator : public Component {
     glm::vec3 motion_pos_{0};
     glm::quat motion_rot_{1, 0, 0, 0};
     Ref<SceneObject> moved_;  // the object the current motion offsets were applied to
+    std::vector<IkSlot> ik_slots_;
+    bool any_ik_receiver_ = false;
 };
 
 }  // namespace ls

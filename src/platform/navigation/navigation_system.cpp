@@ -21,6 +21,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/reflection.h"
+#include "platform/render/camera.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -33,6 +34,16 @@ constexpr float kQueryRangeInRadii = 12.0f;
 constexpr float kArriveEpsilon = 0.05f;
 // Outside moves of a walking agent shorter than this are taken as its body settling.
 constexpr float kNudge = 0.5f;
+// A crowd of more agents than this shares a budget for steering around each other: the ones in
+// view or nearest the viewer keep the full avoidance every step, the others a coarse one every
+// few steps (a shipped level has at most 16 agents, so it always gets the full one).
+constexpr int kFullAvoidanceAgents = 32;
+constexpr int kCoarseAvoidanceEvery = 4;  // steps
+constexpr int kRankEvery = 8;             // steps between choosing who gets the full avoidance
+constexpr unsigned char kFullAvoidance = 3, kCoarseAvoidance = 1;  // obstacle avoidance types
+constexpr unsigned char kAgentFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
+                                      DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                                      DT_CROWD_SEPARATION;
 constexpr const char* kNoSurfaceLine =
     "Navigation: no walkable surface in this scene; agents walk straight lines";
 
@@ -317,7 +328,29 @@ struct AgentRec {
     uint64_t version = ~0ull;
     float speed = -1, accel = -1, radius = -1, height = -1;
     float fallback_speed = 0;
+    bool full_avoidance = true;  // under the crowd budget: in view or near the viewer
 };
+
+// Where the player looks from: the camera drawn last (highest depth), if any is on.
+struct Viewer {
+    glm::vec3 position{0}, forward{0, 0, 1};
+    float cos_half_angle = 2;  // above 1: nothing counts as in view
+};
+
+Viewer viewer_of(World& world) {
+    Viewer v;
+    const Camera* best = nullptr;
+    for (const Camera* c : world.registry<Camera>().items())
+        if (c->is_active_and_enabled() && (!best || c->depth >= best->depth)) best = c;
+    if (!best) return v;
+    v.position = best->transform().position();
+    v.forward = best->transform().forward();
+    // The cone round a wide picture's corners (16:9, a little margin).
+    float tv = std::tan(glm::radians(std::clamp(best->field_of_view, 1.0f, 179.0f)) * 0.5f);
+    float th = tv * 16.0f / 9.0f;
+    v.cos_half_angle = 1.0f / std::sqrt(1.0f + 1.2f * (tv * tv + th * th));
+    return v;
+}
 
 struct NavigationSystem::Impl {
     World& world;
@@ -327,12 +360,16 @@ struct NavigationSystem::Impl {
     std::vector<std::unique_ptr<AgentRec>> agents;
     bool logged_fallback = false;
     bool surfaces_dirty = false;
+    bool budgeted = false;  // the crowd budget is on: some agents avoid coarsely
+    long steps = 0;
+    std::vector<std::pair<float, AgentRec*>> ranking;  // scratch of rank_agents()
 
     explicit Impl(World& w) : world(w) {}
     ~Impl() { free_mesh(); }
 
     void free_mesh() {
         for (auto& r : agents) r->idx = -1;
+        budgeted = false;
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
@@ -355,9 +392,8 @@ struct NavigationSystem::Impl {
         p.maxSpeed = std::max(a.speed, 0.0f);
         p.collisionQueryRange = p.radius * kQueryRangeInRadii;
         p.pathOptimizationRange = p.radius * 30.0f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-        p.obstacleAvoidanceType = 3;
+        p.updateFlags = kAgentFlags;
+        p.obstacleAvoidanceType = kFullAvoidance;
         p.separationWeight = 2.0f;
         p.queryFilterType = 0;
         p.userData = const_cast<NavAgent*>(&a);
@@ -517,9 +553,62 @@ struct NavigationSystem::Impl {
         r.version = t.version();
     }
 
+    // Chooses the agents that keep the full avoidance: those in view first, then the nearest.
+    void rank_agents() {
+        Viewer v = viewer_of(world);
+        ranking.clear();
+        for (auto& r : agents) {
+            if (r->idx < 0) continue;
+            glm::vec3 to = r->a->transform().position() - v.position;
+            float d2 = glm::dot(to, to);
+            bool in_view = d2 > 0 && glm::dot(to, v.forward) > v.cos_half_angle * std::sqrt(d2);
+            // In view sorts before out of view; among each, nearer first.
+            ranking.emplace_back(in_view ? d2 : d2 + 1e30f, r.get());
+        }
+        std::stable_sort(ranking.begin(), ranking.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (size_t i = 0; i < ranking.size(); ++i)
+            ranking[i].second->full_avoidance = i < size_t(kFullAvoidanceAgents);
+    }
+
+    void set_avoidance(const AgentRec& r, unsigned char type, bool on) {
+        dtCrowdAgentParams& p = crowd->getEditableAgent(r.idx)->params;
+        p.obstacleAvoidanceType = type;
+        // Off its step a far agent also leaves its path's shortcuts for the next one.
+        p.updateFlags = on ? kAgentFlags
+                           : (kAgentFlags & ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS));
+    }
+
+    // Far agents of a big crowd sample their way round others coarsely, and only every few
+    // steps (each on its own step); in between they follow their path with separation only.
+    void budget_avoidance() {
+        int in_crowd = 0;
+        for (auto& r : agents) in_crowd += r->idx >= 0;
+        if (in_crowd <= kFullAvoidanceAgents) {
+            if (budgeted)
+                for (auto& r : agents)
+                    if (r->idx >= 0) set_avoidance(*r, kFullAvoidance, true);
+            budgeted = false;
+            return;
+        }
+        if (!budgeted || steps % kRankEvery == 0) rank_agents();
+        budgeted = true;
+        for (auto& r : agents) {
+            if (r->idx < 0) continue;
+            if (r->full_avoidance)
+                set_avoidance(*r, kFullAvoidance, true);
+            else
+                set_avoidance(*r, kCoarseAvoidance, (steps + r->idx) % kCoarseAvoidanceEvery == 0);
+        }
+    }
+
     void step(float dt) {
         for (auto& r : agents) before_update(*r);
-        if (crowd) crowd->update(dt, nullptr);
+        if (crowd) {
+            budget_avoidance();
+            crowd->update(dt, nullptr);
+        }
+        ++steps;
         for (auto& r : agents) {
             if (r->idx >= 0)
                 after_crowd(*r, dt);
@@ -555,7 +644,12 @@ struct NavigationSystem::Impl {
             oa.adaptiveDivs = 7;
             oa.adaptiveRings = 3;
             oa.adaptiveDepth = 3;
-            crowd->setObstacleAvoidanceParams(3, &oa);
+            crowd->setObstacleAvoidanceParams(kFullAvoidance, &oa);
+            // The far agents' of a big crowd: a few samples round the desired velocity.
+            oa.adaptiveDivs = 5;
+            oa.adaptiveRings = 2;
+            oa.adaptiveDepth = 1;
+            crowd->setObstacleAvoidanceParams(kCoarseAvoidance, &oa);
         }
         for (auto& r : agents) place(*r);
     }

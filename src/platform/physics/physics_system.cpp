@@ -44,6 +44,14 @@ btTransform bt(const glm::vec3& p, const glm::quat& q) {
     return btTransform(bt(q), bt(p));
 }
 
+// A body that may not turn and does not spin (a walker's capsule) keeps no spin: its gyroscopic
+// term is exactly zero, so the solver is spared working it out each step.
+void settle_spin(btRigidBody& body, const Rigidbody& rb) {
+    bool still = rb.freeze_rotation && body.getAngularVelocity().isZero();
+    int flags = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    body.setFlags(still ? flags : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+}
+
 glm::vec3 abs_scale(const Transform& t) {
     return glm::abs(t.lossy_scale());
 }
@@ -424,13 +432,26 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 1, 0};
     RayCallback(const PhysicsSystem::Impl* i, uint32_t m, bool t, const SceneObject* skip)
         : impl(i), mask(m), triggers(t), ignored(skip) {}
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    bool wanted(const Collider* c) const {
+        return impl->accepts(c, mask, triggers) && !(ignored && c->object().is_child_of(*ignored));
+    }
+    // An object none of whose colliders the ray may hit (an actor's own limbs under its shadow
+    // ray) is skipped before its shape is tested.
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o->getUserIndex() == kBody) {
+            for (const ColliderRec* r : static_cast<const BodyRec*>(o->getUserPointer())->children)
+                if (wanted(r->c)) return true;
+            return false;
+        }
+        if (o->getUserIndex() == kStandalone || o->getUserIndex() == kCharacter)
+            return wanted(static_cast<const ColliderRec*>(o->getUserPointer())->c);
+        return false;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world_normal) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = impl->resolve(r.m_collisionObject, child);
-        if (!impl->accepts(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
-            return m_closestHitFraction;
-        if (ignored && c->object().is_child_of(*ignored)) return m_closestHitFraction;
+        if (!wanted(c) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         best = c;
@@ -654,6 +675,7 @@ void PhysicsSystem::Impl::rebuild_body(BodyRec& b) {
         if (!rb.use_gravity()) b.body->setGravity(btVector3(0, 0, 0));
         b.body->setLinearVelocity(bt(rb.velocity_));
         b.body->setAngularVelocity(bt(rb.angular_velocity_));
+        settle_spin(*b.body, rb);
     }
     b.version = t.version();
     for (auto& j : joints) j->dirty = true;
@@ -1226,6 +1248,7 @@ void PhysicsSystem::set_angular_velocity(Rigidbody& b, const glm::vec3& v) {
     BodyRec* r = impl_->rec_of(b);
     if (!r || !r->body || b.is_kinematic()) return;
     r->body->setAngularVelocity(bt(v));
+    settle_spin(*r->body, b);
     r->body->activate(true);
 }
 void PhysicsSystem::add_force(Rigidbody& b, const glm::vec3& f) {
