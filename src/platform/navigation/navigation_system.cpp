@@ -362,7 +362,17 @@ struct NavigationSystem::Impl {
     bool surfaces_dirty = false;
     bool budgeted = false;  // the crowd budget is on: some agents avoid coarsely
     long steps = 0;
-    std::vector<std::pair<float, AgentRec*>> ranking;  // scratch of rank_agents()
+    struct Rank {
+        bool out_of_view;
+        float distance2;
+        AgentRec* agent;
+        bool operator<(const Rank& o) const {
+            if (out_of_view != o.out_of_view) return !out_of_view;
+            if (distance2 != o.distance2) return distance2 < o.distance2;
+            return agent->idx < o.agent->idx;  // a total order: the same choice on every run
+        }
+    };
+    std::vector<Rank> ranking;  // scratch of rank_agents()
 
     explicit Impl(World& w) : world(w) {}
     ~Impl() { free_mesh(); }
@@ -562,13 +572,13 @@ struct NavigationSystem::Impl {
             glm::vec3 to = r->a->transform().position() - v.position;
             float d2 = glm::dot(to, to);
             bool in_view = d2 > 0 && glm::dot(to, v.forward) > v.cos_half_angle * std::sqrt(d2);
-            // In view sorts before out of view; among each, nearer first.
-            ranking.emplace_back(in_view ? d2 : d2 + 1e30f, r.get());
+            ranking.push_back({!in_view, d2, r.get()});
         }
-        std::stable_sort(ranking.begin(), ranking.end(),
-                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        // In view before out of view; among each, nearer first. Not a stable sort: that one
+        // takes a buffer from the heap on every call.
+        std::sort(ranking.begin(), ranking.end());
         for (size_t i = 0; i < ranking.size(); ++i)
-            ranking[i].second->full_avoidance = i < size_t(kFullAvoidanceAgents);
+            ranking[i].agent->full_avoidance = i < size_t(kFullAvoidanceAgents);
     }
 
     void set_avoidance(const AgentRec& r, unsigned char type, bool on) {
