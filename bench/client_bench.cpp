@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "bench_options.h"
@@ -167,11 +168,25 @@ BENCHMARK(BM_HeaviestLevel)
 
 /// Times the world's own step inside the client's frame: frame_begin (the last system's) to
 /// late_frame (the last system's), which is the game thread's work before any drawing.
+/// Also the thread's own CPU time in it: less than the wall time when the renderer's threads,
+/// still drawing the last frame, take the core from it.
 struct StepClock : EngineSystem {
     Clock::time_point start;
-    double ms = 0;
-    void frame_begin() override { start = Clock::now(); }
-    void late_frame() override { ms += ms_since(start); }
+    double start_cpu = 0;
+    double ms = 0, cpu_ms = 0;
+    static double thread_cpu_ms() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
+    void frame_begin() override {
+        start = Clock::now();
+        start_cpu = thread_cpu_ms();
+    }
+    void late_frame() override {
+        ms += ms_since(start);
+        cpu_ms += thread_cpu_ms() - start_cpu;
+    }
 };
 
 /// City level 9 with its soldiers repeated to the argument, in the window at the low tier,
@@ -205,7 +220,7 @@ void BM_SoldierLevelFrame(benchmark::State& state) {
     double gl_ms = 0;
     for (auto _ : state) {
         frames.clear();
-        clock.ms = 0;
+        clock.ms = clock.cpu_ms = 0;
         double gl_before = client.gl_seconds();
         for (int i = 0; i < kFrames; ++i) {
             auto t = Clock::now();
@@ -218,6 +233,7 @@ void BM_SoldierLevelFrame(benchmark::State& state) {
     for (double f : frames) total_ms += f;
     state.counters["median_ms"] = timing(frames).median;
     state.counters["world_step_ms"] = clock.ms / kFrames;
+    state.counters["world_step_cpu_ms"] = clock.cpu_ms / kFrames;
     // The game thread's own share: the frame less the renderer's calls and the swap.
     state.counters["non_gl_ms"] = (total_ms - gl_ms) / kFrames;
     state.counters["drawn"] = client.render_stats().drawn;

@@ -409,7 +409,8 @@ void Client::draw_frame() {
     effects_.field_of_view = scope ? scope->field_of_view() : 0;
     effects_.scope_camera = scope ? scope->camera_object() : nullptr;
     effects_.tracers = !bullet_cam_.active();
-    SceneFrame scene = build_scene_frame(world_, effects_);
+    SceneFrame& scene = scene_;
+    build_scene_frame(world_, effects_, scene);
     if (bullet_cam_.active()) follow_bullet(scene);
     // Scoped, the 3D view is drawn inside the eyepiece only; the mask only over its edge.
     const glm::vec2 eyepiece_centre = glm::vec2(size) * 0.5f;

@@ -141,6 +141,7 @@ class Client {
     int language_ = -1;  // the Player.Language value the texts are in
     FramePacer pacer_;
     ViewEffects effects_;
+    SceneFrame scene_;  // rebuilt each frame; kept so its item list is not grown anew each time
     BulletCamera bullet_cam_;
     gfx::Image kept_;
     std::unique_ptr<gfx::Window> window_;

@@ -130,28 +130,35 @@ glm::mat4 mesh_matrix(const glm::mat4& at, glm::vec3 offset, glm::vec3 size) {
     return glm::scale(glm::translate(at, offset), size);
 }
 
-void add_renderer(Renderer& r, const glm::mat4& at, glm::vec3 size,
-                  std::vector<gfx::DrawItem>& out) {
-    gfx::DrawItem d;
+/// What every part a renderer draws shares: its shape and look; false when it draws nothing.
+bool renderer_look(const Renderer& r, gfx::DrawItem& d) {
+    d = {};
     d.shape = primitive_of(r.mesh);
     d.mesh = r.model.mesh;
-    if (!apply_material(r.shared_material(0), d)) return;
-    d.model = mesh_matrix(at, r.offset, size);
-    out.push_back(d);
+    return apply_material(r.shared_material(0), d);
 }
 
 void add_models(World& w, std::vector<gfx::DrawItem>& out) {
-    for (MeshRenderer* r : w.registry<MeshRenderer>().items())
-        if (r->enabled()) add_renderer(*r, r->transform().local_to_world(), r->size, out);
+    gfx::DrawItem d;
+    for (MeshRenderer* r : w.registry<MeshRenderer>().items()) {
+        if (!r->enabled() || !renderer_look(*r, d)) continue;
+        d.model = mesh_matrix(r->transform().local_to_world(), r->offset, r->size);
+        out.push_back(d);
+    }
     for (SkinnedMeshRenderer* r : w.registry<SkinnedMeshRenderer>().items()) {
-        if (!r->enabled()) continue;
+        // The look once for all its bones: only where each is drawn differs.
+        if (!r->enabled() || !renderer_look(*r, d)) continue;
         if (r->bones.empty()) {
-            add_renderer(*r, r->transform().local_to_world(), r->size, out);
+            d.model = mesh_matrix(r->transform().local_to_world(), r->offset, r->size);
+            out.push_back(d);
             continue;
         }
         for (size_t i = 0; i < r->bones.size(); ++i)
-            if (SceneObject* bone = r->bones[i].get(); bone && bone->active_in_hierarchy())
-                add_renderer(*r, bone->transform().local_to_world(), r->bone_size(i), out);
+            if (SceneObject* bone = r->bones[i].get(); bone && bone->active_in_hierarchy()) {
+                d.model =
+                    mesh_matrix(bone->transform().local_to_world(), r->offset, r->bone_size(i));
+                out.push_back(d);
+            }
     }
 }
 
@@ -218,28 +225,74 @@ float fog_visibility(const gfx::Fog& fog, float distance) {
     return std::clamp((fog.end - distance) / std::max(fog.end - fog.start, 0.001f), 0.0f, 1.0f);
 }
 
+/// Beyond this from the eye a moving actor's ground is looked for again only every few frames;
+/// in between it is taken from the plane last found, which is exact on flat ground. [world units]
+constexpr float kFarShadow = 40;
+constexpr int kFarShadowFrames = 4;
+/// A far actor that moved further than this from its last ray casts a new one. [world units]
+constexpr float kFarShadowDrift = 1;
+
+void cast_ground(PhysicsSystem& physics, BlobShadow& s, glm::vec3 at) {
+    RayHit hit;  // the first ground below, past the actor's own limbs and body
+    BlobShadow::Ground& g = s.ground;
+    g.hit = physics.raycast(at + glm::vec3(0, 0.2f, 0), {0, -1, 0}, &hit, s.fade_height + 0.2f,
+                            kDefaultRaycastLayers, false, &s.object());
+    g.from = at;
+    g.point = hit.point;
+    g.normal = glm::normalize(hit.normal);
+    g.frames = 0;
+    g.known = true;
+}
+
+/// Whether a far actor's ground may still be taken from the plane of its last ray (counts the
+/// frame when so).
+bool stays_on_plane(BlobShadow::Ground& g, glm::vec3 at, float eye_distance) {
+    glm::vec2 drift{at.x - g.from.x, at.z - g.from.z};
+    return g.hit && g.normal.y > 0.5f && eye_distance > kFarShadow &&
+           glm::dot(drift, drift) < kFarShadowDrift * kFarShadowDrift &&
+           ++g.frames < kFarShadowFrames;
+}
+
+/// The ground under `at` into `point` and `normal`: the last ray's while the actor stands still,
+/// its plane under a far actor for a few frames, else a new ray's.
+bool ground_under(PhysicsSystem& physics, BlobShadow& s, glm::vec3 at, float eye_distance,
+                  int stagger, glm::vec3& point, glm::vec3& normal) {
+    BlobShadow::Ground& g = s.ground;
+    const bool first = !g.known;
+    if (first || (g.from != at && !stays_on_plane(g, at, eye_distance))) {
+        cast_ground(physics, s, at);
+        if (first) g.frames = stagger;  // far ones spread their rays over the frames
+    }
+    normal = g.normal;
+    point = g.point;
+    if (g.from == at) return g.hit;
+    point = {at.x, 0, at.z};
+    point.y = g.point.y -
+              (g.normal.x * (at.x - g.point.x) + g.normal.z * (at.z - g.point.z)) / g.normal.y;
+    return point.y < at.y + 0.2f && at.y - point.y < s.fade_height;
+}
+
 void add_shadows(World& w, const gfx::RenderFrame& frame, std::vector<gfx::DrawItem>& out) {
     PhysicsSystem* physics = physics_of(w);
     if (!physics) return;
+    int stagger = 0;
     for (BlobShadow* s : w.registry<BlobShadow>().items()) {
         SceneObject& anchor = s->anchor();
         if (!s->enabled() || !anchor.active_in_hierarchy()) continue;
         glm::vec3 at = anchor.transform().position();
-        RayHit ground;  // the first ground below, past the actor's own limbs and body
-        if (!physics->raycast(at + glm::vec3(0, 0.2f, 0), {0, -1, 0}, &ground,
-                              s->fade_height + 0.2f, kDefaultRaycastLayers, false, &s->object()))
+        glm::vec3 ground, n;
+        if (!ground_under(*physics, *s, at, glm::distance(at, frame.camera.position),
+                          stagger++ % kFarShadowFrames, ground, n))
             continue;
-        float opacity =
-            s->opacity_at(at.y - ground.point.y) *
-            fog_visibility(frame.fog, glm::distance(ground.point, frame.camera.position));
+        float opacity = s->opacity_at(at.y - ground.y) *
+                        fog_visibility(frame.fog, glm::distance(ground, frame.camera.position));
         if (opacity <= 0.01f) continue;
         glm::vec3 forward = s->transform().forward();
         float yaw = std::atan2(forward.x, forward.z);
-        glm::vec3 n = glm::normalize(ground.normal);
         gfx::DrawItem d;
         d.shape = gfx::Primitive::Plane;
         // A few centimetres up, so the patch does not flicker through the ground it lies on.
-        d.model = glm::translate(glm::mat4(1), ground.point + n * 0.03f) *
+        d.model = glm::translate(glm::mat4(1), ground + n * 0.03f) *
                   glm::mat4_cast(glm::rotation(glm::vec3(0, 1, 0), n)) *
                   glm::rotate(glm::mat4(1), yaw, glm::vec3(0, 1, 0)) *
                   glm::scale(glm::mat4(1), {s->size.x, 1, s->size.y});
@@ -305,8 +358,11 @@ void add_tracers(World& world, const gfx::CameraView& eye, bool through_scope,
 
 // [SECTION] Frame -----------------------------------------------------------------------------
 
-SceneFrame build_scene_frame(World& world, const ViewEffects& effects) {
-    SceneFrame s;
+void build_scene_frame(World& world, const ViewEffects& effects, SceneFrame& s) {
+    std::vector<gfx::DrawItem> items = std::move(s.frame.items);
+    items.clear();  // its room is kept for this frame's items
+    s.frame = {};
+    s.frame.items = std::move(items);
     RenderSettings& rs = RenderSystem::of(world).settings();
     s.passes = camera_passes(world, effects, rs);
     if (s.passes.empty()) s.passes.push_back({default_view(), {}, false});
@@ -323,6 +379,11 @@ SceneFrame build_scene_frame(World& world, const ViewEffects& effects) {
     add_particles(world, facing, s.frame.items);
     if (effects.tracers)
         add_tracers(world, eye.camera, effects.scope_camera != nullptr, s.frame.items);
+}
+
+SceneFrame build_scene_frame(World& world, const ViewEffects& effects) {
+    SceneFrame s;
+    build_scene_frame(world, effects, s);
     return s;
 }
 

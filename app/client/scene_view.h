@@ -43,5 +43,7 @@ struct SceneFrame {
 /// Builds the frame: every active camera by depth (the scope's camera alone while scoped), or
 /// a dark default view when the scene has none.
 SceneFrame build_scene_frame(World& world, const ViewEffects& effects);
+/// The same into `into`, whose item list keeps its room from the last frame.
+void build_scene_frame(World& world, const ViewEffects& effects, SceneFrame& into);
 
 }  // namespace ls

@@ -2,6 +2,8 @@
 // the scope's view, materials honoured as their shader says, bones, light, fog, sky, particles.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "client/scene_view.h"
 #include "platform/render/camera.h"
 #include "support/harness.h"
@@ -140,6 +142,59 @@ TEST(SceneView, BlobShadowsLieOnTheGroundUnderTheirAnchorAndFadeWithHeight) {
     EXPECT_TRUE(soldier.unlit);
     EXPECT_NE(soldier.texture, nullptr);
     EXPECT_NEAR(shadows[1]->color.a, 0.4f * (1 - 6.0f / 8), 1e-3);
+}
+
+// Far off, a walker's ground is not looked for every frame: the shadow must still lie on the
+// ground under him, frame after frame, up a step and off the edge of the world.
+const char* kFarWalker = R"({ "name": "w", "objects": [
+    { "name": "Cam", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
+    { "name": "Floor", "position": [0, -0.5, 100], "components": [
+        { "type": "BoxCollider", "fields": { "size": [100, 1, 40] } } ] },
+    { "name": "Step", "position": [10, 0.5, 100], "components": [
+        { "type": "BoxCollider", "fields": { "size": [4, 1, 4] } } ] },
+    { "name": "Ramp", "position": [30, 0, 100], "rotation": [0, 0, 10], "components": [
+        { "type": "BoxCollider", "fields": { "size": [8, 1, 8] } } ] },
+    { "name": "Walker", "position": [0, 1, 100], "components": [ { "type": "BlobShadow" } ] } ] })";
+
+TEST(SceneView, AFarWalkersShadowStaysOnTheGroundUnderHim) {
+    test::Harness h;
+    h.load(kFarWalker);
+    h.step(1);
+    SceneObject* walker = h.world().find("/Walker");
+    ASSERT_NE(walker, nullptr);
+    SceneFrame s;
+    struct Case {
+        glm::vec3 at;
+        float ground;  // top of what is under him; NAN: nothing
+    };
+    std::vector<Case> cases;
+    for (int i = 0; i < 12; ++i) cases.push_back({{0.15f * float(i), 1, 100}, 0});       // flat
+    for (int i = 0; i < 6; ++i) cases.push_back({{8.5f + 0.3f * float(i), 2, 100}, 1});  // up
+    cases.push_back({{9.5f, 2, 100}, 1});  // standing still
+    cases.push_back({{9.5f, 2, 100}, 1});
+    cases.push_back({{12.5f, 1, 100}, 0});  // down again, beside the step
+    const float slope = std::tan(glm::radians(10.0f)), rise = 0.5f / std::cos(glm::radians(10.0f));
+    for (int i = 0; i < 8; ++i) {  // up the ramp
+        float x = 29 + 0.2f * float(i);
+        cases.push_back({{x, 3, 100}, rise + slope * (x - 30)});
+    }
+    cases.push_back({{80, 1, 100}, NAN});  // past the edge
+    for (const Case& c : cases) {
+        walker->transform().set_position(c.at);
+        h.step(1);
+        build_scene_frame(h.world(), {}, s);
+        const gfx::DrawItem* shadow = nullptr;
+        for (const gfx::DrawItem& d : s.frame.items)
+            if (d.shape == gfx::Primitive::Plane) shadow = &d;
+        if (std::isnan(c.ground)) {
+            EXPECT_EQ(shadow, nullptr) << c.at.x;
+            continue;
+        }
+        ASSERT_NE(shadow, nullptr) << c.at.x;
+        glm::vec3 at(shadow->model[3]);
+        EXPECT_NEAR(at.x, c.at.x, 0.01) << c.at.x;  // lifted off a slope along its normal
+        EXPECT_NEAR(at.y, c.ground + 0.03f, 2e-3) << c.at.x;
+    }
 }
 
 }  // namespace

@@ -490,7 +490,8 @@ void SceneRenderer::sort_visible(const RenderFrame& f, const glm::mat4& view_pro
         glm::vec4 clip = view_proj * glm::vec4(centre, 1);
         bool see_through = it.color.a < 0.999f;
         // Opaque ones by their nearest point, so nearer ones hide what is behind early.
-        (see_through ? blended_ : opaque_).push_back({&it, see_through ? clip.w : clip.w - r, r});
+        (see_through ? blended_ : opaque_)
+            .push_back({&it, see_through ? clip.w : clip.w - r, r, it.mesh ? nullptr : &m});
     }
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Visible& a, const Visible& b) { return a.depth < b.depth; });
@@ -668,8 +669,9 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
     const float near_plane = std::max(f.camera.near_plane, 0.001f);
     auto draw_one = [&](const Visible& v, float centre_depth) {
         const DrawItem& it = *v.item;
-        const Mesh& m = mesh_for(
-            it, v.radius * pixels_per_unit / std::max(centre_depth - v.radius, near_plane));
+        const Mesh& m = v.mesh ? *v.mesh
+                               : mesh_for(it, v.radius * pixels_per_unit /
+                                                  std::max(centre_depth - v.radius, near_plane));
         if (m.vao != bound_vao) {
             glBindVertexArray(m.vao);
             bound_vao = m.vao;

@@ -80,10 +80,12 @@ class SceneRenderer {
     static bool sphere_visible(const glm::mat4& view_proj, glm::vec3 centre, float radius);
 
   private:
+    struct Mesh;
     struct Visible {
         const DrawItem* item;
-        float depth;   // along the view: nearest point (opaque) or centre (blended)
-        float radius;  // of the bounding sphere, scaled [world units]
+        float depth;       // along the view: nearest point (opaque) or centre (blended)
+        float radius;      // of the bounding sphere, scaled [world units]
+        const Mesh* mesh;  // a shape's, found while culling; a model's depends on its size drawn
     };
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;

@@ -31,6 +31,18 @@ class BlobShadow : public Component {
     /// Darkness at `height` over the ground: full at the ground, none at `fade_height`.
     float opacity_at(float height) const;
 
+    /// The ground last found under the anchor, kept by whoever draws the shadow so that an
+    /// actor standing still (or far off) does not cost a ray every frame. Not saved.
+    struct Ground {
+        glm::vec3 from{0};  // the anchor's position when the ray was cast
+        glm::vec3 point{0};
+        glm::vec3 normal{0, 1, 0};
+        int frames = 0;  // frames since the ray was cast
+        bool hit = false;
+        bool known = false;
+    };
+    Ground ground;
+
     /// Lists it in the world's registry<BlobShadow>() (what the client draws each frame).
     void on_enable() override;
     void on_disable() override;
