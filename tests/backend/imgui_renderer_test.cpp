@@ -16,6 +16,7 @@
 #include "platform/backend/imgui_layer.h"
 #include "platform/backend/imgui_renderer.h"
 #include "platform/backend/window.h"
+#include "support/ui_window.h"
 
 namespace ls::gfx {
 namespace {
@@ -144,18 +145,12 @@ TEST(UiDrawPlan, ListsAndVertexOffsetsLandOnTheFramesVerticesAndOtherTexturesAre
 class UiRendererPixels : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (auto why = start_video()) return void(skip_ = *why);
-        WindowConfig wc;
-        wc.width = 320;
-        wc.height = 240;
-        window_ = new Window(wc);
-        layer_ = new ImguiLayer(*window_);
+        ui_ = test::UiWindow::open(false);
+        skip_ = ui_->skip;
+        window_ = ui_->window.get();
+        layer_ = ui_->layer.get();
     }
-    static void TearDownTestSuite() {
-        delete layer_;
-        delete window_;
-    }
+    static void TearDownTestSuite() { ui_.reset(); }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
     }
@@ -180,6 +175,7 @@ class UiRendererPixels : public ::testing::Test {
     }
 
     static inline std::string skip_;
+    static inline std::unique_ptr<test::UiWindow> ui_;
     static inline Window* window_ = nullptr;
     static inline ImguiLayer* layer_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui_text.h"
 #include "platform/world.h"
 #include "support/harness.h"
+#include "support/ui_window.h"
 
 namespace ls::gfx {
 namespace {
@@ -57,21 +58,15 @@ struct Drawn {
 class Painter : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (auto why = start_video()) return void(skip_ = *why);
-        WindowConfig wc;
-        wc.width = 320;
-        wc.height = 240;
-        window_ = new Window(wc);
-        fonts_ = new ImguiLayer(*window_);
-        textures_ = new SceneRenderer();
-        fonts_->begin_frame();  // the first frame bakes the fonts
-        fonts_->end_frame();
+        ui_ = test::UiWindow::open();
+        skip_ = ui_->skip;
+        window_ = ui_->window.get();
+        fonts_ = ui_->layer.get();
+        if (window_) textures_ = new SceneRenderer();
     }
     static void TearDownTestSuite() {
         delete textures_;
-        delete fonts_;
-        delete window_;
+        ui_.reset();
     }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
@@ -101,6 +96,7 @@ class Painter : public ::testing::Test {
     }
 
     static inline std::string skip_;
+    static inline std::unique_ptr<test::UiWindow> ui_;
     static inline Window* window_ = nullptr;
     static inline ImguiLayer* fonts_ = nullptr;
     static inline SceneRenderer* textures_ = nullptr;

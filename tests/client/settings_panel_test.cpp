@@ -12,6 +12,7 @@
 #include "platform/backend/window.h"
 #include "platform/ui_theme.h"
 #include "support/harness.h"
+#include "support/ui_window.h"
 
 namespace ls {
 namespace {
@@ -28,20 +29,12 @@ struct Drawn {
 class SettingsPanelReveal : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (auto why = gfx::start_video()) return void(skip_ = *why);
-        gfx::WindowConfig wc;
-        wc.width = 320;
-        wc.height = 240;
-        window_ = new gfx::Window(wc);
-        fonts_ = new gfx::ImguiLayer(*window_);
-        fonts_->begin_frame();  // the first frame bakes the fonts
-        fonts_->end_frame();
+        ui_ = test::UiWindow::open();
+        skip_ = ui_->skip;
+        window_ = ui_->window.get();
+        fonts_ = ui_->layer.get();
     }
-    static void TearDownTestSuite() {
-        delete fonts_;
-        delete window_;
-    }
+    static void TearDownTestSuite() { ui_.reset(); }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
     }
@@ -67,6 +60,7 @@ class SettingsPanelReveal : public ::testing::Test {
     }
 
     static inline std::string skip_;
+    static inline std::unique_ptr<test::UiWindow> ui_;
     static inline gfx::Window* window_ = nullptr;
     static inline gfx::ImguiLayer* fonts_ = nullptr;
     test::Harness h_{test::Harness::shipped_data()};

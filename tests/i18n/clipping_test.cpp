@@ -22,6 +22,7 @@
 #include "platform/ui_text.h"
 #include "platform/world.h"
 #include "support/harness.h"
+#include "support/ui_window.h"
 
 namespace ls {
 namespace {
@@ -36,19 +37,13 @@ size_t words(const std::string& s) {
 class Clipping : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (auto why = gfx::start_video()) return void(skip_ = *why);
-        gfx::WindowConfig wc;
-        wc.width = 320;
-        wc.height = 240;
-        window_ = new gfx::Window(wc);
-        fonts_ = new gfx::ImguiLayer(*window_);
-        fonts_->begin_frame();  // the first frame bakes the fonts
-        fonts_->end_frame();
+        ui_ = test::UiWindow::open();
+        skip_ = ui_->skip;
+        window_ = ui_->window.get();
+        fonts_ = ui_->layer.get();
     }
     static void TearDownTestSuite() {
-        delete fonts_;
-        delete window_;
+        ui_.reset();
         clear_language();
     }
     void SetUp() override {
@@ -118,6 +113,7 @@ class Clipping : public ::testing::Test {
     }
 
     static inline std::string skip_;
+    static inline std::unique_ptr<test::UiWindow> ui_;
     static inline gfx::Window* window_ = nullptr;
     static inline gfx::ImguiLayer* fonts_ = nullptr;
 };
