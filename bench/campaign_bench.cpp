@@ -1,5 +1,5 @@
 // The headless campaign: game seconds simulated per wall second while the autoplay bot plays
-// every level of every mode from a fresh store (target: 200x real time or more, one core), and
+// every level of every mode from a fresh store (target: 1,000x real time or more, one core), and
 // the wall time to load the gameplay scene, with and without its first frame, where the level is
 // set up and its navigation mesh built (target: under 100 ms).
 //   build/bench/bench/bench_campaign
