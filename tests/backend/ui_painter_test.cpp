@@ -47,13 +47,7 @@ constexpr const char* kScreen = R"({ "name": "t", "objects": [
           { "type": "Image", "fields": { "color": [0.1, 0.1, 0.1, 1] } } ] } ] } ] })";
 
 /// What one frame drew: vertices [first, end) of the frame's list.
-struct Drawn {
-    ImVec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-    int max_alpha = 0;
-    float width() const { return hi.x - lo.x; }
-    float height() const { return hi.y - lo.y; }
-    ImVec2 centre() const { return {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}; }
-};
+using Drawn = test::DrawnBounds;
 
 class Painter : public ::testing::Test {
   protected:
@@ -84,12 +78,7 @@ class Painter : public ::testing::Test {
         ImDrawList* list = ImGui::GetBackgroundDrawList();
         painter_.paint(h_.world(), list, 1);
         Drawn d;
-        for (int i = first; i < list->VtxBuffer.Size; ++i) {
-            const ImDrawVert& v = list->VtxBuffer[i];
-            d.lo = {std::min(d.lo.x, v.pos.x), std::min(d.lo.y, v.pos.y)};
-            d.hi = {std::max(d.hi.x, v.pos.x), std::max(d.hi.y, v.pos.y)};
-            d.max_alpha = std::max(d.max_alpha, int((v.col >> IM_COL32_A_SHIFT) & 0xFF));
-        }
+        for (int i = first; i < list->VtxBuffer.Size; ++i) d.add(list->VtxBuffer[i]);
         if (count) *count = list->VtxBuffer.Size;
         ImGui::EndFrame();
         return d;

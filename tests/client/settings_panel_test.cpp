@@ -18,12 +18,8 @@ namespace ls {
 namespace {
 
 /// What one frame drew of the panel's window, and where the window stands for the pointer.
-struct Drawn {
-    ImVec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-    int max_alpha = 0;
+struct Drawn : test::DrawnBounds {
     ImRect clicks;
-    float width() const { return hi.x - lo.x; }
-    ImVec2 centre() const { return {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}; }
 };
 
 class SettingsPanelReveal : public ::testing::Test {
@@ -49,11 +45,7 @@ class SettingsPanelReveal : public ::testing::Test {
         Drawn d;
         if (ImGuiWindow* w = ImGui::FindWindowByName("###PlayerSettings")) {
             d.clicks = w->Rect();
-            for (const ImDrawVert& v : w->DrawList->VtxBuffer) {
-                d.lo = {std::min(d.lo.x, v.pos.x), std::min(d.lo.y, v.pos.y)};
-                d.hi = {std::max(d.hi.x, v.pos.x), std::max(d.hi.y, v.pos.y)};
-                d.max_alpha = std::max(d.max_alpha, int((v.col >> IM_COL32_A_SHIFT) & 0xFF));
-            }
+            for (const ImDrawVert& v : w->DrawList->VtxBuffer) d.add(v);
         }
         ImGui::EndFrame();
         return d;

@@ -1,6 +1,9 @@
 // A small window with the UI library on it, opened once per suite by the tests that draw the UI.
 #pragma once
 
+#include <imgui.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,6 +12,20 @@
 #include "platform/backend/window.h"
 
 namespace ls::test {
+
+/// The bounds and the most opaque alpha of the vertices a frame drew.
+struct DrawnBounds {
+    ImVec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    int max_alpha = 0;
+    void add(const ImDrawVert& v) {
+        lo = {std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y)};
+        hi = {std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y)};
+        max_alpha = std::max(max_alpha, int((v.col >> IM_COL32_A_SHIFT) & 0xFF));
+    }
+    float width() const { return hi.x - lo.x; }
+    float height() const { return hi.y - lo.y; }
+    ImVec2 centre() const { return {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}; }
+};
 
 struct UiWindow {
     std::string skip;  // why there is no window, when there is none
