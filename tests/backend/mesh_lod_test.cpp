@@ -64,5 +64,32 @@ TEST(MeshLod, PartsPaintedFromOtherPlacesOfTheTextureAreNotMixed) {
     EXPECT_TRUE(coarse.indices.empty());  // each quad shrank to a point
 }
 
+TEST(MeshLod, CoarseShapesKeepTheirSurfaceAndShadeForFewerTriangles) {
+    for (Primitive shape :
+         {Primitive::Sphere, Primitive::Capsule, Primitive::Cylinder, Primitive::Plane}) {
+        SCOPED_TRACE(int(shape));
+        const MeshData full = make_primitive(shape, 24, 3);
+        const MeshData coarse = make_coarse_primitive(shape, 3);
+        expect_valid_triangles(coarse);
+        EXPECT_LE(coarse.indices.size() * 2, full.indices.size());
+        EXPECT_NEAR(coarse.bounding_radius, full.bounding_radius, 0.02f * full.bounding_radius);
+        // Every corner of the coarse shape is a corner of the full one, facing and shaded alike.
+        for (const Vertex& c : coarse.vertices) {
+            auto same = [&](const Vertex& f) {
+                return glm::length(c.position - f.position) < 1e-5f &&
+                       glm::length(c.normal - f.normal) < 1e-5f &&
+                       glm::length(c.color - f.color) < 1e-5f;
+            };
+            EXPECT_TRUE(std::any_of(full.vertices.begin(), full.vertices.end(), same))
+                << c.position.x << ", " << c.position.y << ", " << c.position.z;
+        }
+    }
+    // A plane's texture coordinates run linearly: its two triangles span all of them.
+    const MeshData plane = make_coarse_primitive(Primitive::Plane);
+    EXPECT_EQ(plane.indices.size(), 6u);
+    for (const Vertex& v : plane.vertices)
+        EXPECT_LT(glm::length(v.uv - (glm::vec2(v.position.x, v.position.z) + 0.5f)), 1e-6f);
+}
+
 }  // namespace
 }  // namespace ls::gfx

@@ -22,7 +22,11 @@ struct LodLevel {
     float pixels;
     float share;
 };
-constexpr LodLevel kLodLevels[] = {{3, 1 / 3.0f}, {6, 0.25f}};
+constexpr LodLevel kLodLevels[] = {{1.5f, 1.0f}, {3, 0.5f}, {6, 0.25f}};
+
+/// Below this radius on the target [pixels], curved shapes and planes are drawn from their coarse
+/// form (make_coarse_primitive): a chord then strays from the true outline by under half a pixel.
+constexpr float kCoarseShapePixels = 6;
 
 /// Which of kLodLevels draws a model `pixels` in radius on the target; -1: the model itself.
 inline int lod_level(float pixels) {

@@ -106,10 +106,9 @@ MeshData cylinder(int segments) {
     return m;
 }
 
-MeshData plane() {
+// 10 x 10 cells by default, so a large stretched floor still has vertices inside the view.
+MeshData plane(int n = 10) {
     MeshData m;
-    // 10 x 10 cells, so a large stretched floor still has vertices inside the view.
-    const int n = 10;
     for (int z = 0; z <= n; ++z)
         for (int x = 0; x <= n; ++x)
             m.vertices.push_back({{-0.5f + float(x) / n, 0, -0.5f + float(z) / n},
@@ -129,7 +128,21 @@ MeshData quad() {
     return m;
 }
 
+void finish(MeshData& m, Primitive shape) {
+    for (auto& v : m.vertices)
+        m.bounding_radius = std::max(m.bounding_radius, glm::length(v.position));
+    // Flat shapes lie on something or face the camera: nothing hides them.
+    if (shape != Primitive::Plane && shape != Primitive::Quad) bake_ambient_occlusion(m);
+}
+
 }  // namespace
+
+MeshData make_coarse_primitive(Primitive shape, float aspect) {
+    if (shape != Primitive::Plane) return make_primitive(shape, 12, aspect);
+    MeshData m = plane(1);
+    finish(m, shape);
+    return m;
+}
 
 MeshData make_primitive(Primitive shape, int segments, float aspect) {
     segments = std::max(6, segments);
@@ -155,10 +168,7 @@ MeshData make_primitive(Primitive shape, int segments, float aspect) {
             m = quad();
             break;
     }
-    for (auto& v : m.vertices)
-        m.bounding_radius = std::max(m.bounding_radius, glm::length(v.position));
-    // Flat shapes lie on something or face the camera: nothing hides them.
-    if (shape != Primitive::Plane && shape != Primitive::Quad) bake_ambient_occlusion(m);
+    finish(m, shape);
     return m;
 }
 

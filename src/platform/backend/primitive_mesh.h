@@ -41,6 +41,11 @@ struct MeshData {
 /// where a shape meets the ground or its neighbours.
 MeshData make_primitive(Primitive shape, int segments = 24, float aspect = 2);
 
+/// `shape` in the fewest triangles that still read a few pixels across: curved shapes in 12
+/// segments, a plane as one cell (its texture coordinates are linear, so two triangles map them
+/// exactly). Boxes and quads are already as coarse as they get.
+MeshData make_coarse_primitive(Primitive shape, float aspect = 2);
+
 /// Darkens each vertex colour by how hidden it is from the sky in a shape standing on the ground
 /// (unit extent, origin at the centre): full light on top, less low on the sides, least below.
 void bake_ambient_occlusion(MeshData& mesh);

@@ -165,11 +165,16 @@ float sunlight() {
 #else
 float sunlight() { return 1.0; }
 #endif
+// One fetch, its place chosen first: a software renderer runs every branch of a shader, so three
+// fetches under three branches would cost three.
 vec4 albedo() {
-    if (u_facade < 0.5) return texture(u_texture, v_uv);
-    if (v_fog_wall.y < 0.5) return texture(u_texture, vec2(0.04, 0.04));  // roofs: bare wall
-    float row = v_uv.y < 1.0 ? 1.0 : 0.5;  // the ground floor is the picture's lower half
-    return texture(u_texture, vec2(fract(v_uv.x), row - fract(v_uv.y) * 0.5));
+    vec2 uv = v_uv;
+    if (u_facade > 0.5) {
+        float row = v_uv.y < 1.0 ? 1.0 : 0.5;  // the ground floor is the picture's lower half
+        uv = v_fog_wall.y < 0.5 ? vec2(0.04, 0.04)  // roofs: bare wall
+                                : vec2(fract(v_uv.x), row - fract(v_uv.y) * 0.5);
+    }
+    return texture(u_texture, uv);
 }
 #ifdef VERTEX_TONE
 in vec3 v_mul;
@@ -250,8 +255,10 @@ SceneRenderer::SceneRenderer()
           with_define(raw_texels_ ? "VERTEX_TONE" : "VERTEX_TONE\n#define DECODED", kLitFragment)
               .c_str()),
       fog_pass_("screen fog", kFullscreenVertex, kFogPassFragment) {
-    for (int i = 0; i < int(Primitive::Count); ++i)
+    for (int i = 0; i < int(Primitive::Count); ++i) {
         meshes_[size_t(i)] = upload(make_primitive(Primitive(i)));
+        coarse_meshes_[size_t(i)] = upload(make_coarse_primitive(Primitive(i)));
+    }
     glBindVertexArray(0);
     glGenVertexArrays(1, &fullscreen_vao_);
 
@@ -336,20 +343,27 @@ const SceneRenderer::Mesh& SceneRenderer::mesh_for(const DrawItem& it, float pix
         data = simplified(data, data.bounding_radius * kLodLevels[level].share, textured);
         return cache[{it.mesh, textured}] = upload(data);
     }
-    if (it.shape != Primitive::Capsule) return meshes_[size_t(it.shape)];
+    const bool coarse = pixels < kCoarseShapePixels;
+    if (it.shape != Primitive::Capsule)
+        return (coarse ? coarse_meshes_ : meshes_)[size_t(it.shape)];
     float wide = 0.5f * (glm::length(glm::vec3(it.model[0])) + glm::length(glm::vec3(it.model[2])));
     float tall = glm::length(glm::vec3(it.model[1]));
     float aspect = wide > 0 ? std::clamp(tall / wide, 1.0f, 16.0f) : 1.0f;
     int key = int(std::lround(aspect * 4));
-    auto found = capsules_.find(key);
-    if (found != capsules_.end()) return found->second;
-    if (capsules_.size() > 64) return meshes_[size_t(Primitive::Capsule)];
-    return capsules_[key] = upload(make_primitive(Primitive::Capsule, 24, float(key) / 4));
+    auto& made = coarse ? coarse_capsules_ : capsules_;
+    auto found = made.find(key);
+    if (found != made.end()) return found->second;
+    if (made.size() > 64) return (coarse ? coarse_meshes_ : meshes_)[size_t(Primitive::Capsule)];
+    const float stretch = float(key) / 4;
+    return made[key] = upload(coarse ? make_coarse_primitive(Primitive::Capsule, stretch)
+                                     : make_primitive(Primitive::Capsule, 24, stretch));
 }
 
 SceneRenderer::~SceneRenderer() {
     for (auto& m : meshes_) release(m);
+    for (auto& m : coarse_meshes_) release(m);
     for (auto& [_, m] : capsules_) release(m);
+    for (auto& [_, m] : coarse_capsules_) release(m);
     for (auto& [_, m] : models_) release(m);
     for (auto& lods : model_lods_)
         for (auto& [_, m] : lods) release(m);
@@ -361,6 +375,10 @@ SceneRenderer::~SceneRenderer() {
         glDeleteTextures(1, &fbo_color_);
         glDeleteTextures(1, &fbo_depth_);
     }
+}
+
+bool SceneRenderer::has_coarse_form(Primitive shape) {
+    return shape != Primitive::Box && shape != Primitive::Quad;
 }
 
 // [SECTION] Frame -----------------------------------------------------------------------------
@@ -490,8 +508,10 @@ void SceneRenderer::sort_visible(const RenderFrame& f, const glm::mat4& view_pro
         glm::vec4 clip = view_proj * glm::vec4(centre, 1);
         bool see_through = it.color.a < 0.999f;
         // Opaque ones by their nearest point, so nearer ones hide what is behind early.
+        // Models and shapes with a coarse form pick their mesh by the size they are drawn.
+        const bool by_size = it.mesh || has_coarse_form(it.shape);
         (see_through ? blended_ : opaque_)
-            .push_back({&it, see_through ? clip.w : clip.w - r, r, it.mesh ? nullptr : &m});
+            .push_back({&it, see_through ? clip.w : clip.w - r, r, by_size ? nullptr : &m});
     }
     std::sort(opaque_.begin(), opaque_.end(),
               [](const Visible& a, const Visible& b) { return a.depth < b.depth; });

@@ -102,8 +102,10 @@ class SceneRenderer {
     static Mesh upload(const MeshData& data);
     static void release(Mesh& m);
     /// The mesh of an item; capsules get one made for their stretch, so their caps stay round.
-    /// A model `pixels` in radius on the target gets its coarse copy for that size.
+    /// A model `pixels` in radius on the target gets its coarse copy for that size; a curved
+    /// shape or a plane below kCoarseShapePixels its coarse form.
     const Mesh& mesh_for(const DrawItem& item, float pixels = INFINITY);
+    static bool has_coarse_form(Primitive shape);
     /// The items inside the view, opaque ones front to back, blended ones back to front.
     void sort_visible(const RenderFrame& f, const glm::mat4& view_proj);
     /// Whether the map drawn last frame (with shadow_drawn_.light) may stand for this frame's,
@@ -155,7 +157,9 @@ class SceneRenderer {
         bool reused = false;  // the frame after it drew nothing new
     } shadow_drawn_;
     std::array<Mesh, size_t(Primitive::Count)> meshes_{};
-    std::map<int, Mesh> capsules_;             // by stretch, in quarter steps
+    std::map<int, Mesh> capsules_;  // by stretch, in quarter steps
+    std::array<Mesh, size_t(Primitive::Count)> coarse_meshes_;
+    std::map<int, Mesh> coarse_capsules_;
     std::map<const ModelMesh*, Mesh> models_;  // uploaded on first draw
     /// Coarse copies, on first need, by model and whether its texture coordinates paint it.
     std::array<std::map<std::pair<const ModelMesh*, bool>, Mesh>, std::size(kLodLevels)>
