@@ -159,6 +159,7 @@ int Client::run() {
         double now = now_seconds();
         int steps = minimized_ && !pacer_.lockstep() ? 0 : pacer_.steps_due(now);
         if (steps == 0) {
+            show_frame();
             double wait = minimized_ ? 0.05 : pacer_.wait_time(now);
             SDL_Delay(Uint32(std::clamp(wait * 1000.0, 1.0, 50.0)));
             continue;
@@ -191,6 +192,7 @@ int Client::run_script(ScriptRunner& runner) {
         update_effects(float(FramePacer::kStep));
         present(false);
         if (realtime_) {
+            show_frame();
             double wait = pacer_.wait_time(now_seconds());
             if (wait > 0) SDL_Delay(Uint32(wait * 1000.0));
             pacer_.steps_due(now_seconds());
@@ -371,8 +373,20 @@ void Client::present(bool keep) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         kept_ = gfx::read_framebuffer(d.x, d.y);
     }
+    // The swap waits for the last pixel: until the next frame needs the window, the software
+    // renderer's threads finish this one while the game thread steps the world.
+    in_gl([&] { glFlush(); });
+    swap_due_ = true;
+    if (tier_unmeasured_) {
+        show_frame();
+        measure_tier();
+    }
+}
+
+void Client::show_frame() {
+    if (!swap_due_) return;
+    swap_due_ = false;
     in_gl([&] { window_->swap(); });
-    if (tier_unmeasured_) measure_tier();
 }
 
 void Client::measure_tier() {
@@ -417,12 +431,16 @@ void Client::draw_frame() {
     const float pixels_per_unit = float(size.x) / float(std::max(1, window_->size().x));
     const float eyepiece_pixels = scope ? eyepiece_radius(scope) * pixels_per_unit : 0.0f;
     scene.frame.eyepiece = {scope != nullptr, eyepiece_centre, eyepiece_pixels};
+    // Drawn into the window itself, the view needs the last frame shown first; drawn offscreen,
+    // it is drawn while the last frame is still being finished.
+    if (!renderer_->drawing_offscreen()) show_frame();
     for (const CameraPass& pass : scene.passes) {
         scene.frame.camera = pass.camera;
         scene.frame.screen_fog = pass.screen_fog;
         scene.frame.sky.enabled = pass.sky;
         in_gl([&] { renderer_->draw(scene.frame, size); });
     }
+    show_frame();
     const gfx::CameraView& eye = scene.frame.camera;
     viewer_ = eye.position;
     viewer_forward_ = -glm::vec3(glm::inverse(eye.view)[2]);

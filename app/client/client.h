@@ -54,6 +54,10 @@ class Client {
     bool step_and_present();
     /// Draws the current state without stepping (and keeps the image when `keep` is set).
     void present(bool keep = false);
+    /// Puts the last presented frame on screen now. present() leaves it drawn but not yet shown
+    /// (the next frame's own view is drawn first, while the software renderer finishes this
+    /// one): before waiting, show it.
+    void show_frame();
     /// The image kept by the last present(true).
     const gfx::Image& kept_image() const { return kept_; }
 
@@ -122,6 +126,7 @@ class Client {
     bool realtime_ = false;
     /// The graphics tier is not saved yet: it is measured after the first frame is shown.
     bool tier_unmeasured_ = false;
+    bool swap_due_ = false;  // a presented frame waits for its swap
     bool quit_ = false;
     bool minimized_ = false;
     SettingsPanel panel_;

@@ -104,11 +104,11 @@ PostPass::~PostPass() {
 }
 
 void PostPass::release() {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (color_) glDeleteTextures(1, &color_);
+    glDeleteFramebuffers(2, fbo_);
+    glDeleteTextures(2, color_);
     if (color_rb_) glDeleteRenderbuffers(1, &color_rb_);
     if (depth_rb_) glDeleteRenderbuffers(1, &depth_rb_);
-    fbo_ = color_ = color_rb_ = depth_rb_ = 0;
+    fbo_[0] = fbo_[1] = color_[0] = color_[1] = color_rb_ = depth_rb_ = 0;
     built_ = AntiAliasing::None;
     size_ = {0, 0};
 }
@@ -118,8 +118,6 @@ void PostPass::ensure_targets(AntiAliasing mode, glm::ivec2 size) {
     release();
     built_ = mode;
     size_ = size;
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glGenRenderbuffers(1, &depth_rb_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_rb_);
     if (mode == AntiAliasing::Msaa) {
@@ -127,21 +125,31 @@ void PostPass::ensure_targets(AntiAliasing mode, glm::ivec2 size) {
         glGenRenderbuffers(1, &color_rb_);
         glBindRenderbuffer(GL_RENDERBUFFER, color_rb_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, size.x, size.y);
+        glGenFramebuffers(1, &fbo_[0]);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_[0]);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb_);
-    } else {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
-        glGenTextures(1, &color_);
-        glBindTexture(GL_TEXTURE_2D, color_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth_rb_);
+        fbo_[1] = fbo_[0];
+        return;
+    }
+    // The depth is only read while drawing: both targets share it.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glGenFramebuffers(2, fbo_);
+    glGenTextures(2, color_);
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, color_[i]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_[i], 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth_rb_);
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depth_rb_);
 }
 
 void PostPass::begin(AntiAliasing mode, glm::ivec2 view, glm::ivec2 window) {
@@ -156,7 +164,8 @@ void PostPass::begin(AntiAliasing mode, glm::ivec2 view, glm::ivec2 window) {
     }
     // Scaled, the stretch's filtering smooths the edges: its target is FXAA's plain texture.
     ensure_targets(mode == AntiAliasing::Msaa ? mode : AntiAliasing::Fxaa, view);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    current_ = 1 - current_;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_[current_]);
 }
 
 glm::ivec4 PostPass::to_window(glm::ivec4 r) const {
@@ -181,7 +190,7 @@ void PostPass::end(glm::ivec4 view_region, const Circle* circle) {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (mode_ == AntiAliasing::Msaa) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_[current_]);
         glBlitFramebuffer(region.x, region.y, region.x + region.z, region.y + region.w, region.x,
                           region.y, region.x + region.z, region.y + region.w, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
@@ -196,7 +205,7 @@ void PostPass::end(glm::ivec4 view_region, const Circle* circle) {
     const ShaderProgram& pass = scaled ? stretch_ : fxaa_;
     pass.use();
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, color_);
+    glBindTexture(GL_TEXTURE_2D, color_[current_]);
     set_uniform(pass.uniform("u_color"), 0);
     if (!scaled) set_uniform(fxaa_.uniform("u_texel"), 1.0f / glm::vec2(size_));
     set_uniform(pass.uniform("u_window"), glm::vec2(window_));

@@ -2,7 +2,8 @@
 // that blurs along the edges it finds writes it to the window. MSAA: the view is drawn into a
 // four-sample target and resolved to the window. A view drawn smaller than the window (a software
 // renderer pays per pixel) is stretched to it with bilinear filtering. Either way the UI is drawn
-// after, sharp, at the window's own size.
+// after, sharp, at the window's own size. The plain target is kept twice and drawn in turn, so a
+// frame can be drawn into one while the last one is still being read from the other.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -48,7 +49,8 @@ class PostPass {
     GLuint vao_ = 0;
     GLuint disc_vao_ = 0, disc_vbo_ = 0;  // a fan around the unit circle
     GLsizei disc_vertices_ = 0;
-    GLuint fbo_ = 0, color_ = 0, color_rb_ = 0, depth_rb_ = 0;
+    GLuint fbo_[2] = {0, 0}, color_[2] = {0, 0}, color_rb_ = 0, depth_rb_ = 0;
+    int current_ = 0;  // which of the plain targets this frame draws into
     AntiAliasing mode_ = AntiAliasing::None, built_ = AntiAliasing::None;
     glm::ivec2 size_{0}, window_{0};
     bool offscreen_ = false;

@@ -624,6 +624,10 @@ glm::mat4 SceneRenderer::draw_shadow_map(const RenderFrame& f, float aspect) {
 
 namespace {
 
+/// A software renderer draws nothing until it is flushed, and one large batch of draws costs it
+/// more than a few smaller ones handed over as they come. [draws]
+constexpr int kDrawsPerFlush = 48;
+
 glm::vec3 linear(const Color& c) {
     auto l = [](float v) { return std::pow(std::clamp(v, 0.0f, 1.0f), 2.2f); };
     return {l(c.r), l(c.g), l(c.b)};
@@ -724,7 +728,8 @@ void SceneRenderer::draw_items(const RenderFrame& f, const glm::mat4& view_proj,
         set_uniform(loc_shading,
                     glm::vec4(exposure, 0.0f, 1.0f / float(shadow_.size()), it.unlit ? 1.f : 0.f));
         glDrawElements(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawn;
+        // A software renderer starts on the draws it has while the rest are handed over.
+        if (++stats_.drawn % kDrawsPerFlush == 0) glFlush();
         stats_.triangles += m.index_count / 3;
     };
 

@@ -54,6 +54,9 @@ class SceneRenderer {
     /// one was drawn), then a scope mask asked for in the frame at full resolution, and leaves
     /// framebuffer 0 bound for the UI.
     void end_frame();
+    /// Between begin_frame and end_frame: whether the view goes to a target of its own (nothing
+    /// is drawn into the window until end_frame).
+    bool drawing_offscreen() const { return in_frame_ && post_.offscreen(); }
 
     /// Draws `frame` into the bound framebuffer of `target_size` pixels (its viewport part).
     /// Within a frame of that size, into the frame's own target at the tier's render scale (the
