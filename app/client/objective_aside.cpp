@@ -26,20 +26,6 @@ std::optional<float> aside_width(float home_width, glm::vec2 centre, float radiu
     return std::min(home_width, band);
 }
 
-/// The height the card needs at `width` for its whole message to fit the text's box.
-float aside_height(const ObjectiveCard& card, const gfx::ImguiLayer& fonts, Rect home,
-                   float width) {
-    const Text* text = card.cardText.get();
-    AnchoredRect* box = text ? text->object().get_component<AnchoredRect>() : nullptr;
-    if (!box || box->rect().height <= 0) return home.height;
-    const float k = width / home.width;
-    const std::string message = translate_text(text->typing.empty() ? text->text : text->typing);
-    const float size = float(std::max(1, text->font_size));
-    float needed =
-        gfx::layout_text(fonts.font(size), size, message, box->rect().width * k).height + size;
-    return home.height * std::max(1.f, needed / box->rect().height);
-}
-
 }  // namespace
 
 float eyepiece_radius_for(glm::vec2 window, float scale, std::optional<float> fire_left) {
@@ -49,6 +35,27 @@ float eyepiece_radius_for(glm::vec2 window, float scale, std::optional<float> fi
     float gap = *fire_left * scale - window.x * 0.5f - 12 * scale;
     if (gap > 0) radius = std::min(radius, std::max(gap, std::min(window.x, window.y) * 0.25f));
     return radius;
+}
+
+float ObjectiveAside::height_for(const ObjectiveCard& card, const gfx::ImguiLayer& fonts, Rect home,
+                                 float width) const {
+    const Text* text = card.cardText.get();
+    AnchoredRect* box = text ? text->object().get_component<AnchoredRect>() : nullptr;
+    if (!box || box->rect().height <= 0) return home.height;
+    const std::string& whole = text->typing.empty() ? text->text : text->typing;
+    const Rect area = box->rect();
+    // Laid out again only when the message, the translation or the boxes change.
+    if (whole != measured_.message || translation_generation() != measured_.generation ||
+        width != measured_.width || home != measured_.home || area != measured_.box) {
+        const float size = float(std::max(1, text->font_size));
+        const float wrap = area.width * width / home.width;
+        const float needed =
+            gfx::layout_text(fonts.font(size), size, translate_text(whole), wrap).height + size;
+        measured_ = {whole, translation_generation(),
+                     width, home,
+                     area,  home.height * std::max(1.f, needed / area.height)};
+    }
+    return measured_.height;
 }
 
 void ObjectiveAside::update(float dt, bool scoped) {
@@ -70,7 +77,7 @@ gfx::UiMove ObjectiveAside::move(World& world, const gfx::ImguiLayer& fonts, glm
         if (!width) return {o, home, 0};
         // Held above the breath meter and the zoom steps under the eyepiece's lower left.
         float height = std::min(
-            {aside_height(*card, fonts, home, *width), radius * 1.5f, screen.y - 2 * kMargin});
+            {height_for(*card, fonts, home, *width), radius * 1.5f, screen.y - 2 * kMargin});
         Rect to{centre.x - radius - kMargin - *width, centre.y - height * 0.5f, *width, height};
         return {o, to, 2 * away_ - 1};
     }

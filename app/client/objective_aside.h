@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include <optional>
+#include <string>
 
 #include "platform/backend/ui_painter.h"
 #include "platform/rect.h"
@@ -15,6 +16,7 @@ namespace ls {
 
 class World;
 class SceneObject;
+class ObjectiveCard;
 
 /// The eyepiece's radius in a window of `window` pixels with `scale` pixels per UI pixel, kept
 /// clear of the FIRE column that stands at `fire_left` (its left edge, UI pixels; none: no
@@ -37,7 +39,19 @@ class ObjectiveAside {
     float away() const { return away_; }
 
   private:
+    /// The height the card needs at `width` for its whole message to fit its text's box.
+    float height_for(const ObjectiveCard& card, const gfx::ImguiLayer& fonts, Rect home,
+                     float width) const;
+
     float away_ = 0;
+    /// The last height worked out, and what it was worked out for.
+    mutable struct {
+        std::string message;
+        unsigned generation = 0;
+        float width = 0;
+        Rect home, box;
+        float height = 0;
+    } measured_;
 };
 
 }  // namespace ls
