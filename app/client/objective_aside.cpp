@@ -51,9 +51,12 @@ float ObjectiveAside::height_for(const ObjectiveCard& card, const gfx::ImguiLaye
         const float wrap = area.width * width / home.width;
         const float needed =
             gfx::layout_text(fonts.font(size), size, translate_text(whole), wrap).height + size;
-        measured_ = {whole, translation_generation(),
-                     width, home,
-                     area,  home.height * std::max(1.f, needed / area.height)};
+        measured_.message = whole;
+        measured_.generation = translation_generation();
+        measured_.width = width;
+        measured_.home = home;
+        measured_.box = area;
+        measured_.height = home.height * std::max(1.f, needed / area.height);
     }
     return measured_.height;
 }
