@@ -241,6 +241,10 @@ void plan_ui_draws(const ImDrawData& data, ImTextureID font, ImVec2 white_uv, fl
 
 ImguiRenderer::ImguiRenderer()
     : textured_("ui textured", kVertex, kTextured), solid_("ui solid", kVertex, kSolid) {
+    // Room for a busy screen's runs and indices, so regrouping them takes no memory per frame.
+    for (auto* runs : {&plan_.draws, &plan_.runs}) runs->reserve(256);
+    plan_.group_of.reserve(256);
+    plan_.regrouped.reserve(16384);
     textured_proj_ = textured_.uniform("proj");
     solid_proj_ = solid_.uniform("proj");
     GLint program = 0;
