@@ -1,8 +1,9 @@
-// The UI painter alone over a mission's HUD (the heaviest level of each mode, scope off and on) and
-// over the menus, under a real display (Mesa's software renderer with xvfb-run): the CPU time to
-// build the frame's UI draw list, that plus drawing it, the draw calls it takes, the pixels it
-// fills (all, opaque, textured; in screens), and the heap
-// allocations the painter makes per frame (counted by this program's own operator new).
+// The UI painter alone over a mission's HUD (the heaviest level of each mode, scope off and on,
+// the objective card standing aside through the scope as the client moves it) and over the
+// menus, under a real display (Mesa's software renderer with xvfb-run): the CPU time to build the
+// frame's UI draw list, that plus drawing it, the draw calls it takes, the pixels it fills (all,
+// opaque, textured; in screens), and the heap allocations the painter makes per frame (counted
+// by this program's own operator new).
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 8,9
 //   build/bench/bench/bench_ui
 #include <benchmark/benchmark.h>
@@ -17,10 +18,12 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "bench_options.h"
 #include "client/layout_fit.h"
+#include "client/objective_aside.h"
 #include "controls/scope.h"
 #include "counting_allocator.h"
 #include "game_setup.h"
@@ -30,6 +33,7 @@
 #include "platform/backend/scene_renderer.h"
 #include "platform/backend/ui_painter.h"
 #include "platform/backend/window.h"
+#include "platform/rect_transform.h"
 #include "platform/world.h"
 
 namespace {
@@ -78,13 +82,25 @@ struct UiCost {
     std::array<double, 3> filled{};  // opaque, solid, textured [pixels]
 };
 
+/// The eyepiece's radius as the client draws it for `scope`. [UI pixels]
+float eyepiece_of(const Scope& scope, float scale) {
+    SceneObject* fire = scope.fire_control.get();
+    AnchoredRect* rect = fire ? fire->get_component<AnchoredRect>() : nullptr;
+    std::optional<float> fire_left;
+    if (rect && fire->active_in_hierarchy()) fire_left = rect->rect().x;
+    return eyepiece_radius_for(glm::vec2(kWindow), scale, fire_left) / scale;
+}
+
 /// Steps `world` and paints its UI `kFrames` times (an empty ImGui frame unless `paint`); only the
-/// UI's part is timed.
-UiCost measure(World& world, bool paint = true) {
+/// UI's part is timed. Through `scope` the objective card stands aside, as the client moves it.
+UiCost measure(World& world, bool paint = true, const Scope* scope = nullptr) {
     Display& d = display();
     gfx::UiPainter painter(*d.imgui, *d.textures);
     float scale = ui_scale_for(glm::vec2(kWindow), 1);
-    world.device().set_screen_size(glm::vec2(kWindow) / scale);
+    const glm::vec2 screen = glm::vec2(kWindow) / scale;
+    world.device().set_screen_size(screen);
+    ObjectiveAside aside;
+    aside.update(ObjectiveAside::kSeconds, scope != nullptr);
     std::vector<double> build, total;
     UiCost cost;
     for (int i = 0; i < kFrames + 30; ++i) {
@@ -94,7 +110,13 @@ UiCost measure(World& world, bool paint = true) {
         long allocations = heap_count::allocations.load();
         auto start = Clock::now();
         d.imgui->begin_frame();
-        if (paint) painter.paint(world, ImGui::GetBackgroundDrawList(), scale);
+        if (paint) {
+            gfx::UiMove move;
+            if (scope)
+                move =
+                    aside.move(world, *d.imgui, screen, screen * 0.5f, eyepiece_of(*scope, scale));
+            painter.paint(world, ImGui::GetBackgroundDrawList(), scale, nullptr, move);
+        }
         double built = ms_since(start);
         d.imgui->end_frame();
         glFinish();
@@ -173,13 +195,14 @@ void BM_MissionUi(benchmark::State& state) {
         world->prefs().set_int(key, value);
     if (!world->load_scene_now(kGameplayScene))
         return state.SkipWithError("cannot load the gameplay scene");
+    Scope* scope = nullptr;
     if (state.range(1) != 0) {
-        Scope* scope = world->find_component<Scope>();
+        scope = world->find_component<Scope>();
         if (!scope) return state.SkipWithError("the gameplay scene has no Scope");
         scope->set_scoped(true);
     }
     UiCost c;
-    for (auto _ : state) c = measure(*world);
+    for (auto _ : state) c = measure(*world, true, scope);
     report(state, c);
 }
 BENCHMARK(BM_MissionUi)

@@ -19,6 +19,7 @@
 #include "client/bullet_camera.h"
 #include "client/language.h"
 #include "client/layout_fit.h"
+#include "client/objective_aside.h"
 #include "client/scope_overlay.h"
 #include "client/target_marks.h"
 #include "controls/caption.h"
@@ -355,6 +356,7 @@ void Client::update_effects(float dt) {
     }
     effects_.shake.y += recoil_view_kick(world_);
     bullet_cam_.update(world_, dt, settings_.bullet_camera);
+    aside_.update(dt, !bullet_cam_.active() && active_scope());
 }
 
 // [SECTION] Drawing ---------------------------------------------------------------------------
@@ -456,9 +458,15 @@ void Client::draw_frame() {
     if (scope) draw_scope(scale);
     // Scoped, the scope's own crosshair stands in for the game's; the spotter's and the target's
     // views aim nowhere, so they show none; the bullet camera hides the HUD.
-    if (!bullet_cam_.active())
+    if (!bullet_cam_.active()) {
+        // The eyepiece in UI pixels, for the objective card to stand clear of; the last one
+        // while the card comes back.
+        const glm::vec2 screen = world_.device().screen_size();
+        if (scope) aside_radius_ = eyepiece_radius(scope) / scale;
         painter_->paint(world_, ImGui::GetBackgroundDrawList(), scale,
-                        scope || watching_another_view() ? game_crosshair() : nullptr);
+                        scope || watching_another_view() ? game_crosshair() : nullptr,
+                        aside_.move(world_, *imgui_, screen, screen * 0.5f, aside_radius_));
+    }
     if (settings_.captions) draw_captions(scale);
     draw_safe_area(scale);
     draw_overlays(scale);
@@ -479,16 +487,11 @@ SceneObject* Client::game_crosshair() const {
 }
 
 float Client::eyepiece_radius(Scope* scope) const {
-    glm::vec2 window = glm::vec2(window_->size());
-    float radius = std::min(window.x, window.y) * 0.46f;
     SceneObject* fire = scope ? scope->fire_control.get() : nullptr;
     AnchoredRect* rect = fire ? fire->get_component<AnchoredRect>() : nullptr;
-    if (!rect || !fire->active_in_hierarchy()) return radius;
-    // The FIRE column stands beside the eyepiece; on narrow windows the eyepiece shrinks.
-    float scale = ui_scale();
-    float gap = rect->rect().x * scale - window.x * 0.5f - 12 * scale;
-    if (gap > 0) radius = std::min(radius, std::max(gap, std::min(window.x, window.y) * 0.25f));
-    return radius;
+    std::optional<float> fire_left;
+    if (rect && fire->active_in_hierarchy()) fire_left = rect->rect().x;
+    return eyepiece_radius_for(glm::vec2(window_->size()), ui_scale(), fire_left);
 }
 
 void Client::draw_scope(float scale) {

@@ -13,6 +13,7 @@
 #include "client/bullet_camera.h"
 #include "client/cue_captions.h"
 #include "client/frame_pacer.h"
+#include "client/objective_aside.h"
 #include "client/player_settings.h"
 #include "client/scene_view.h"
 #include "client/settings_panel.h"
@@ -148,6 +149,8 @@ class Client {
     ViewEffects effects_;
     SceneFrame scene_;  // rebuilt each frame; kept so its item list is not grown anew each time
     BulletCamera bullet_cam_;
+    ObjectiveAside aside_;
+    float aside_radius_ = 0;  // the last eyepiece's [UI pixels]
     gfx::Image kept_;
     std::unique_ptr<gfx::Window> window_;
     std::unique_ptr<gfx::SceneRenderer> renderer_;

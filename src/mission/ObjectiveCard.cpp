@@ -9,6 +9,14 @@
 
 namespace ls {
 
+void ObjectiveCard::on_enable() {
+    world().registry<ObjectiveCard>().add(this);
+}
+
+void ObjectiveCard::on_disable() {
+    world().registry<ObjectiveCard>().remove(this);
+}
+
 void ObjectiveCard::on_frame() {
     gameManager* gm = gameManager::instance.get();
     if (!gm) return;

@@ -23,6 +23,10 @@ class ObjectiveCard : public Component {
     /// How long the card stays once the objective is typed. [real seconds, >= 0]
     float holdSeconds = 2.5f;
 
+    /// Listed in the world's registry<ObjectiveCard>() while enabled (the client finds the card
+    /// there to move it clear of the scope's eyepiece).
+    void on_enable() override;
+    void on_disable() override;
     void on_frame() override;
 
     static void reflect(TypeBuilder<ObjectiveCard>& t);

@@ -1,6 +1,6 @@
 // The UI's own draw-data renderer: which triangles skip the atlas and blending, which are left
-// out, how small runs join their neighbours without reordering anything, and that a frame it draws
-// matches the stock backend's pixel for pixel.
+// out, how small runs join their neighbours and apart ones share calls without reordering
+// anything that overlaps, and that a frame it draws matches the stock backend's pixel for pixel.
 #include <backends/imgui_impl_opengl3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -28,7 +28,8 @@ constexpr float kMerge = 100;
 struct Tri {
     bool white;  // samples the atlas's white pixel
     int a0, a1, a2;
-    float size;  // a right triangle this many units on a side
+    float size;   // a right triangle this many units on a side
+    float x = 0;  // its corner's place along the x axis
 };
 constexpr float kBig = 50, kSmall = 5;  // 1250 and 12.5 units squared
 
@@ -42,9 +43,9 @@ void add_command(ImDrawList& list, ImTextureID texture, const std::vector<Tri>& 
         ImVec2 uv = t.white ? kWhite : ImVec2{0.1f, 0.2f};
         auto col = [](int a) { return IM_COL32(200, 100, 50, a); };
         ImDrawIdx first = ImDrawIdx(list.VtxBuffer.Size);
-        list.VtxBuffer.push_back({{0, 0}, uv, col(t.a0)});
-        list.VtxBuffer.push_back({{t.size, 0}, uv, col(t.a1)});
-        list.VtxBuffer.push_back({{0, t.size}, uv, col(t.a2)});
+        list.VtxBuffer.push_back({{t.x, 0}, uv, col(t.a0)});
+        list.VtxBuffer.push_back({{t.x + t.size, 0}, uv, col(t.a1)});
+        list.VtxBuffer.push_back({{t.x, t.size}, uv, col(t.a2)});
         for (int k = 0; k < 3; ++k) list.IdxBuffer.push_back(ImDrawIdx(first + k));
     }
     cmd.ElemCount = unsigned(list.IdxBuffer.Size) - cmd.IdxOffset;
@@ -75,6 +76,7 @@ TEST(UiDrawPlan, TrianglesGetTheCheapestShadingThatDrawsThemInTheirOrder) {
         const char* what;
         std::vector<Tri> tris;
         std::vector<std::pair<UiFill, unsigned>> draws;  // kind, triangles
+        std::vector<uint32_t> indices = {};              // when given: the frame's, in order
     };
     const Case cases[] = {
         {"an opaque fill, its see-through fringe and a glyph",
@@ -99,6 +101,19 @@ TEST(UiDrawPlan, TrianglesGetTheCheapestShadingThatDrawsThemInTheirOrder) {
         {"a small glyph between opaque fills stays apart: they cannot shade it",
          {{true, 255, 255, 255, kBig}, {false, 255, 255, 255, kSmall}, {true, 255, 255, 255, kBig}},
          {{UiFill::Opaque, 1}, {UiFill::Textured, 1}, {UiFill::Opaque, 1}}},
+        {"apart, widgets' fills and glyphs go in one call each; over a glyph, a fill waits",
+         {{true, 255, 255, 255, kBig},
+          {false, 255, 255, 255, kBig},
+          {true, 255, 255, 255, kBig, 200},
+          {false, 255, 255, 255, kBig, 200},
+          {true, 255, 255, 255, kBig, 10}},
+         {{UiFill::Opaque, 2}, {UiFill::Textured, 2}, {UiFill::Opaque, 1}},
+         {0, 1, 2, 6, 7, 8, 3, 4, 5, 9, 10, 11, 12, 13, 14}},
+        {"touching, they keep their order",
+         {{true, 255, 255, 255, kBig},
+          {false, 255, 255, 255, kBig, kBig},
+          {true, 255, 255, 255, kBig, 2 * kBig}},
+         {{UiFill::Opaque, 1}, {UiFill::Textured, 1}, {UiFill::Opaque, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +130,9 @@ TEST(UiDrawPlan, TrianglesGetTheCheapestShadingThatDrawsThemInTheirOrder) {
             next += plan.draws[i].count;
         }
         EXPECT_EQ(next, plan.indices.size());
+        if (!c.indices.empty()) {
+            EXPECT_EQ(plan.indices, c.indices);
+        }
     }
 }
 

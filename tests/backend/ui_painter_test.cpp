@@ -1,13 +1,14 @@
 // The painter's presentation over a small screen: a dialog that opens within the screen fades and
 // grows in around its centre and settles at its full look, while what the screen opened with and
 // what holds nothing to press show at once; a label's kept layout follows its text and its box;
-// what an opaque panel drawn later hides is left out.
+// what an opaque panel drawn later hides is left out; a see-through panel shows its shadow.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/backend/gl.h"
 #include "platform/backend/imgui_layer.h"
 #include "platform/backend/scene_renderer.h"
 #include "platform/backend/ui_painter.h"
@@ -16,6 +17,7 @@
 #include "platform/scene_object.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
+#include "platform/ui_theme.h"
 #include "platform/world.h"
 #include "support/harness.h"
 #include "support/ui_window.h"
@@ -169,6 +171,39 @@ TEST_F(Painter, WhatAnOpaquePanelDrawnLaterHidesIsLeftOut) {
     h_.get<Image>("/Canvas/Note").color.a = 1;
     h_.at("/Canvas/Note").set_active(false);
     EXPECT_GT(label_area(), 0);
+}
+
+TEST_F(Painter, ASeeThroughPanelShowsItsShadowThroughItAndBelowIt) {
+    // A black see-through panel, 200 x 100 at the middle of a 320 x 240 screen, over light grey.
+    h_.load(R"({ "name": "t", "objects": [ { "name": "Panel", "components": [
+        { "type": "AnchoredRect", "fields": { "sizeDelta": [200, 100] } },
+        { "type": "Image", "fields": { "color": [0, 0, 0, 0.78] } } ] } ] })");
+    h_.world().device().set_screen_size({320, 240});
+    h_.step();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {320, 240};
+    io.DisplayFramebufferScale = {1, 1};
+    io.DeltaTime = 0.016f;
+    glViewport(0, 0, 320, 240);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.8f, 0.8f, 0.8f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui::NewFrame();
+    painter_.paint(h_.world(), ImGui::GetBackgroundDrawList(), 1);
+    fonts_->end_frame();
+    auto grey_at = [](int x, int y) {  // y from the top
+        unsigned char p[4];
+        glReadPixels(x, 239 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return int(p[1]);
+    };
+    // Each of the shadow's three layers darkens by a quarter of the shadow's opacity, seen
+    // through the panel in its middle; just below the panel all three lie over each other.
+    const UiTheme& theme = ui_theme(h_.world().assets());
+    const float layer = theme.shadow.a * 0.78f / 4;
+    const float shadowed = 0.8f * std::pow(1 - layer, 3.f);
+    EXPECT_NEAR(grey_at(160, 120), shadowed * 0.22f * 255, 2) << "the panel's middle";
+    EXPECT_NEAR(grey_at(160, 172), shadowed * 255, 2) << "just below the panel";
+    EXPECT_NEAR(grey_at(160, 20), 0.8f * 255, 1) << "far from it";
 }
 
 }  // namespace

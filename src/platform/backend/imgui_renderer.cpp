@@ -22,6 +22,15 @@ float area_of(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c) {
            0.5f;
 }
 
+/// Whether the boxes share a pixel (or touch, where anti-aliased edges meet).
+bool overlap(const ImVec4& a, const ImVec4& b) {
+    return a.x <= b.z + 1 && b.x <= a.z + 1 && a.y <= b.w + 1 && b.y <= a.w + 1;
+}
+
+ImVec4 united(const ImVec4& a, const ImVec4& b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+
 /// Joins neighbouring runs of one command from `from` on where a call costs more than the
 /// cheaper shading would save: a small run goes with a neighbour that can shade it.
 void merge_runs(std::vector<UiDraw>& draws, size_t from, float merge_area) {
@@ -36,12 +45,61 @@ void merge_runs(std::vector<UiDraw>& draws, size_t from, float merge_area) {
                 prev.fill = std::max(prev.fill, r.fill);
                 prev.count += r.count;
                 prev.area += r.area;
+                prev.bounds = united(prev.bounds, r.bounds);
                 continue;
             }
         }
         draws[kept++] = r;
     }
     draws.resize(kept);
+}
+
+/// Whether one call can draw both: the same shading, texture and clip.
+bool same_call(const UiDraw& a, const UiDraw& b) {
+    return a.fill == b.fill && a.texture == b.texture && a.clip.x == b.clip.x &&
+           a.clip.y == b.clip.y && a.clip.z == b.clip.z && a.clip.w == b.clip.w;
+}
+
+/// Moves each draw back to join the latest earlier one it can share a call with, past draws
+/// that it does not overlap (their order against it does not show), then lays the indices out
+/// in the new order.
+void regroup(UiDrawPlan& plan) {
+    plan.runs.swap(plan.draws);
+    plan.draws.clear();
+    const std::vector<UiDraw>& runs = plan.runs;
+    plan.group_of.resize(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const UiDraw& run = runs[i];
+        size_t join = plan.draws.size();
+        for (size_t g = plan.draws.size(); g-- > 0;) {
+            if (same_call(plan.draws[g], run)) {
+                join = g;
+                break;
+            }
+            if (overlap(plan.draws[g].bounds, run.bounds)) break;
+        }
+        plan.group_of[i] = uint32_t(join);
+        if (join == plan.draws.size()) {
+            plan.draws.push_back(run);
+            continue;
+        }
+        UiDraw& into = plan.draws[join];
+        into.count += run.count;
+        into.area += run.area;
+        into.bounds = united(into.bounds, run.bounds);
+    }
+    if (plan.draws.size() == runs.size()) return;
+    // Each draw's runs in their order, one draw after another.
+    plan.regrouped.clear();
+    for (size_t g = 0; g < plan.draws.size(); ++g) {
+        plan.draws[g].first = uint32_t(plan.regrouped.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (plan.group_of[i] != g) continue;
+            auto from = plan.indices.begin() + std::ptrdiff_t(runs[i].first);
+            plan.regrouped.insert(plan.regrouped.end(), from, from + std::ptrdiff_t(runs[i].count));
+        }
+    }
+    plan.indices.swap(plan.regrouped);
 }
 
 UiFill fill_of(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, bool font,
@@ -160,12 +218,17 @@ void plan_ui_draws(const ImDrawData& data, ImTextureID font, ImVec2 white_uv, fl
                 if (area <= 0 || (alpha_of(a) == 0 && alpha_of(b) == 0 && alpha_of(c) == 0))
                     continue;
                 UiFill fill = fill_of(a, b, c, is_font, white_uv);
+                const ImVec4 box{
+                    std::min({a.pos.x, b.pos.x, c.pos.x}), std::min({a.pos.y, b.pos.y, c.pos.y}),
+                    std::max({a.pos.x, b.pos.x, c.pos.x}), std::max({a.pos.y, b.pos.y, c.pos.y})};
                 if (plan.draws.size() > runs_from && plan.draws.back().fill == fill) {
-                    plan.draws.back().count += 3;
-                    plan.draws.back().area += area;
+                    UiDraw& run = plan.draws.back();
+                    run.count += 3;
+                    run.area += area;
+                    run.bounds = united(run.bounds, box);
                 } else {
                     plan.draws.push_back({fill, cmd.TextureId, cmd.ClipRect,
-                                          uint32_t(plan.indices.size()), 3, area});
+                                          uint32_t(plan.indices.size()), 3, area, box});
                 }
                 for (uint32_t k : i) plan.indices.push_back(base + k);
             }
@@ -173,10 +236,15 @@ void plan_ui_draws(const ImDrawData& data, ImTextureID font, ImVec2 white_uv, fl
         }
         base += uint32_t(list.VtxBuffer.Size);
     }
+    regroup(plan);
 }
 
 ImguiRenderer::ImguiRenderer()
     : textured_("ui textured", kVertex, kTextured), solid_("ui solid", kVertex, kSolid) {
+    // Room for a busy screen's runs and indices, so regrouping them takes no memory per frame.
+    for (auto* runs : {&plan_.draws, &plan_.runs}) runs->reserve(256);
+    plan_.group_of.reserve(256);
+    plan_.regrouped.reserve(16384);
     textured_proj_ = textured_.uniform("proj");
     solid_proj_ = solid_.uniform("proj");
     GLint program = 0;

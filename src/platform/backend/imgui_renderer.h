@@ -26,19 +26,24 @@ struct UiDraw {
     ImTextureID texture;
     ImVec4 clip;  ///< the command's clip rectangle [ImGui units]
     uint32_t first, count;
-    float area;  ///< the pixels its triangles cover, overlaps counted [ImGui units squared]
+    float area;     ///< the pixels its triangles cover, overlaps counted [ImGui units squared]
+    ImVec4 bounds;  ///< its triangles' bounding box (x0, y0, x1, y1) [ImGui units]
 };
 
 /// The frame's draws, in order, and its indices into all lists' vertices laid end to end.
 struct UiDrawPlan {
     std::vector<UiDraw> draws;
     std::vector<uint32_t> indices;
+    // Kept for their memory: the runs before regrouping, the draw each joined, their indices.
+    std::vector<UiDraw> runs;
+    std::vector<uint32_t> group_of, regrouped;
 };
 
 /// Sorts the triangles of `data` into draws: a triangle is Solid when `font` is its texture and
 /// all its corners sample `white_uv`, Opaque when it is Solid and all its corners are fully
 /// opaque; one whose corners are all transparent, or with no area, is dropped. Runs smaller than
-/// `merge_area` are drawn with a neighbour that can shade them, to save calls. The order of what
+/// `merge_area` are drawn with a neighbour that can shade them, and a run joins an earlier draw of
+/// its kind when nothing drawn between them overlaps it, to save calls. The order of what
 /// overlaps never changes.
 void plan_ui_draws(const ImDrawData& data, ImTextureID font, ImVec2 white_uv, float merge_area,
                    UiDrawPlan& plan);

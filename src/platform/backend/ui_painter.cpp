@@ -130,43 +130,52 @@ void rounded_outline(const ShadowLayer& l, int steps, ImVec2* out) {
     }
 }
 
-/// Shadow layers of one colour, the smallest first, each inside the next: drawn as the innermost
-/// and the rings between them, each in what the layers over it add up to, so every pixel is
-/// blended once however many layers cover it.
+/// The alpha of where all `count` layers of `layer_alpha` lie over each other.
+float stacked_alpha(float layer_alpha, int count) {
+    return 1 - std::pow(1 - layer_alpha, float(count));
+}
+
+/// Shadow layers of one colour, the smallest first, each inside the next: drawn as rings between
+/// them, each in what the layers over it add up to, so every pixel is blended once however many
+/// layers cover it. The innermost ring reaches in to `inner` (inside the smallest layer): what lies
+/// within it is the surface's to draw, over a shadow it takes into its own colour.
 void draw_shadow_stack(ImDrawList* list, const std::array<ShadowLayer, kShadowLayers>& layers,
-                       Color layer_colour) {
+                       const ShadowLayer& inner, Color layer_colour) {
     const int steps = std::clamp(int(layers.back().radius / 2.5f), 2, 12);
     const int n = 4 * (steps + 1);  // points an outline
     const int count = int(layers.size());
-    // The fan's outline, then each ring's two, so a region is one flat colour.
-    list->PrimReserve((n - 2) * 3 + (count - 1) * n * 6, (2 * count - 1) * n);
+    // Each ring's two outlines, so a region is one flat colour.
+    list->PrimReserve(count * n * 6, 2 * count * n);
     const ImVec2 uv = list->_Data->TexUvWhitePixel;
-    const ImDrawIdx base = ImDrawIdx(list->_VtxCurrentIdx);
-    std::array<std::array<ImVec2, 4 * 13>, kShadowLayers> outlines;
+    std::array<std::array<ImVec2, 4 * 13>, kShadowLayers + 1> outlines;
+    rounded_outline(inner, steps, outlines[0].data());
     for (int i = 0; i < count; ++i)
-        rounded_outline(layers[size_t(i)], steps, outlines[size_t(i)].data());
-    auto region_colour = [&](int i) {  // inside layer i, outside layer i - 1: count - i layers
+        rounded_outline(layers[size_t(i)], steps, outlines[size_t(i + 1)].data());
+    for (int i = 0; i < count; ++i) {  // the ring inside layer i, outside the one before
         Color c = layer_colour;
-        c.a = 1 - std::pow(1 - layer_colour.a, float(count - i));
-        return u32(c);
-    };
-    for (int k = 0; k < n; ++k) list->PrimWriteVtx(outlines[0][size_t(k)], uv, region_colour(0));
-    for (int k = 1; k + 1 < n; ++k) {  // the innermost, as a fan
-        list->PrimWriteIdx(base);
-        list->PrimWriteIdx(ImDrawIdx(base + k));
-        list->PrimWriteIdx(ImDrawIdx(base + k + 1));
-    }
-    for (int i = 1; i < count; ++i) {  // the ring between layer i - 1 and layer i
-        const ImU32 col = region_colour(i);
-        const int in = int(base) + (2 * i - 1) * n, out = in + n;
-        for (int k = 0; k < n; ++k) list->PrimWriteVtx(outlines[size_t(i - 1)][size_t(k)], uv, col);
+        c.a = stacked_alpha(layer_colour.a, count - i);
+        const ImU32 col = u32(c);
+        const int in = int(list->_VtxCurrentIdx), out = in + n;
         for (int k = 0; k < n; ++k) list->PrimWriteVtx(outlines[size_t(i)][size_t(k)], uv, col);
+        for (int k = 0; k < n; ++k) list->PrimWriteVtx(outlines[size_t(i + 1)][size_t(k)], uv, col);
         for (int k = 0; k < n; ++k) {
             const int next = (k + 1) % n;
             for (int v : {in + k, out + k, out + next, in + k, out + next, in + next})
                 list->PrimWriteIdx(ImDrawIdx(v));
         }
     }
+}
+
+/// `col` blended over a shadow of `shadow`: the one colour that blends as the two did.
+ImU32 over_shadow(ImU32 col, Color shadow) {
+    ImVec4 c = ImGui::ColorConvertU32ToFloat4(col);
+    float a = c.w + shadow.a * (1 - c.w);
+    if (a <= 0) return col;
+    auto mix = [&](float top, float under) {
+        return (top * c.w + under * shadow.a * (1 - c.w)) / a;
+    };
+    return ImGui::ColorConvertFloat4ToU32(
+        {mix(c.x, shadow.r), mix(c.y, shadow.g), mix(c.z, shadow.b), a});
 }
 
 /// Rounded rectangle with a soft drop shadow, a lighter top and a thin edge.
@@ -189,30 +198,23 @@ void draw_surface(ImDrawList* list, const UiTheme& theme, SurfaceKind kind, ImVe
                                  {b.x + grow * 0.5f, b.y + drop + grow * 0.7f},
                                  radius + grow};
         }
+        // Within both the surface (by a pixel, under its fringe) and the smallest layer.
+        const ShadowLayer& least = layers[0];
+        ShadowLayer inner{{std::max(a.x + 1, least.lo.x), std::max(a.y + 1, least.lo.y)},
+                          {std::min(b.x - 1, least.hi.x), std::min(b.y - 1, least.hi.y)},
+                          std::max(0.f, radius - 1)};
         // Soft by design, so without anti-aliased fringes: a third of the triangles to rasterise.
         ImDrawListFlags flags = list->Flags;
         list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-        if (col_alpha < 0.99f) {
-            // Seen through the surface, all of each layer shows.
-            draw_shadow_stack(list, layers, sc);
+        if (inner.hi.x - inner.lo.x > 2 * inner.radius &&
+            inner.hi.y - inner.lo.y > 2 * inner.radius) {
+            draw_shadow_stack(list, layers, inner, sc);
+            // Seen through the surface, the shadow's middle shows: the surface takes it in.
+            Color under = theme.shadow;
+            under.a = stacked_alpha(sc.a, kShadowLayers);
+            if (col_alpha < 0.99f) col = over_shadow(col, under);
         } else {
-            for (int i = kShadowLayers - 1; i >= 0; --i) {
-                auto [o0, o1, r] = layers[size_t(i)];
-                float grow = soft * float(i + 1) / kShadowLayers;
-                // Under an opaque surface only a band along the edge shows: drawn as that band,
-                // the layer blends a fraction of the pixels. The band reaches far enough in
-                // that its inner corners stay under the rounding.
-                float band = grow * 0.7f + std::max(drop, 0.f) + radius * 0.3f + 1;
-                bool ring = 2 * band < std::min(o1.x - o0.x, o1.y - o0.y);
-                if (!ring) {
-                    list->AddRectFilled(o0, o1, u32(sc), r);
-                    continue;
-                }
-                list->PathRect({o0.x + band * 0.5f, o0.y + band * 0.5f},
-                               {o1.x - band * 0.5f, o1.y - band * 0.5f},
-                               std::max(0.f, r - band * 0.5f));
-                list->PathStroke(u32(sc), ImDrawFlags_Closed, band);
-            }
+            for (const ShadowLayer& l : layers) list->AddRectFilled(l.lo, l.hi, u32(sc), l.radius);
         }
         list->Flags = flags;
     }
@@ -628,7 +630,24 @@ void UiPainter::leave_out_covered(ImDrawList* list) {
     }
 }
 
-void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneObject* skip) {
+void UiPainter::apply_move(const UiMove& move) {
+    if (!move.root) return;
+    auto from = std::find_if(elements_.begin(), elements_.end(),
+                             [&](const UiElement& e) { return &e.rect->object() == move.root; });
+    if (from == elements_.end() || from->area.width <= 0 || from->area.height <= 0) return;
+    const Rect home = from->area;
+    const glm::vec2 k = move.to.size() / home.size();
+    for (UiElement& e : elements_) {
+        const SceneObject& o = e.rect->object();
+        if (&o != move.root && !o.is_child_of(*move.root)) continue;
+        glm::vec2 at = move.to.min() + (e.area.min() - home.min()) * k;
+        e.area = {at.x, at.y, e.area.width * k.x, e.area.height * k.y};
+        e.alpha *= std::clamp(move.alpha, 0.f, 1.f);
+    }
+}
+
+void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneObject* skip,
+                      const UiMove& move) {
     UiSystem* ui = world.system<UiSystem>();
     if (!ui) return;
     const UiTheme& theme = ui_theme(world.assets());
@@ -639,6 +658,7 @@ void UiPainter::paint(World& world, ImDrawList* list, float scale, const SceneOb
     double now = ImGui::GetTime();
     ++frame_;
     ui->draw_list(elements_);
+    apply_move(move);
     find_reveals(world, now);
 
     find_covers(theme, scale, map.screen_height, skip, now);

@@ -35,6 +35,15 @@ namespace ls::gfx {
 class ImguiLayer;
 class SceneRenderer;
 
+/// A part of the UI drawn elsewhere for a while: `root` and what lies under it are laid out in
+/// `to` instead of the root's own rectangle, every rectangle mapped as the root's is (texts keep
+/// their size and wrap to their new boxes), in `alpha` of their opacity.
+struct UiMove {
+    const SceneObject* root = nullptr;  ///< none: nothing moves
+    Rect to;                            ///< [UI pixels]
+    float alpha = 1;                    ///< [0, 1]
+};
+
 /// Draws the world's widgets; textures come from the scene renderer, text from the fonts.
 class UiPainter {
   public:
@@ -42,8 +51,9 @@ class UiPainter {
     UiPainter(const ImguiLayer& fonts, SceneRenderer& textures);
 
     /// Draws the widgets into `list`; one UI pixel is `scale` ImGui units (window coordinates).
-    /// `skip` (and what is under it) is left out.
-    void paint(World& world, ImDrawList* list, float scale, const SceneObject* skip = nullptr);
+    /// `skip` (and what is under it) is left out; `move` is drawn where it says.
+    void paint(World& world, ImDrawList* list, float scale, const SceneObject* skip = nullptr,
+               const UiMove& move = {});
 
   private:
     /// A text laid out once for a font, size and box width, kept while it is drawn.
@@ -73,6 +83,8 @@ class UiPainter {
     void draw_text(ImDrawList* list, const Text& t, ImVec2 a, ImVec2 b, float scale, ImU32 col);
     void draw_button_icon(ImDrawList* list, const Button& button, ImVec2 a, ImVec2 b, float scale,
                           ImU32 col);
+    /// Lays the elements under `move.root` out in `move.to`, in its alpha.
+    void apply_move(const UiMove& move);
     /// Notes the dialogs that appeared since the last frame (none on a screen's first frame).
     void find_reveals(World& world, double now);
     /// How far the dialog holding `o` has come in, 1 when none is opening. [0, 1]
