@@ -22,7 +22,8 @@ struct LodLevel {
     float pixels;
     float share;
 };
-constexpr LodLevel kLodLevels[] = {{1.5f, 1.0f}, {3, 0.5f}, {6, 0.25f}};
+constexpr LodLevel kLodLevels[] = {
+    {1.5f, 1.0f}, {3, 0.5f}, {6, 0.25f}, {12, 0.125f}, {24, 0.0625f}};
 
 /// Below this radius on the target [pixels], curved shapes and planes are drawn from their coarse
 /// form (make_coarse_primitive): a chord then strays from the true outline by under half a pixel.
