@@ -318,6 +318,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         world->load_scene_now(0);
         Client client(*world, o);
         client.step_and_present();
+        client.show_frame();  // on the screen, not only drawn
         state.SetIterationTime(ms_since(t) / 1000.0);
     }
 }
