@@ -604,6 +604,13 @@ void PhysicsSystem::Impl::enter_static(std::vector<btCollisionObject*>& objects)
     // The broadphase tree grows one leaf at a time, each put beside its nearest: statics in scene
     // order (neighbours one after another) make a chain hundreds deep, slow to grow and to search.
     // Bit-reversed order spreads every run of neighbours across the level.
+    // Each entering proxy looks for its overlaps at once; a static one pairs only with something
+    // that moves, so with nothing moving in the simulation yet (a load) the search is skipped.
+    bool anything_moves = false;
+    const auto& present = dynamics.getCollisionObjectArray();
+    for (int i = 0; i < present.size() && !anything_moves; ++i)
+        anything_moves = !present[i]->isStaticObject();
+    broadphase.m_deferedcollide = !anything_moves;
     size_t n = objects.size();
     int bits = 0;
     while ((size_t(1) << bits) < n) ++bits;
@@ -613,6 +620,7 @@ void PhysicsSystem::Impl::enter_static(std::vector<btCollisionObject*>& objects)
             if ((v >> b) & 1) r |= size_t(1) << (bits - 1 - b);
         if (r < n) dynamics.addCollisionObject(objects[r], -1, -1);
     }
+    broadphase.m_deferedcollide = false;
     objects.clear();
 }
 
