@@ -1,15 +1,20 @@
 // Engine core: frame dispatch, sequence resumes (equal and mixed waits), scene loading at
-// 1,000 / 5,000 / 20,000 objects with mesh and collider, saved-key writes, and parsing every
-// shipped JSON file against the library's own parser.
+// 1,000 / 5,000 / 20,000 objects with mesh and collider (and its growth from 1,000 to 20,000 in
+// one run), saved-key writes, and parsing every shipped JSON file against the library's own
+// parser.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "bench_options.h"
 #include "game_setup.h"
 #include "platform/codecs.h"
+#include "platform/physics/physics.h"
 #include "platform/reflection.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
@@ -111,43 +116,116 @@ void BM_Resume10000MixedWaits(benchmark::State& state) {
 }
 BENCHMARK(BM_Resume10000MixedWaits);
 
-// Parse, build, resolve and create a scene of N objects, each with a mesh and a box collider
-// (groups of 100 under plain parents); with first_frame, the frame after it too, where the
-// physics world is built. Each load also unloads the scene before it.
-void BM_LoadMeshColliderScene(benchmark::State& state) {
+// A scene of `n` objects, each with a mesh and a box collider, in groups of 100 under plain
+// parents: written once per size, removed when the program ends.
+const std::string& mesh_collider_scene(int n) {
+    struct Files {
+        std::map<int, std::string> paths;
+        ~Files() {
+            for (auto& [size, path] : paths) std::filesystem::remove(path);
+        }
+    };
+    static Files files;
+    std::string& path = files.paths[n];
+    if (!path.empty()) return path;
+    path = (std::filesystem::temp_directory_path() /
+            ("longshot-bench-scene-" + std::to_string(n) + ".json"))
+               .string();
+    Json objects = Json::array();
+    for (int g = 0; g * 100 < n; ++g) {
+        Json group = {{"name", "Group" + std::to_string(g)}, {"children", Json::array()}};
+        for (int i = 0; i < 100 && g * 100 + i < n; ++i)
+            group["children"].push_back(
+                {{"name", "Obj" + std::to_string(i)},
+                 {"position", {i * 3, 0, g * 3}},
+                 {"rotation", {0, i * 3, 0}},
+                 {"tag", "Prop"},
+                 {"components",
+                  {{{"type", "MeshRenderer"}, {"fields", {{"mesh", "Box"}}}},
+                   {{"type", "BoxCollider"}, {"fields", {{"size", {1, 2, 1}}}}}}}});
+        objects.push_back(group);
+    }
+    std::ofstream(path) << Json{{"name", "bench"}, {"objects", objects}}.dump();
+    return path;
+}
+
+/// A bare world with physics, so that the frame after a load builds the simulation.
+std::unique_ptr<World> make_physics_world() {
     auto w = make_bare_world();
+    w->add_system(std::make_unique<PhysicsSystem>(*w));
+    return w;
+}
+
+/// Loads `path` into `w` (unloading the scene before it), and with `first_frame` steps the frame
+/// after it, one fixed step long so that it runs a physics step; returns the milliseconds taken,
+/// or a negative figure when the load failed.
+double timed_load(World& w, const std::string& path, bool first_frame) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (!w.load_scene_file_now(path)) return -1;
+    if (first_frame) w.step(Time::kFixedStep);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+/// Whether the simulation holds one body per object of the scene, as a built one does.
+bool simulated(World& w, int n) {
+    return physics_of(w)->body_count() == n;
+}
+
+// Parse, build, resolve and create a scene of N objects; with first_frame, the frame after it too,
+// where the physics world is built. Each load also unloads the scene before it. median_ms: the
+// median of the loads timed one by one.
+void BM_LoadMeshColliderScene(benchmark::State& state) {
+    auto w = make_physics_world();
     int n = int(state.range(0));
     bool first_frame = state.range(1) != 0;
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("longshot-bench-scene-" + std::to_string(n) + ".json"))
-                           .string();
-    {
-        Json objects = Json::array();
-        for (int g = 0; g * 100 < n; ++g) {
-            Json group = {{"name", "Group" + std::to_string(g)}, {"children", Json::array()}};
-            for (int i = 0; i < 100 && g * 100 + i < n; ++i)
-                group["children"].push_back(
-                    {{"name", "Obj" + std::to_string(i)},
-                     {"position", {i * 3, 0, g * 3}},
-                     {"rotation", {0, i * 3, 0}},
-                     {"tag", "Prop"},
-                     {"components",
-                      {{{"type", "MeshRenderer"}, {"fields", {{"mesh", "Box"}}}},
-                       {{"type", "BoxCollider"}, {"fields", {{"size", {1, 2, 1}}}}}}}});
-            objects.push_back(group);
-        }
-        std::ofstream(path) << Json{{"name", "bench"}, {"objects", objects}}.dump();
-    }
+    const std::string& path = mesh_collider_scene(n);
+    std::vector<double> ms;
     for (auto _ : state) {
-        if (!w->load_scene_file_now(path)) state.SkipWithError("load failed");
-        if (first_frame) w->step(1 / 60.0f);
+        ms.push_back(timed_load(*w, path, first_frame));
+        if (ms.back() < 0) state.SkipWithError("load failed");
     }
+    if (first_frame && !simulated(*w, n)) state.SkipWithError("the frame built no simulation");
     state.SetItemsProcessed(state.iterations() * n);
-    std::filesystem::remove(path);
+    state.counters["median_ms"] = median(ms);
 }
 BENCHMARK(BM_LoadMeshColliderScene)
     ->ArgNames({"objects", "first_frame"})
     ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The growth of a load from 1,000 to 20,000 objects (target: at most 25 times), measured in turns
+// (one load of each size per iteration, each size in a world of its own) so that a noisy moment
+// of the machine falls on both: the ratio of the two medians, and each median.
+void BM_LoadGrowth20kOver1k(benchmark::State& state) {
+    bool first_frame = state.range(0) != 0;
+    auto small = make_physics_world();
+    auto large = make_physics_world();
+    const std::string& small_path = mesh_collider_scene(1000);
+    const std::string& large_path = mesh_collider_scene(20000);
+    std::vector<double> small_ms, large_ms;
+    for (auto _ : state) {
+        small_ms.push_back(timed_load(*small, small_path, first_frame));
+        large_ms.push_back(timed_load(*large, large_path, first_frame));
+        if (small_ms.back() < 0 || large_ms.back() < 0) state.SkipWithError("load failed");
+    }
+    if (first_frame && !(simulated(*small, 1000) && simulated(*large, 20000)))
+        state.SkipWithError("the frame built no simulation");
+    double s = median(small_ms), l = median(large_ms);
+    state.counters["median_ms_1k"] = s;
+    state.counters["median_ms_20k"] = l;
+    state.counters["x_20k_of_1k"] = l / s;
+}
+BENCHMARK(BM_LoadGrowth20kOver1k)
+    ->ArgName("first_frame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 
 std::string bench_db(const char* name) {

@@ -26,6 +26,8 @@ void ObjectiveCard::on_frame() {
     }
     static const std::string kNothing;
     const std::string& typed = gm->textComp ? gm->textComp->text : kNothing;
+    // Room for the objective before the card goes, so the line takes it without allocating then.
+    if (hudLine) hudLine->text.reserve(gm->objective_text.size());
     if (cardText && cardText->text != typed) {
         // Room for the whole objective at once: the card follows the typing without allocating.
         cardText->text.reserve(gm->objective_text.size());

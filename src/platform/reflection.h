@@ -463,11 +463,13 @@ class TypeRegistry {
     void add_all() {
         (add<Ts>(), ...);
     }
-    /// Registers component type T under `name` (its class name), with T::reflect if it has one.
+    /// Registers component type T under `name` (its class name), with T::reflect if it has one;
+    /// a second registration of T changes nothing.
     template <class T>
     TypeInfo& add(const std::string& name) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from ls::Component");
         TypeInfo& info = make(name, typeid(T));
+        if (info.create_component) return info;  // registered before: reflected then
         info.create_component = [] { return std::unique_ptr<Component>(new T()); };
         info.hooks = hook_mask<T>();
         if constexpr (requires(TypeBuilder<T> & b) { T::reflect(b); }) {
@@ -476,11 +478,12 @@ class TypeRegistry {
         }
         return info;
     }
-    /// Registers asset type T under `name`.
+    /// Registers asset type T under `name`; a second registration of T changes nothing.
     template <class T>
     TypeInfo& add_asset(const std::string& name) {
         static_assert(std::is_base_of_v<Asset, T>, "assets derive from ls::Asset");
         TypeInfo& info = make(name, typeid(T));
+        if (info.create_asset) return info;  // registered before: reflected then
         info.create_asset = [] { return std::shared_ptr<Asset>(new T()); };
         if constexpr (requires(TypeBuilder<T> & b) { T::reflect(b); }) {
             TypeBuilder<T> b(&info);
@@ -524,7 +527,7 @@ class NamedField {
     const char* type_name_;
     const char* field_;
     const TypeInfo* type_ = nullptr;
-    size_t slot_ = 0;  // 1 + the field's index: a type registered again appends to its fields
+    size_t slot_ = 0;  // 1 + the field's index
 };
 
 }  // namespace ls

@@ -41,11 +41,22 @@ class Registry : public RegistryBase {
     }
     /// Unlists `t` (nothing when it is not listed); the order of the others stays.
     void remove(T* t) {
-        auto it = std::find(items_.begin(), items_.end(), t);
-        if (it != items_.end()) items_.erase(it);
+        // Looked for outward from the last removal, so a scene torn down in order (or in reverse)
+        // finds each at once; a gap it leaves is closed at the next read.
+        size_t n = items_.size();
+        if (n == 0 || !t) return;
+        size_t from = std::min(last_removed_, n - 1);
+        for (size_t d = 0; d <= from || from + d < n; ++d) {
+            if (from + d < n && items_[from + d] == t) return unlist(from + d);
+            if (d > 0 && d <= from && items_[from - d] == t) return unlist(from - d);
+        }
     }
     /// Every listed component in scene order. Valid until the next add or remove.
     const std::vector<T*>& items() {
+        if (gaps_ > 0) {
+            std::erase(items_, nullptr);
+            gaps_ = 0;
+        }
         if (!sorted_) {
             std::vector<Component*> all(items_.begin(), items_.end());
             sort_in_scene_order(all);
@@ -54,10 +65,27 @@ class Registry : public RegistryBase {
         }
         return items_;
     }
-    size_t size() const { return items_.size(); }
+    size_t size() const { return items_.size() - gaps_; }
 
   private:
-    std::vector<T*> items_;
+    void unlist(size_t i) {
+        last_removed_ = i;
+        if (i + 1 < items_.size()) {
+            items_[i] = nullptr;
+            ++gaps_;
+            return;
+        }
+        // The last one goes at once, and the gaps before it: the back stays a listed one.
+        items_.pop_back();
+        while (!items_.empty() && !items_.back()) {
+            items_.pop_back();
+            --gaps_;
+        }
+    }
+
+    std::vector<T*> items_;  // null where one was removed since the last read
+    size_t gaps_ = 0;
+    size_t last_removed_ = ~size_t(0);
 };
 
 namespace detail {

@@ -149,7 +149,7 @@ Component* SceneObject::add_component(std::unique_ptr<Component> c) {
         raw->type_ = info;
     }
     components_.push_back(std::move(c));
-    world_->hierarchy_changed();
+    world_->component_added(*raw);
     if (attached_ && active_in_hierarchy_) {
         raw->created_ = true;
         raw->on_create();
@@ -167,7 +167,7 @@ SceneObject& SceneObject::adopt(std::unique_ptr<SceneObject> child) {
     child->parent_ = this;
     ref.transform().reparented();
     children_.push_back(std::move(child));
-    world_->hierarchy_changed();
+    world_->subtree_added(ref);
     if (attached_) {
         ref.visit([](SceneObject& o) { o.attached_ = true; });
         ref.refresh_hierarchy_flags(active_in_hierarchy_);

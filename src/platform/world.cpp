@@ -177,7 +177,7 @@ void World::attach_roots(std::vector<std::unique_ptr<SceneObject>> roots) {
         else
             scene_roots_.push_back(std::move(r));
     }
-    hierarchy_changed();
+    for (SceneObject* r : added) subtree_added(*r);
     for (SceneObject* r : added) r->run_enable_hooks();
 }
 
@@ -263,8 +263,7 @@ Component* World::find_component(const TypeInfo& type) const {
 }
 
 const std::vector<Component*>& World::components_of(const TypeInfo& type) const {
-    // Every change that adds, frees or moves a component moves the generation.
-    if (by_type_generation_ != structure_generation_) {
+    if (!by_type_valid_) {
         for (auto& list : by_type_) list.clear();  // each list keeps its storage
         walk(kept_roots_, scene_roots_, [&](SceneObject& o) {
             for (auto& c : o.components_) {
@@ -273,10 +272,74 @@ const std::vector<Component*>& World::components_of(const TypeInfo& type) const 
                 by_type_[c->type_->index].push_back(c.get());
             }
         });
-        by_type_generation_ = structure_generation_;
+        by_type_valid_ = true;
     }
     static const std::vector<Component*> none;
     return type.index < by_type_.size() ? by_type_[type.index] : none;
+}
+
+void World::index_component(Component& c) const {
+    if (!by_type_valid_ || !c.type_) return;
+    if (c.type_->index >= by_type_.size()) by_type_.resize(c.type_->index + 1);
+    auto& list = by_type_[c.type_->index];
+    // Most arrive after every listed one (a new object is its parent's last child).
+    if (list.empty() || scene_order_before(*list.back(), c)) {
+        list.push_back(&c);
+        return;
+    }
+    auto at = std::upper_bound(list.begin(), list.end(), &c, [](Component* x, Component* y) {
+        return scene_order_before(*x, *y);
+    });
+    list.insert(at, &c);
+}
+
+void World::unindex_component(Component& c) const {
+    if (!by_type_valid_ || !c.type_ || c.type_->index >= by_type_.size()) return;
+    auto& list = by_type_[c.type_->index];
+    // From the back: what goes soonest is what came last (effects, shots).
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i] == &c) {
+            list.erase(list.begin() + std::ptrdiff_t(i));
+            return;
+        }
+}
+
+void World::component_added(Component& c) {
+    structure_moved();
+    // An object outside the tree (being built) is indexed when it joins.
+    if (c.object_->attached_) index_component(c);
+}
+
+void World::subtree_added(SceneObject& root) {
+    structure_moved();
+    if (!by_type_valid_) return;
+    if (SceneObject* p = root.parent_) {
+        if (!p->attached_) return;  // built outside the tree: indexed when it joins
+        if (p->destroyed_) {
+            // Perhaps torn down with an unloaded scene already, perhaps still in the tree.
+            by_type_valid_ = false;
+            return;
+        }
+    }
+    root.visit([&](SceneObject& o) {
+        for (auto& c : o.components_) index_component(*c);
+    });
+}
+
+void World::subtree_leaving(SceneObject& root) {
+    structure_moved();
+    if (!by_type_valid_) return;
+    // Each one leaves by a search of its list: past a few, one walk at the next read is cheaper.
+    constexpr size_t kMostUnindexed = 64;
+    size_t n = 0;
+    root.visit([&](SceneObject& o) { n += o.components_.size(); });
+    if (n > kMostUnindexed) {
+        by_type_valid_ = false;
+        return;
+    }
+    root.visit([&](SceneObject& o) {
+        for (auto& c : o.components_) unindex_component(*c);
+    });
 }
 
 namespace {
@@ -306,13 +369,81 @@ void order_path(const Component& c, std::vector<size_t>& out) {
     std::reverse(out.begin(), out.end());
 }
 
-}  // namespace
+// Where `a` and `b` stand among the `n` entries that `at` reads, looking from both ends at once
+// so that entries near either end are found at once; `n` for one that is not there.
+template <class At>
+std::pair<size_t, size_t> places(size_t n, At at, const void* a, const void* b) {
+    size_t pa = n, pb = n;
+    auto see = [&](size_t i) {
+        const void* x = at(i);
+        if (x == a)
+            pa = i;
+        else if (x == b)
+            pb = i;
+    };
+    for (size_t lo = 0, hi = n; lo < hi && (pa == n || pb == n);) {
+        see(lo++);
+        if (lo < hi) see(--hi);
+    }
+    return {pa, pb};
+}
 
-bool scene_order_before(const Component& a, const Component& b) {
+size_t depth_of(const SceneObject* o) {
+    size_t d = 0;
+    for (; o->parent(); o = o->parent()) ++d;
+    return d;
+}
+
+bool order_paths_before(const Component& a, const Component& b) {
     std::vector<size_t> pa, pb;
     order_path(a, pa);
     order_path(b, pb);
     return pa < pb;
+}
+
+}  // namespace
+
+// The two are compared where their branches meet, so a registration at the end of the scene costs
+// its depth, not a search of every root and sibling above it.
+bool scene_order_before(const Component& a, const Component& b) {
+    if (&a == &b) return false;
+    const SceneObject* oa = &a.object();
+    const SceneObject* ob = &b.object();
+    if (oa == ob) {
+        auto [ia, ib] = places(
+            oa->component_count(), [&](size_t i) { return oa->component(i); }, &a, &b);
+        return ia < ib;
+    }
+    const SceneObject* xa = oa;
+    const SceneObject* xb = ob;
+    size_t da = depth_of(oa), db = depth_of(ob);
+    for (; da > db; --da) xa = xa->parent();
+    for (; db > da; --db) xb = xb->parent();
+    // One holds the other: an object's own components come before its children's.
+    if (xa == xb) return xa == oa;
+    while (xa->parent() != xb->parent()) {
+        xa = xa->parent();
+        xb = xb->parent();
+    }
+    size_t n = 0;
+    std::pair<size_t, size_t> at;
+    if (const SceneObject* p = xa->parent()) {
+        n = p->child_count();
+        at = places(
+            n, [&](size_t i) { return p->child(i); }, xa, xb);
+    } else {
+        const auto& kept = xa->world().kept_roots();
+        const auto& scene = xa->world().scene_roots();
+        n = kept.size() + scene.size();
+        at = places(
+            n,
+            [&](size_t i) {
+                return i < kept.size() ? kept[i].get() : scene[i - kept.size()].get();
+            },
+            xa, xb);
+    }
+    if (at.first < n && at.second < n) return at.first < at.second;
+    return order_paths_before(a, b);  // one is outside the tree: ranked as a full path ranks it
 }
 
 void sort_in_scene_order(std::vector<Component*>& items) {
@@ -393,8 +524,9 @@ void World::finish_destroy() {
             auto& list = c->object_->components_;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
+                    unindex_component(*c);
                     list.erase(it);
-                    hierarchy_changed();  // before the next one's hooks look anything up
+                    structure_moved();  // before the next one's hooks look anything up
                     break;
                 }
         }
@@ -410,12 +542,13 @@ void World::finish_destroy() {
         }
         for (SceneObject* o : outer) teardown(*o);
         for (SceneObject* o : outer) {
+            subtree_leaving(*o);
             if (o->parent_)
                 o->parent_->release_child(o).reset();
             else
                 take_root(o).reset();
         }
-        hierarchy_changed();
+        structure_moved();
     }
 }
 

@@ -155,8 +155,9 @@ class World {
     /// First active-and-enabled component of the registered type, in scene order.
     Component* find_component(const TypeInfo& type) const;
     /// Every component of the registered type in the tree, in scene order, whatever its state.
-    /// Gathered for every type in one walk per change of the tree, so code that asks every frame
-    /// reads a list. Valid until the next such change.
+    /// Gathered for every type in one walk, then kept up to date as components and objects come
+    /// and go (a load or a move among the roots gathers again), so code that asks every frame
+    /// reads a list. Valid until the next change of the tree.
     const std::vector<Component*>& components_of(const TypeInfo& type) const;
     /// Every object, kept ones first, depth-first.
     void for_each_object(const std::function<void(SceneObject&)>& fn) const;
@@ -186,10 +187,11 @@ class World {
     double physics_backlog() const { return physics_accumulator_; }
     void set_physics_backlog(double s) { physics_accumulator_ = s; }
 
-    /// Component-type dispatch lists are rebuilt when the hierarchy changes.
+    /// Component-type dispatch lists are rebuilt when the hierarchy changes, and so is the index
+    /// of components by type.
     void hierarchy_changed() {
-        lists_dirty_ = true;
-        ++structure_generation_;
+        structure_moved();
+        by_type_valid_ = false;
     }
     /// Changes whenever objects or components are added or removed, or a tag or layer changes,
     /// so a list gathered from the tree can be kept until the number moves.
@@ -203,6 +205,19 @@ class World {
     friend class SceneLoader;
 
     void queue_start(Component& c);
+    /// A change of the tree that the index of components by type follows in place (while it is
+    /// valid) instead of being gathered again.
+    void structure_moved() {
+        lists_dirty_ = true;
+        ++structure_generation_;
+    }
+    void component_added(Component& c);
+    /// `root` (and everything under it) was just put under its parent, or among the roots.
+    void subtree_added(SceneObject& root);
+    /// `root` is about to leave the tree and be freed.
+    void subtree_leaving(SceneObject& root);
+    void index_component(Component& c) const;
+    void unindex_component(Component& c) const;
     std::unique_ptr<SceneObject> take_root(SceneObject* o);
     void run_pending_starts();
     void run_physics();
@@ -261,9 +276,9 @@ class World {
     uint64_t structure_generation_ = 0;
     std::vector<Component*> frame_list_;
     std::vector<Component*> physics_list_;
-    // Components by TypeInfo::index, as of structure generation by_type_generation_.
+    // Components by TypeInfo::index, in scene order; gathered by a walk when not valid.
     mutable std::vector<std::vector<Component*>> by_type_;
-    mutable uint64_t by_type_generation_ = ~uint64_t(0);
+    mutable bool by_type_valid_ = false;
 };
 
 // Shortcuts to the current world's services, for game code.

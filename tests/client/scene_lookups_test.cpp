@@ -16,6 +16,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "support/harness.h"
 
@@ -88,8 +89,14 @@ void expect_all_as_walked(World& w, const std::string& after) {
         expect_tags_as_walked(w, tag, after);
 }
 
+// An effect as a shot leaves one: a few components of types the scene already has, over a child.
+const char* kEffect = R"({ "name": "Puff", "components": [ { "type": "ParticleEffect" },
+    { "type": "MeshRenderer" } ], "children": [ { "name": "Smoke", "components": [
+    { "type": "ParticleEffect" }, { "type": "Light" } ] } ] })";
+
 TEST(SceneLookups, RegistriesAndTagsMatchAWalkThroughEveryKindOfChange) {
     test::Harness h;
+    h.world().templates().add("templates/puff.json", Json::parse(kEffect));
     h.load(kScene);
     h.step();
     World& w = h.world();
@@ -112,6 +119,21 @@ TEST(SceneLookups, RegistriesAndTagsMatchAWalkThroughEveryKindOfChange) {
              o.add_component<WeaponRecoil>();
              w.create_object("Root").add_component<Light>();
          }},
+        // Types already listed, placed before others of their type, among them and after them.
+        {"components added mid-scene",
+         [&] {
+             h.at("/Squad/A").add_component<ParticleEffect>();
+             h.at("/Sun").add_component<MeshRenderer>();
+             h.at("/Squad/C").add_component<MeshRenderer>();
+         }},
+        {"effects placed under an object and at the root",
+         [&] {
+             w.loader().instantiate({"templates/puff.json"}, {0, 0, 0}, glm::quat(1, 0, 0, 0),
+                                    &h.at("/Squad"));
+             w.loader().instantiate({"templates/puff.json"}, {1, 0, 0}, glm::quat(1, 0, 0, 0));
+             w.create_object("Spark", &h.at("/Eye")).add_component<ParticleEffect>();
+         }},
+        {"an effect gone", [&] { w.destroy(h.at("/Squad/Puff")); }},
         {"a re-tag",
          [&] {
              h.at("/Squad/A").set_tag("Untagged");

@@ -161,6 +161,23 @@ TEST_F(Physics, TriggersSeeMoversAndBodiesButNotPlainStaticColliders) {
     EXPECT_EQ(heard, (std::vector<std::string>{"Volume entered Walker"}));
 }
 
+// Static colliders enter the simulation together; one that appears around something that moves
+// but stands still right now finds it at once, since nothing else would make them meet.
+TEST_F(Physics, AStaticTriggerPlacedOnAStillMoverSeesItEnter) {
+    h.load(R"({ "objects": [ { "name": "Walker", "components": [ { "type": "SphereCollider" } ] },
+                             { "name": "Rock", "position": [9, 0, 0],
+                               "components": [ { "type": "BoxCollider" } ] } ] })");
+    h.seconds(0.1f);
+    h.at("/Walker").transform().translate({0, 0, 0.5f});  // a mover from now on
+    h.seconds(0.2f);
+    SceneObject& volume = h.world().create_object("Volume");
+    volume.transform().set_position({0, 0, 0.5f});
+    volume.add_component<BoxCollider>()->is_trigger = true;
+    volume.add_component<Listener>();
+    h.seconds(0.2f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Volume entered Walker"}));
+}
+
 TEST_F(Physics, LoadingAnotherSceneRemovesTheOldBodies) {
     h.load(R"({ "objects": [)" + box("A", {0, 0, 5}, glm::vec3(1)) + "," +
            box("B", {0, 0, 9}, glm::vec3(1)) + "]}");

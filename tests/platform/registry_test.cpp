@@ -60,6 +60,64 @@ TEST_F(Registries, ListInSceneOrderWhateverOrderTheyWereEnabledIn) {
     EXPECT_EQ(listed(), "de");
 }
 
+// Registrations are placed by comparing two components where their branches meet; a walk of
+// the tree is the order they must agree with, for every pair.
+TEST_F(Registries, EveryPairComparesAsTheWalkOrdersIt) {
+    std::string two = listed_json("x") + "," + listed_json("y");
+    h.load(R"({ "objects": [
+        { "name": "K", "components": [)" +
+           two + R"(], "children": [ { "name": "K1", "components": [)" + two + R"(] } ] },
+        { "name": "A", "components": [)" +
+           two + R"(], "children": [
+            { "name": "B", "components": [)" +
+           two + R"(], "children": [ { "name": "C", "components": [)" + two + R"(] } ] },
+            { "name": "D", "components": [)" +
+           two + R"(] } ] },
+        { "name": "E", "children": [ { "name": "F", "components": [)" +
+           two + R"(] } ] },
+        { "name": "G", "components": [)" +
+           two + "] } ] }");
+    h.world().keep_across_loads(h.at("/K"));
+    std::vector<Component*> walked;
+    h.world().for_each_object([&](SceneObject& o) {
+        for (size_t i = 0; i < o.component_count(); ++i) walked.push_back(o.component(i));
+    });
+    for (size_t i = 0; i < walked.size(); ++i)
+        for (size_t j = 0; j < walked.size(); ++j)
+            EXPECT_EQ(scene_order_before(*walked[i], *walked[j]), i < j)
+                << walked[i]->object().path() << " #" << i << " against "
+                << walked[j]->object().path() << " #" << j;
+}
+
+// However they leave (a scene torn down in order, in reverse, from the middle, again after a
+// return), what stays listed is in scene order and nothing is listed twice.
+TEST_F(Registries, ListStaysInOrderHoweverTheyLeave) {
+    std::string scene = R"({ "objects": [)";
+    for (char c = 'a'; c <= 'h'; ++c)
+        scene += std::string(c == 'a' ? "" : ",") + R"({ "name": ")" + std::string(1, c) +
+                 R"(", "components": [)" + listed_json(std::string(1, c).c_str()) + "] }";
+    h.load(scene + "] }");
+    const struct {
+        const char* leave;  // disabled in this order
+        const char* back;   // then enabled again in this order
+        const char* listed;
+    } cases[] = {
+        {"abc", "", "defgh"},   {"hgf", "", "abcde"},   {"dce", "", "abfgh"},
+        {"abcdefgh", "", ""},   {"bd", "b", "abcefgh"}, {"adh", "hda", "abcdefgh"},
+        {"cd", "c", "abcefgh"}, {"gh", "g", "abcdefg"},
+    };
+    for (const auto& c : cases) {
+        for (const char* l = c.leave; *l; ++l)
+            h.get<Listed>("/" + std::string(1, *l)).set_enabled(false);
+        for (const char* b = c.back; *b; ++b)
+            h.get<Listed>("/" + std::string(1, *b)).set_enabled(true);
+        EXPECT_EQ(listed(), c.listed) << "leaving " << c.leave << ", back " << c.back;
+        EXPECT_EQ(h.world().registry<Listed>().size(), std::string(c.listed).size());
+        for (char o = 'a'; o <= 'h'; ++o) h.get<Listed>("/" + std::string(1, o)).set_enabled(true);
+        EXPECT_EQ(listed(), "abcdefgh");
+    }
+}
+
 TEST(DerivedTransforms, FollowEveryChangeAboveThemAfterBeingRead) {
     test::Harness h;
     h.load(R"({ "objects": [ { "name": "Root", "children": [

@@ -112,6 +112,20 @@ TEST_F(Loader, FieldsOfEveryKindAndReferencesResolve) {
     EXPECT_EQ(h.get<Holder>("/B").got, 7);
 }
 
+// Every test (and every world a benchmark makes) registers its types again: the type keeps the
+// fields and handlers it was reflected with, once each.
+TEST_F(Loader, ATypeRegisteredAgainKeepsItsFieldsOnce) {
+    const TypeInfo& first = TypeRegistry::global().add<Holder>();
+    const TypeInfo& again = TypeRegistry::global().add<Holder>();
+    EXPECT_EQ(&again, &first);
+    std::vector<std::string> fields, handlers;
+    for (const FieldInfo& f : again.fields) fields.push_back(f.name);
+    for (const HandlerInfo& m : again.handlers) handlers.push_back(m.name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"count", "speed", "label", "mood", "offset", "tint",
+                                                "target", "peer", "list", "levels", "onClick"}));
+    EXPECT_EQ(handlers, std::vector<std::string>{"Take"});
+}
+
 TEST_F(Loader, TemplatesExpandWithOverridesAndRelativeReferences) {
     h.world().templates().add("templates/guard.json", Json::parse(R"(
       { "name": "Guard", "layer": 13, "components": [ { "type": "Holder", "fields": { "count": 1, "target": "Head" } } ],

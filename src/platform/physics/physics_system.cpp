@@ -344,6 +344,11 @@ struct PhysicsSystem::Impl {
     Rigidbody* owner_body(const Collider& c) const;
     void detach(ColliderRec& r);
     void attach(ColliderRec& r, Rigidbody* body);
+    /// Puts static colliders made in one pass into the simulation together.
+    void enter_static(std::vector<btCollisionObject*>& objects);
+    // While colliders are attached in one pass (batching), their static objects wait here.
+    std::vector<btCollisionObject*> entering;
+    bool batching = false;
     void place_standalone(ColliderRec& r);
     void rebuild_body(BodyRec& b);
     void drop_body_object(BodyRec& b);
@@ -589,7 +594,34 @@ void PhysicsSystem::Impl::attach(ColliderRec& r, Rigidbody* body) {
     r.object->setUserIndex(r.kind);
     r.object->setUserPointer(&r);
     place_standalone(r);
-    dynamics.addCollisionObject(r.object.get(), -1, -1);
+    if (!moving && batching)
+        entering.push_back(r.object.get());
+    else
+        dynamics.addCollisionObject(r.object.get(), -1, -1);
+}
+
+void PhysicsSystem::Impl::enter_static(std::vector<btCollisionObject*>& objects) {
+    // The broadphase tree grows one leaf at a time, each put beside its nearest: statics in scene
+    // order (neighbours one after another) make a chain hundreds deep, slow to grow and to search.
+    // Bit-reversed order spreads every run of neighbours across the level.
+    // Each entering proxy looks for its overlaps at once; a static one pairs only with something
+    // that moves, so with nothing moving in the simulation yet (a load) the search is skipped.
+    bool anything_moves = false;
+    const auto& present = dynamics.getCollisionObjectArray();
+    for (int i = 0; i < present.size() && !anything_moves; ++i)
+        anything_moves = !present[i]->isStaticObject();
+    broadphase.m_deferedcollide = !anything_moves;
+    size_t n = objects.size();
+    int bits = 0;
+    while ((size_t(1) << bits) < n) ++bits;
+    for (size_t v = 0; v < (size_t(1) << bits); ++v) {
+        size_t r = 0;
+        for (int b = 0; b < bits; ++b)
+            if ((v >> b) & 1) r |= size_t(1) << (bits - 1 - b);
+        if (r < n) dynamics.addCollisionObject(objects[r], -1, -1);
+    }
+    broadphase.m_deferedcollide = false;
+    objects.clear();
 }
 
 btTransform PhysicsSystem::Impl::child_local(const BodyRec& b, const ColliderRec& r) const {
@@ -729,6 +761,7 @@ void PhysicsSystem::Impl::mark_joint_anchors() {
 
 void PhysicsSystem::Impl::rebuild_structure() {
     structure_dirty = false;
+    batching = true;
     for (auto& r : colliders) {
         Rigidbody* want = owner_body(*r->c);
         if (r->dirty || r->kind == kNone || r->logical_body != want) {
@@ -736,6 +769,8 @@ void PhysicsSystem::Impl::rebuild_structure() {
             attach(*r, want);
         }
     }
+    batching = false;
+    enter_static(entering);  // before the bodies, which meet them as they always have
     mark_joint_anchors();
     for (auto& b : bodies)
         if (b->dirty || b->kept_out != keeps_out(*b)) rebuild_body(*b);
