@@ -14,6 +14,7 @@
 
 #include "fx/ShotTracer.h"
 #include "platform/physics/physics.h"
+#include "platform/prefetch.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -140,7 +141,10 @@ bool renderer_look(const Renderer& r, gfx::DrawItem& d) {
 
 void add_models(World& w, std::vector<gfx::DrawItem>& out) {
     gfx::DrawItem d;
-    for (MeshRenderer* r : w.registry<MeshRenderer>().items()) {
+    const std::vector<MeshRenderer*>& meshes = w.registry<MeshRenderer>().items();
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        prefetch_components(meshes, i);
+        MeshRenderer* r = meshes[i];
         if (!r->enabled() || !renderer_look(*r, d)) continue;
         d.model = mesh_matrix(r->transform().local_to_world(), r->offset, r->size);
         out.push_back(d);
@@ -276,7 +280,10 @@ void add_shadows(World& w, const gfx::RenderFrame& frame, std::vector<gfx::DrawI
     PhysicsSystem* physics = physics_of(w);
     if (!physics) return;
     int stagger = 0;
-    for (BlobShadow* s : w.registry<BlobShadow>().items()) {
+    const std::vector<BlobShadow*>& shadows = w.registry<BlobShadow>().items();
+    for (size_t i = 0; i < shadows.size(); ++i) {
+        prefetch_components(shadows, i);
+        BlobShadow* s = shadows[i];
         SceneObject& anchor = s->anchor();
         if (!s->enabled() || !anchor.active_in_hierarchy()) continue;
         glm::vec3 at = anchor.transform().position();
