@@ -1,8 +1,9 @@
 // Heap allocations per frame in the steady state (target: 0), counted by replacing the global
 // operator new of this program: a mission of each mode left running headless with the player
 // idle, the heaviest city level with 10, 40 and 160 soldiers (also timed: the game thread's
-// milliseconds per frame and their ratio to 10 soldiers), and a world of engine parts only
-// (physics bodies and movers, sequences, scheduled calls).
+// milliseconds per frame and their ratio to 10 soldiers, and the same with the caches emptied
+// before each frame, as the window client's game thread finds them), and a world of engine parts
+// only (physics bodies and movers, sequences, scheduled calls).
 // Memory that libraries take with malloc directly (Bullet, Recast, SQLite) is not counted.
 //   build/bench/bench/bench_alloc
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "counting_allocator.h"
 #include "game_setup.h"
@@ -123,6 +125,43 @@ void BM_MissionFrameWithSoldiers(benchmark::State& state) {
     if (g_ten_soldiers_ms > 0) state.counters["x_of_10"] = ms / g_ten_soldiers_ms;
 }
 BENCHMARK(BM_MissionFrameWithSoldiers)
+    ->ArgName("soldiers")
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(160)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
+
+// The same frames with the caches emptied before each (a pass over a buffer larger than the last
+// level cache), as the window client's game thread finds them after drawing: the world step's
+// time then, timed alone, against the warm run above.
+void BM_MissionFrameColdCaches(benchmark::State& state) {
+    auto world = make_world(headless_options());
+    for (auto [key, value] : {std::pair{"FirstPlay", 1}, {"Tutorial", 1}, {"Demo", 1}})
+        world->prefs().set_int(key, value);
+    world->prefs().set_int("SceneNumber", 0);
+    world->prefs().set_int("Level_Number", 10);
+    int n = int(state.range(0));
+    world->templates().add(bench::kSoldierLevel, bench::level_with_soldiers(*world, n));
+    if (!world->load_scene_now(kGameplayScene)) {
+        state.SkipWithError("cannot load the gameplay scene");
+        return;
+    }
+    world->step_frames(kWarmUpFrames);
+    std::vector<char> flood(64u << 20, 1);
+    double ms = 0;
+    long sum = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < flood.size(); i += 64) sum += ++flood[i];
+        auto t0 = std::chrono::steady_clock::now();
+        world->step(1.0f / 60.0f);
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                  .count();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["ms_per_frame"] = ms / double(state.iterations());
+}
+BENCHMARK(BM_MissionFrameColdCaches)
     ->ArgName("soldiers")
     ->Arg(10)
     ->Arg(40)

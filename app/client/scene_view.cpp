@@ -14,6 +14,7 @@
 
 #include "fx/ShotTracer.h"
 #include "platform/physics/physics.h"
+#include "platform/prefetch.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -130,24 +131,44 @@ glm::mat4 mesh_matrix(const glm::mat4& at, glm::vec3 offset, glm::vec3 size) {
     return glm::scale(glm::translate(at, offset), size);
 }
 
+/// The look of the material the last renderer drew with: a run of renderers that share one (an
+/// actor's parts) reads it once. Kept for one frame, while nothing changes the materials.
+struct LastLook {
+    const Material* material = nullptr;
+    bool known = false;
+    bool drawn = false;
+    gfx::DrawItem look;
+};
+
 /// What every part a renderer draws shares: its shape and look; false when it draws nothing.
-bool renderer_look(const Renderer& r, gfx::DrawItem& d) {
-    d = {};
+bool renderer_look(const Renderer& r, gfx::DrawItem& d, LastLook& last) {
+    const Material* m = r.shared_material(0);
+    if (!last.known || last.material != m) {
+        last.look = {};
+        last.drawn = apply_material(m, last.look);
+        last.material = m;
+        last.known = true;
+    }
+    d = last.look;
     d.shape = primitive_of(r.mesh);
     d.mesh = r.model.mesh;
-    return apply_material(r.shared_material(0), d);
+    return last.drawn;
 }
 
 void add_models(World& w, std::vector<gfx::DrawItem>& out) {
     gfx::DrawItem d;
-    for (MeshRenderer* r : w.registry<MeshRenderer>().items()) {
-        if (!r->enabled() || !renderer_look(*r, d)) continue;
+    LastLook last;
+    const std::vector<MeshRenderer*>& meshes = w.registry<MeshRenderer>().items();
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        prefetch_components(meshes, i);
+        MeshRenderer* r = meshes[i];
+        if (!r->enabled() || !renderer_look(*r, d, last)) continue;
         d.model = mesh_matrix(r->transform().local_to_world(), r->offset, r->size);
         out.push_back(d);
     }
     for (SkinnedMeshRenderer* r : w.registry<SkinnedMeshRenderer>().items()) {
         // The look once for all its bones: only where each is drawn differs.
-        if (!r->enabled() || !renderer_look(*r, d)) continue;
+        if (!r->enabled() || !renderer_look(*r, d, last)) continue;
         if (r->bones.empty()) {
             d.model = mesh_matrix(r->transform().local_to_world(), r->offset, r->size);
             out.push_back(d);
@@ -276,7 +297,10 @@ void add_shadows(World& w, const gfx::RenderFrame& frame, std::vector<gfx::DrawI
     PhysicsSystem* physics = physics_of(w);
     if (!physics) return;
     int stagger = 0;
-    for (BlobShadow* s : w.registry<BlobShadow>().items()) {
+    const std::vector<BlobShadow*>& shadows = w.registry<BlobShadow>().items();
+    for (size_t i = 0; i < shadows.size(); ++i) {
+        prefetch_components(shadows, i);
+        BlobShadow* s = shadows[i];
         SceneObject& anchor = s->anchor();
         if (!s->enabled() || !anchor.active_in_hierarchy()) continue;
         glm::vec3 at = anchor.transform().position();

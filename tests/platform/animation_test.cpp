@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/animation/animation_system.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/state_machine_behaviour.h"
 #include "support/harness.h"
@@ -178,6 +179,46 @@ TEST_F(Animation, ReceiversAddedOrDestroyedLaterTakeThePassFromTheNextUpdateOn) 
     h.world().destroy(*late);
     h.step(2);
     EXPECT_EQ(take(), (V{"later:0:Walk:2", "later:0:Walk:3"}));
+}
+
+// Walkers in a column before the eye, each with an animator: past a crowd of 32 agents the far
+// animators update every few frames with the time owed, and the near ones every frame.
+TEST_F(Animation, FarAnimatorsOfABigCrowdUpdateEveryFewFramesWithTheTimeOwed) {
+    struct Case {
+        int walkers;
+        bool budgeted;
+    };
+    for (Case c : {Case{20, false}, Case{40, true}}) {
+        SCOPED_TRACE(c.walkers);
+        std::string objects = R"({ "name": "Floor", "position": [0, -0.5, 30], "components": [
+            { "type": "BoxCollider", "fields": { "size": [20, 1, 80] } },
+            { "type": "NavMeshSurface" } ] },
+            { "name": "Eye", "position": [0, 2, -5], "components": [ { "type": "Camera" } ] })";
+        for (int i = 0; i < c.walkers; ++i)
+            objects += R"(, { "name": "W)" + std::to_string(i) + R"(", "position": [0, 0, )" +
+                       std::to_string(1.5f * float(i)) + R"(], "components": [
+                { "type": "NavAgent" },
+                { "type": "Animator", "fields": { "controller": "Graph" } } ] })";
+        load(kGraph, objects);
+        const int frames = 8 * AnimationSystem::kFarUpdateEvery;
+        h.step(frames);
+        AnimatorStateInfo nearest = animator("/W0").current_state();
+        for (int i = 0; i < c.walkers; ++i) {
+            Animator& a = animator("/W" + std::to_string(i));
+            bool far = c.budgeted && size_t(i) >= AnimationSystem::kFullRateAnimators;
+            SCOPED_TRACE(i);
+            if (!far) {
+                EXPECT_EQ(a.update_count(), frames);
+                EXPECT_EQ(a.current_state().normalized_time, nearest.normalized_time);
+                continue;
+            }
+            EXPECT_NEAR(double(a.update_count()), frames / AnimationSystem::kFarUpdateEvery, 1.0);
+            // Behind by the frames since its last update at most, never ahead.
+            float lag = nearest.normalized_time - a.current_state().normalized_time;
+            EXPECT_GT(lag, -1e-5f);
+            EXPECT_LT(lag, float(AnimationSystem::kFarUpdateEvery) / 60.0f / nearest.length);
+        }
+    }
 }
 
 TEST_F(Animation, EventsFireWhenTheirNormalisedTimePassesInEachLoop) {

@@ -245,12 +245,14 @@ void Animator::add_behaviour(StateMachineBehaviour& b) {
 // [SECTION] The animation update ----------------------------------------------------------------
 
 void Animator::fire_events(float before, float after, bool fresh) {
-    if (events.empty() || after < before) return;
-    AnimatorStateInfo info = current_state();
-    bool loop = info.loop;
+    if (events.empty() || after < before || !controller || controller.get() != graph_for_) return;
+    // The state's own name and path, read in place: no copy of them each frame.
+    const auto& cs = controller->compiled_states()[static_cast<size_t>(state_)];
+    const auto& node = controller->nodes()[static_cast<size_t>(cs.node)];
+    bool loop = cs.data->loop;
     for (size_t i = 0; i < events.size(); ++i) {
         const AnimationEvent& e = events[i];
-        if (!info.is_name(e.state)) continue;
+        if (e.state != node.name && e.state != node.path) continue;
         float first = loop ? std::floor(before) : 0, last = loop ? std::floor(after) : 0;
         for (float k = first; k <= last; k += 1) {
             float x = k + e.time;
@@ -286,7 +288,7 @@ void Animator::update(float dt) {
         int state_before = state_;
         fire_events(before, after, fresh_);
         fresh_ = false;
-        if (state_ == state_before) {
+        if (state_ == state_before && !behaviours_.empty()) {
             AnimatorStateInfo info = current_state();
             each_behaviour(
                 state_, [&](StateMachineBehaviour& b, int) { b.on_state_update(*this, info, 0); });
@@ -392,6 +394,11 @@ Ref<SceneObject>& Animator::bone(size_t i) {
 }
 
 void Animator::refresh_ik_slots() {
+    // No component was added or removed anywhere since the last look: the list stands.
+    uint64_t generation = world().structure_generation();
+    if (ik_slots_fresh_ && generation == ik_slots_generation_) return;
+    ik_slots_fresh_ = true;
+    ik_slots_generation_ = generation;
     // A component at an address seen before, of the same type, casts the same way.
     const SceneObject& o = object();
     bool same = ik_slots_.size() == o.component_count();
@@ -432,7 +439,12 @@ void Animator::ik_pass() {
     if (SceneObject* h = head.get()) restore(look_, h);
 
     refresh_ik_slots();
+    const World& w = world();
     for (size_t i = 0; any_ik_receiver_ && i < object().component_count(); ++i) {
+        // While the list stands, a slot without a receiver is passed without looking at it.
+        if (w.structure_generation() == ik_slots_generation_ && i < ik_slots_.size() &&
+            !ik_slots_[i].receiver)
+            continue;
         Component* c = object().component(i);
         if (!c->is_active_and_enabled()) continue;
         // A receiver may add components: those past the list are cast here.

@@ -25,6 +25,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -208,6 +209,8 @@ class Animator : public Component {
     glm::quat motion_rot_{1, 0, 0, 0};
     Ref<SceneObject> moved_;  // the object the current motion offsets were applied to
     std::vector<IkSlot> ik_slots_;
+    uint64_t ik_slots_generation_ = 0;  // the world's structure generation they were read at
+    bool ik_slots_fresh_ = false;
     bool any_ik_receiver_ = false;
 };
 

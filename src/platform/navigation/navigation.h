@@ -28,6 +28,9 @@ class NavigationSystem : public EngineSystem {
     void rebuild();
     /// Whether a navigation mesh exists now.
     bool has_mesh() const;
+    /// Whether the last step had more agents in its crowd than get the full avoidance, so that
+    /// far ones were budgeted; other systems spend less on far actors only then.
+    bool crowd_budgeted() const;
     /// The nearest point on the mesh within `search` world units of `p`, if any.
     bool nearest_point(const glm::vec3& p, glm::vec3* out, float search = 2.0f) const;
     /// A path of corner points from `from` to `to` over the mesh; empty when there is none.

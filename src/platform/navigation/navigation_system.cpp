@@ -21,7 +21,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/reflection.h"
-#include "platform/render/camera.h"
+#include "platform/render/viewer.h"
 #include "platform/world.h"
 
 namespace ls {
@@ -331,27 +331,6 @@ struct AgentRec {
     bool full_avoidance = true;  // under the crowd budget: in view or near the viewer
 };
 
-// Where the player looks from: the camera drawn last (highest depth), if any is on.
-struct Viewer {
-    glm::vec3 position{0}, forward{0, 0, 1};
-    float cos_half_angle = 2;  // above 1: nothing counts as in view
-};
-
-Viewer viewer_of(World& world) {
-    Viewer v;
-    const Camera* best = nullptr;
-    for (const Camera* c : world.registry<Camera>().items())
-        if (c->is_active_and_enabled() && (!best || c->depth >= best->depth)) best = c;
-    if (!best) return v;
-    v.position = best->transform().position();
-    v.forward = best->transform().forward();
-    // The cone round a wide picture's corners (16:9, a little margin).
-    float tv = std::tan(glm::radians(std::clamp(best->field_of_view, 1.0f, 179.0f)) * 0.5f);
-    float th = tv * 16.0f / 9.0f;
-    v.cos_half_angle = 1.0f / std::sqrt(1.0f + 1.2f * (tv * tv + th * th));
-    return v;
-}
-
 struct NavigationSystem::Impl {
     World& world;
     dtNavMesh* mesh = nullptr;
@@ -569,9 +548,8 @@ struct NavigationSystem::Impl {
         ranking.clear();
         for (auto& r : agents) {
             if (r->idx < 0) continue;
-            glm::vec3 to = r->a->transform().position() - v.position;
-            float d2 = glm::dot(to, to);
-            bool in_view = d2 > 0 && glm::dot(to, v.forward) > v.cos_half_angle * std::sqrt(d2);
+            float d2 = 0;
+            bool in_view = v.sees(r->a->transform().position(), d2);
             ranking.push_back({!in_view, d2, r.get()});
         }
         // In view before out of view; among each, nearer first. Not a stable sort: that one
@@ -679,6 +657,9 @@ void NavigationSystem::rebuild() {
 }
 bool NavigationSystem::has_mesh() const {
     return impl_->mesh != nullptr;
+}
+bool NavigationSystem::crowd_budgeted() const {
+    return impl_->budgeted;
 }
 
 bool NavigationSystem::nearest_point(const glm::vec3& p, glm::vec3* out, float search) const {

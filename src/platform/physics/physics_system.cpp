@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/physics/physics.h"
+#include "platform/prefetch.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -845,8 +846,36 @@ void PhysicsSystem::Impl::sync() {
     synced_at = Transform::any_change();
 }
 
+namespace {
+
+/// For record `i` of a list: asks for the record kPrefetchAhead on, the component of the one half
+/// as far on and the object of the one a quarter as far on, each asked for at the step before.
+/// `component_of` gives null for a record the loop passes over.
+template <class Rec, class Of>
+void prefetch_records(const std::vector<std::unique_ptr<Rec>>& list, size_t i, Of component_of) {
+    const size_t n = list.size();
+    if (i + kPrefetchAhead < n) prefetch(list[i + kPrefetchAhead].get());
+    if (i + kPrefetchAhead / 2 < n)
+        if (const Component* c = component_of(*list[i + kPrefetchAhead / 2])) prefetch(c);
+    if (i + kPrefetchAhead / 4 < n)
+        if (const Component* c = component_of(*list[i + kPrefetchAhead / 4]))
+            prefetch_object(c->object());
+}
+
+const Component* placed_collider(const ColliderRec& r) {
+    return r.object ? r.c : nullptr;
+}
+
+const Component* simulated_body(const BodyRec& b) {
+    return b.body ? b.rb : nullptr;
+}
+
+}  // namespace
+
 void PhysicsSystem::Impl::sync_transforms() {
-    for (auto& r : colliders) {
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        prefetch_records(colliders, i, placed_collider);
+        auto& r = colliders[i];
         if (!r->object) continue;
         Transform& t = r->c->transform();
         uint64_t v = t.version();
@@ -877,7 +906,9 @@ void PhysicsSystem::Impl::sync_transforms() {
         }
         place_standalone(*r);
     }
-    for (auto& b : bodies) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        prefetch_records(bodies, i, simulated_body);
+        auto& b = bodies[i];
         if (!b->body) continue;
         Transform& t = b->rb->transform();
         uint64_t v = t.version();
@@ -898,7 +929,9 @@ void PhysicsSystem::Impl::sync_transforms() {
 }
 
 void PhysicsSystem::Impl::write_back() {
-    for (auto& b : bodies) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        prefetch_records(bodies, i, simulated_body);
+        auto& b = bodies[i];
         if (!b->body || b->rb->is_kinematic() || !b->body->isActive()) continue;
         const btTransform& x = b->body->getWorldTransform();
         Transform& t = b->rb->transform();
