@@ -354,6 +354,21 @@ TEST_F(RendererTest, AFrameAtEveryRenderScaleFillsTheWindowAndKeepsTheEyepieceIn
     renderer_->set_tier(GraphicsTier::Low);
 }
 
+TEST_F(RendererTest, EachFrameShowsItsOwnViewThoughTheTargetsTakeTurns) {
+    // The offscreen view is drawn into two targets in turn: a frame must never show the last.
+    for (GraphicsTier tier : {GraphicsTier::Low, GraphicsTier::High}) {
+        renderer_->set_tier(tier);
+        for (Color c : {Color::red(), Color{0, 1, 0, 1}, Color{0, 0, 1, 1}, Color::white()}) {
+            RenderFrame f = frame();
+            f.camera.background = c;
+            const glm::ivec3 want(glm::vec3(c.r, c.g, c.b) * 255.0f);
+            EXPECT_EQ(px(draw_frame(*renderer_, f, false), kW / 2, kH / 2), want)
+                << "tier " << int(tier);
+        }
+    }
+    renderer_->set_tier(GraphicsTier::Low);
+}
+
 TEST_F(RendererTest, TheMediumTiersSunMapStandsForTheNextFrameOnlyWhileTheViewStaysPut) {
     renderer_->set_tier(GraphicsTier::Medium);
     const RenderFrame still = shadow_scene(50, {-2, 14, -6});
