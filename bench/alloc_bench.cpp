@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -99,21 +100,29 @@ int walking_agents(World& world) {
 
 double g_ten_soldiers_ms = 0;  // the 10-soldier run's figure, for the ratio of the larger ones
 
-// Game-thread time of one mission frame (headless: the world's step, no drawing) with N
-// soldiers in the level, and the allocations per frame.
-void BM_MissionFrameWithSoldiers(benchmark::State& state) {
+// City level 9 with its soldiers repeated to `n`, loaded and past its opening; null (and the
+// benchmark skipped) when the scene does not load.
+std::unique_ptr<World> soldier_mission(benchmark::State& state, int n) {
     auto world = make_world(headless_options());
     for (auto [key, value] : {std::pair{"FirstPlay", 1}, {"Tutorial", 1}, {"Demo", 1}})
         world->prefs().set_int(key, value);
     world->prefs().set_int("SceneNumber", 0);
     world->prefs().set_int("Level_Number", 10);
-    int n = int(state.range(0));
     world->templates().add(bench::kSoldierLevel, bench::level_with_soldiers(*world, n));
     if (!world->load_scene_now(kGameplayScene)) {
         state.SkipWithError("cannot load the gameplay scene");
-        return;
+        return nullptr;
     }
     world->step_frames(kWarmUpFrames);
+    return world;
+}
+
+// Game-thread time of one mission frame (headless: the world's step, no drawing) with N
+// soldiers in the level, and the allocations per frame.
+void BM_MissionFrameWithSoldiers(benchmark::State& state) {
+    int n = int(state.range(0));
+    auto world = soldier_mission(state, n);
+    if (!world) return;
     auto t0 = std::chrono::steady_clock::now();
     count_frames(state, *world);
     double ms =
@@ -136,18 +145,9 @@ BENCHMARK(BM_MissionFrameWithSoldiers)
 // level cache), as the window client's game thread finds them after drawing: the world step's
 // time then, timed alone, against the warm run above.
 void BM_MissionFrameColdCaches(benchmark::State& state) {
-    auto world = make_world(headless_options());
-    for (auto [key, value] : {std::pair{"FirstPlay", 1}, {"Tutorial", 1}, {"Demo", 1}})
-        world->prefs().set_int(key, value);
-    world->prefs().set_int("SceneNumber", 0);
-    world->prefs().set_int("Level_Number", 10);
     int n = int(state.range(0));
-    world->templates().add(bench::kSoldierLevel, bench::level_with_soldiers(*world, n));
-    if (!world->load_scene_now(kGameplayScene)) {
-        state.SkipWithError("cannot load the gameplay scene");
-        return;
-    }
-    world->step_frames(kWarmUpFrames);
+    auto world = soldier_mission(state, n);
+    if (!world) return;
     std::vector<char> flood(64u << 20, 1);
     double ms = 0;
     long sum = 0;
