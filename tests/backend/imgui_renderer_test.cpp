@@ -162,19 +162,14 @@ TEST(UiDrawPlan, ListsAndVertexOffsetsLandOnTheFramesVerticesAndOtherTexturesAre
 /// backend and by ours over the same background.
 class UiRendererPixels : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        ui_ = test::UiWindow::open(false);
-        skip_ = ui_->skip;
-        window_ = ui_->window.get();
-        layer_ = ui_->layer.get();
-    }
+    static void SetUpTestSuite() { ui_ = test::UiWindow::open(false); }
     static void TearDownTestSuite() { ui_.reset(); }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        if (!ui_->skip.empty()) GTEST_SKIP() << ui_->skip;
     }
 
     static std::vector<unsigned char> pixels(bool ours, const ImDrawData& data) {
-        glm::ivec2 size = window_->drawable_size();
+        glm::ivec2 size = ui_->window->drawable_size();
         glViewport(0, 0, size.x, size.y);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.3f, 0.6f, 0.2f, 1);
@@ -192,14 +187,11 @@ class UiRendererPixels : public ::testing::Test {
         return r;
     }
 
-    static inline std::string skip_;
     static inline std::unique_ptr<test::UiWindow> ui_;
-    static inline Window* window_ = nullptr;
-    static inline ImguiLayer* layer_ = nullptr;
 };
 
 TEST_F(UiRendererPixels, AFrameLooksAsTheStockBackendDrawsIt) {
-    layer_->begin_frame();
+    ui_->layer->begin_frame();
     ImDrawList* l = ImGui::GetBackgroundDrawList();
     l->AddRectFilled({10, 10}, {150, 90}, IM_COL32(40, 50, 70, 255), 8);
     l->AddRectFilled({60, 40}, {300, 200}, IM_COL32(250, 200, 30, 120), 12);
@@ -210,7 +202,8 @@ TEST_F(UiRendererPixels, AFrameLooksAsTheStockBackendDrawsIt) {
     l->AddRect({30, 30}, {280, 180}, IM_COL32(255, 255, 255, 200), 6, 0, 2);
     l->AddLine({0, 239}, {319, 0}, IM_COL32(10, 20, 200, 255), 3);
     l->AddCircleFilled({250, 60}, 30, IM_COL32(90, 200, 240, 255));
-    l->AddText(layer_->font(28), 28, {40, 100}, IM_COL32(255, 255, 255, 230), "FIRE 10 Bullets");
+    l->AddText(ui_->layer->font(28), 28, {40, 100}, IM_COL32(255, 255, 255, 230),
+               "FIRE 10 Bullets");
     l->PushClipRect({0, 0}, {160, 240});
     l->AddRectFilled({100, 150}, {300, 230}, IM_COL32(200, 30, 30, 255), 4);
     l->PopClipRect();

@@ -55,17 +55,14 @@ class Painter : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ui_ = test::UiWindow::open();
-        skip_ = ui_->skip;
-        window_ = ui_->window.get();
-        fonts_ = ui_->layer.get();
-        if (window_) textures_ = new SceneRenderer();
+        if (ui_->window) textures_ = new SceneRenderer();
     }
     static void TearDownTestSuite() {
         delete textures_;
         ui_.reset();
     }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        if (!ui_->skip.empty()) GTEST_SKIP() << ui_->skip;
         h_.load(kScreen);
         h_.world().device().set_screen_size({1280, 720});
         h_.step();
@@ -86,13 +83,10 @@ class Painter : public ::testing::Test {
         return d;
     }
 
-    static inline std::string skip_;
     static inline std::unique_ptr<test::UiWindow> ui_;
-    static inline Window* window_ = nullptr;
-    static inline ImguiLayer* fonts_ = nullptr;
     static inline SceneRenderer* textures_ = nullptr;
     test::Harness h_;
-    UiPainter painter_{*fonts_, *textures_};
+    UiPainter painter_{*ui_->layer, *textures_};
 };
 
 TEST_F(Painter, ADialogOpeningWithinTheScreenFadesAndGrowsInThenSettles) {
@@ -190,7 +184,7 @@ TEST_F(Painter, ASeeThroughPanelShowsItsShadowThroughItAndBelowIt) {
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui::NewFrame();
     painter_.paint(h_.world(), ImGui::GetBackgroundDrawList(), 1);
-    fonts_->end_frame();
+    ui_->layer->end_frame();
     auto grey_at = [](int x, int y) {  // y from the top
         unsigned char p[4];
         glReadPixels(x, 239 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);

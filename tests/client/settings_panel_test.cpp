@@ -24,15 +24,10 @@ struct Drawn : test::DrawnBounds {
 
 class SettingsPanelReveal : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        ui_ = test::UiWindow::open();
-        skip_ = ui_->skip;
-        window_ = ui_->window.get();
-        fonts_ = ui_->layer.get();
-    }
+    static void SetUpTestSuite() { ui_ = test::UiWindow::open(); }
     static void TearDownTestSuite() { ui_.reset(); }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        if (!ui_->skip.empty()) GTEST_SKIP() << ui_->skip;
     }
 
     /// Draws the panel `dt` seconds after the last frame.
@@ -41,7 +36,7 @@ class SettingsPanelReveal : public ::testing::Test {
         io.DisplaySize = {1280, 720};
         io.DeltaTime = dt;
         ImGui::NewFrame();
-        panel_.draw(settings_, *window_, *fonts_, ui_theme(h_.world().assets()));
+        panel_.draw(settings_, *ui_->window, *ui_->layer, ui_theme(h_.world().assets()));
         Drawn d;
         if (ImGuiWindow* w = ImGui::FindWindowByName("###PlayerSettings")) {
             d.clicks = w->Rect();
@@ -51,10 +46,7 @@ class SettingsPanelReveal : public ::testing::Test {
         return d;
     }
 
-    static inline std::string skip_;
     static inline std::unique_ptr<test::UiWindow> ui_;
-    static inline gfx::Window* window_ = nullptr;
-    static inline gfx::ImguiLayer* fonts_ = nullptr;
     test::Harness h_{test::Harness::shipped_data()};
     PlayerSettings settings_;
     SettingsPanel panel_;

@@ -36,25 +36,20 @@ size_t words(const std::string& s) {
 
 class Clipping : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        ui_ = test::UiWindow::open();
-        skip_ = ui_->skip;
-        window_ = ui_->window.get();
-        fonts_ = ui_->layer.get();
-    }
+    static void SetUpTestSuite() { ui_ = test::UiWindow::open(); }
     static void TearDownTestSuite() {
         ui_.reset();
         clear_language();
     }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        if (!ui_->skip.empty()) GTEST_SKIP() << ui_->skip;
     }
 
     /// What is wrong with `shown` in a box of `box` UI pixels at `font_size`, drawn at `scale`
     /// window pixels per UI pixel; "" when it fits.
     static std::string misfit(const std::string& shown, int font_size, glm::vec2 box, float scale) {
         float size = float(std::max(1, font_size)) * scale;
-        ImFont* font = fonts_->font(size);
+        ImFont* font = ui_->layer->font(size);
         gfx::TextBlock b = gfx::layout_text(font, size, shown, box.x * scale);
         size_t laid = 0;
         for (const std::string& line : b.lines) laid += words(line);
@@ -112,10 +107,7 @@ class Clipping : public ::testing::Test {
         });
     }
 
-    static inline std::string skip_;
     static inline std::unique_ptr<test::UiWindow> ui_;
-    static inline gfx::Window* window_ = nullptr;
-    static inline gfx::ImguiLayer* fonts_ = nullptr;
 };
 
 TEST_F(Clipping, TheMeasureCatchesALineTooWideATooTallBlockAndABrokenWord) {
