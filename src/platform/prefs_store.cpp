@@ -322,9 +322,14 @@ std::string PrefsStore::stored_key(std::string_view key) const {
     return std::string(key);
 }
 
+std::string_view PrefsStore::moved_key(std::string_view key) const {
+    if (!ns_moves_ || !ns_moves_(key)) return key;
+    key_scratch_.assign(ns_prefix_).append(key);
+    return key_scratch_;
+}
+
 std::optional<PrefsStore::Stored> PrefsStore::read(std::string_view key) const {
-    if (!ns_moves_) return read_stored(key);
-    return read_stored(stored_key(key));
+    return read_stored(moved_key(key));
 }
 
 std::optional<PrefsStore::Stored> PrefsStore::read_stored(std::string_view key) const {
@@ -441,9 +446,20 @@ void PrefsStore::set_float(std::string_view key, float value) {
 }
 
 void PrefsStore::put(std::string_view key, Pending p) {
-    pending_.insert_or_assign(stored_key(key), p);
-    if (read_only_ || std::chrono::steady_clock::now() < retry_after_) return;
-    write_pending();
+    const bool can_write = !read_only_ && std::chrono::steady_clock::now() >= retry_after_;
+    // With nothing held back, a write goes straight to the file: a save during play allocates
+    // nothing of ours.
+    bool tried = false;
+    if (pending_.empty() && can_write) {
+        if (write_rows(moved_key(key), &p)) return;
+        tried = true;
+    }
+    std::string stored = stored_key(key);
+    if (auto it = pending_.find(stored); it != pending_.end())
+        it->second = p;
+    else
+        pending_.emplace(std::move(stored), p);
+    if (can_write && !tried) write_pending();
 }
 
 bool PrefsStore::retry_unsaved() {
@@ -454,30 +470,40 @@ bool PrefsStore::retry_unsaved() {
 
 bool PrefsStore::write_pending() {
     if (pending_.empty()) return true;
+    if (!write_rows({}, nullptr)) return false;
+    if (!last_failure_.empty())
+        say("PrefsStore: " + path_ + " takes writes again; wrote the keys kept in memory (" +
+                std::to_string(pending_.size()) + ")",
+            false);
+    pending_.clear();
+    last_failure_.clear();
+    return true;
+}
+
+int PrefsStore::upsert(std::string_view key, const Pending& p) {
+    sqlite3_reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert_, 2, p.is_int ? "int" : "float", -1, SQLITE_STATIC);
+    if (p.is_int)
+        sqlite3_bind_int64(upsert_, 3, p.int_value);
+    else
+        sqlite3_bind_double(upsert_, 3, p.float_value);
+    int rc = sqlite3_step(upsert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
+    sqlite3_reset(upsert_);
+    return rc;
+}
+
+bool PrefsStore::write_rows(std::string_view key, const Pending* one) {
     auto exec = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
     int rc = exec("BEGIN IMMEDIATE");
-    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
-        const auto& [key, p] = *it;
-        sqlite3_reset(upsert_);
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(upsert_, 2, p.is_int ? "int" : "float", -1, SQLITE_STATIC);
-        if (p.is_int)
-            sqlite3_bind_int64(upsert_, 3, p.int_value);
-        else
-            sqlite3_bind_double(upsert_, 3, p.float_value);
-        rc = sqlite3_step(upsert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
-        sqlite3_reset(upsert_);
+    if (one) {
+        if (rc == SQLITE_OK) rc = upsert(key, *one);
+    } else {
+        for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it)
+            rc = upsert(it->first, it->second);
     }
     if (rc == SQLITE_OK) rc = exec("COMMIT");
-    if (rc == SQLITE_OK) {
-        if (!last_failure_.empty())
-            say("PrefsStore: " + path_ + " takes writes again; wrote the keys kept in memory (" +
-                    std::to_string(pending_.size()) + ")",
-                false);
-        pending_.clear();
-        last_failure_.clear();
-        return true;
-    }
+    if (rc == SQLITE_OK) return true;
     std::string error = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
     retry_after_ = std::chrono::steady_clock::now() + kRetryInterval;

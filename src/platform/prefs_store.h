@@ -133,6 +133,12 @@ class PrefsStore {
     void put(std::string_view key, Pending p);
     /// Writes every pending key in one transaction; false when the file would not take them.
     bool write_pending();
+    /// One transaction of the pending keys, or of `key` alone when `one` is given; on failure
+    /// logs it once, waits kRetryInterval before the next try and may turn read-only.
+    bool write_rows(std::string_view key, const Pending* one);
+    int upsert(std::string_view key, const Pending& p);
+    /// `key` as stored under the active namespace; may point into key_scratch_ until next call.
+    std::string_view moved_key(std::string_view key) const;
     void say(const std::string& message, bool to_stderr) const;
 
     std::optional<Stored> read_stored(std::string_view key) const;
@@ -149,6 +155,7 @@ class PrefsStore {
     std::string notice_;
     std::string last_failure_;  // the last write error logged, so a retry loop logs it once
     std::chrono::steady_clock::time_point retry_after_{};
+    mutable std::string key_scratch_;  // a namespaced key, kept so a lookup allocates once
     mutable std::set<std::string, std::less<>> reported_;  // keys whose bad value was logged
 };
 
