@@ -1,10 +1,10 @@
 // Heap allocations per frame in the steady state (target: 0), counted by replacing the global
-// operator new of this program: a mission of each mode left running headless with the player
-// idle, the heaviest city level with 10, 40 and 160 soldiers (also timed: the game thread's
-// milliseconds per frame and their ratio to 10 soldiers, and the same with the caches emptied
-// before each frame, as the window client's game thread finds them), and a world of engine parts
-// only (physics bodies and movers, sequences, scheduled calls).
-// Memory that libraries take with malloc directly (Bullet, Recast, SQLite) is not counted.
+// operator new of this program: every mission left running headless with the player idle, the
+// heaviest city level with 10, 40 and 160 soldiers (also timed: the game thread's milliseconds per
+// frame and their ratio to 10 soldiers, and the same with the caches emptied before each frame, as
+// the window client's game thread finds them), and a world of engine parts only (physics bodies and
+// movers, sequences, scheduled calls). Memory that libraries take with malloc directly (Bullet,
+// Recast, SQLite) is not counted.
 //   build/bench/bench/bench_alloc
 #include <benchmark/benchmark.h>
 
@@ -13,12 +13,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "counting_allocator.h"
 #include "game_setup.h"
+#include "mission/gameManager.h"
 #include "options.h"
 #include "platform/codecs.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -35,23 +37,31 @@ constexpr int kGameplayScene = 5;
 constexpr int kWarmUpFrames = 300;  // 5 s: starts, first paths, the level's opening sequences
 constexpr int kFrames = 600;        // the frames counted, 10 s of play
 
-// Steps `world` once per iteration and reports the allocations made per frame.
-void count_frames(benchmark::State& state, World& world) {
+// Steps `world` once per iteration and reports the allocations made per frame; with `in_play`,
+// only the frames it holds before and after count (a mission's end is a change, not a steady
+// state).
+void count_frames(benchmark::State& state, World& world,
+                  const std::function<bool()>& in_play = {}) {
     int scene = world.scene_index();
-    long allocations = 0, bytes = 0, frames_with = 0;
+    long allocations = 0, bytes = 0, frames_with = 0, counted = 0;
     for (auto _ : state) {
+        const bool playing = !in_play || in_play();
         long a0 = heap_count::allocations.load(), b0 = heap_count::bytes.load();
         world.step(1.0f / 60.0f);
+        if (!playing || (in_play && !in_play())) continue;
         long a = heap_count::allocations.load() - a0;
         allocations += a;
         bytes += heap_count::bytes.load() - b0;
         frames_with += a > 0;
+        ++counted;
     }
     if (world.scene_index() != scene) state.SkipWithError("the scene changed while counting");
-    double frames = double(state.iterations());
+    if (counted == 0) state.SkipWithError("no frame to count: the mission ended in the warm-up");
+    double frames = double(std::max(counted, 1L));
     state.counters["allocs_per_frame"] = double(allocations) / frames;
     state.counters["bytes_per_frame"] = double(bytes) / frames;
     state.counters["frames_with_allocs"] = double(frames_with) / frames;
+    if (in_play) state.counters["frames_in_play"] = double(counted);
 }
 
 Options headless_options() {
@@ -62,7 +72,8 @@ Options headless_options() {
     return o;
 }
 
-// The gameplay scene of level `level` (0-9) of mode `mode`, loaded as Next does, player idle.
+// The gameplay scene of level `level` (0-9) of mode `mode`, loaded as Next does, player idle,
+// counted while the mission is in play (an idle player loses some to the clock meanwhile).
 void BM_AllocationsPerMissionFrame(benchmark::State& state) {
     auto world = make_world(headless_options());
     for (auto [key, value] : {std::pair{"FirstPlay", 1}, {"Tutorial", 1}, {"Demo", 1}})
@@ -74,13 +85,14 @@ void BM_AllocationsPerMissionFrame(benchmark::State& state) {
         return;
     }
     world->step_frames(kWarmUpFrames);
-    count_frames(state, *world);
+    std::vector<gameManager*> managers = world->find_components<gameManager>();
+    gameManager* game = managers.empty() ? nullptr : managers.front();
+    count_frames(state, *world,
+                 [game] { return !game || game->gameStatus == GameStatus::GamePlaying; });
 }
 BENCHMARK(BM_AllocationsPerMissionFrame)
     ->ArgNames({"mode", "level"})
-    ->Args({0, 0})
-    ->Args({1, 4})
-    ->Args({2, 9})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
     ->Iterations(kFrames);
 
 // Agents (soldiers and civilians) that walk more than a metre in the next ten seconds, untimed:
