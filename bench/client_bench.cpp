@@ -164,8 +164,6 @@ BENCHMARK(BM_HeaviestLevel)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-/// Args: a menu scene (1 main menu, 2 modes, 3 characters, 4 levels), at the high tier: what
-
 /// Times the world's own step inside the client's frame: frame_begin (the last system's) to
 /// late_frame (the last system's), which is the game thread's work before any drawing.
 /// Also the thread's own CPU time in it: less than the wall time when the renderer's threads,
@@ -190,8 +188,8 @@ struct StepClock : EngineSystem {
 };
 
 /// City level 9 with its soldiers repeated to the argument, in the window at the low tier,
-/// unscoped: the whole frame's median, and per frame the world step's share of it and the time
-/// outside GL calls.
+/// unscoped: the whole frame's median, and per frame the world step's share of it, the time
+/// outside GL calls and the game thread's CPU time, all of it and outside GL calls.
 void BM_SoldierLevelFrame(benchmark::State& state) {
     if (auto why = gfx::start_video()) {
         state.SkipWithError(why->c_str());
@@ -217,26 +215,36 @@ void BM_SoldierLevelFrame(benchmark::State& state) {
     Client client(*world, o);
     for (int i = 0; i < 300; ++i) client.step_and_present();  // 5 s: starts, first paths
     std::vector<double> frames;
-    double gl_ms = 0;
+    double gl_ms = 0, thread_cpu_ms = 0, gl_cpu_ms = 0;
     for (auto _ : state) {
         frames.clear();
         clock.ms = clock.cpu_ms = 0;
         double gl_before = client.gl_seconds();
+        double gl_cpu_before = client.gl_cpu_seconds();
+        double cpu_before = StepClock::thread_cpu_ms();
         for (int i = 0; i < kFrames; ++i) {
             auto t = Clock::now();
             client.step_and_present();
             frames.push_back(ms_since(t));
         }
         gl_ms = (client.gl_seconds() - gl_before) * 1000.0;
+        thread_cpu_ms = StepClock::thread_cpu_ms() - cpu_before;
+        gl_cpu_ms = (client.gl_cpu_seconds() - gl_cpu_before) * 1000.0;
     }
     double total_ms = 0;
     for (double f : frames) total_ms += f;
     state.counters["median_ms"] = timing(frames).median;
     state.counters["world_step_ms"] = clock.ms / kFrames;
     state.counters["world_step_cpu_ms"] = clock.cpu_ms / kFrames;
+    // All the game thread does in a frame: the step, the scene's build and the GL calls, with
+    // the driver's vertex work; the rasteriser's own threads are not in it.
+    state.counters["game_thread_cpu_ms"] = thread_cpu_ms / kFrames;
+    // Of it, the game's own work: the step, the scene's build and the UI's, without the driver.
+    state.counters["own_cpu_ms"] = (thread_cpu_ms - gl_cpu_ms) / kFrames;
     // The game thread's own share: the frame less the renderer's calls and the swap.
     state.counters["non_gl_ms"] = (total_ms - gl_ms) / kFrames;
     state.counters["drawn"] = client.render_stats().drawn;
+    state.counters["triangles"] = client.render_stats().triangles;
 }
 BENCHMARK(BM_SoldierLevelFrame)
     ->ArgName("soldiers")
@@ -246,6 +254,7 @@ BENCHMARK(BM_SoldierLevelFrame)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+/// Args: a menu scene (1 main menu, 2 modes, 3 characters, 4 levels), at the high tier: what
 /// the UI's draw costs over the menu's backdrop.
 void BM_MenuScreen(benchmark::State& state) {
     if (auto why = gfx::start_video()) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 
 #include "actors/RayCast.h"
@@ -361,11 +362,23 @@ void Client::update_effects(float dt) {
 
 // [SECTION] Drawing ---------------------------------------------------------------------------
 
+namespace {
+
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
 template <class F>
 void Client::in_gl(F&& fn) {
     auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_seconds();
     fn();
     gl_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gl_cpu_seconds_ += thread_cpu_seconds() - cpu_start;
 }
 
 void Client::present(bool keep) {

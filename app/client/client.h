@@ -76,6 +76,8 @@ class Client {
     /// Real time spent so far in the renderer's calls and the swap, the part of a frame the
     /// game thread hands to GL. [seconds]
     double gl_seconds() const { return gl_seconds_; }
+    /// The game thread's own CPU time in those calls: the driver's share of its work. [seconds]
+    double gl_cpu_seconds() const { return gl_cpu_seconds_; }
     /// Whether the player-settings panel is open.
     bool settings_open() const { return panel_.open; }
     const gfx::Window& window() const { return *window_; }
@@ -85,7 +87,7 @@ class Client {
     static constexpr double kNoticeSeconds = 10;
 
   private:
-    /// Runs `fn` and counts its real time into gl_seconds().
+    /// Runs `fn` and counts its real time into gl_seconds(), its CPU time into gl_cpu_seconds().
     template <class F>
     void in_gl(F&& fn);
     void poll_events(bool feed_game);
@@ -137,6 +139,7 @@ class Client {
     int vibrations_seen_ = 0;
     double shake_left_ = 0;
     double gl_seconds_ = 0;
+    double gl_cpu_seconds_ = 0;
     glm::vec3 viewer_{0}, viewer_forward_{0, 0, 1};
     glm::mat4 view_proj_{1};
     glm::vec2 link_min_{0}, link_max_{0};  // the settings link, window coordinates
