@@ -318,8 +318,7 @@ void PrefsStore::set_key_namespace(std::string prefix, KeyFilter moves) {
 }
 
 std::string PrefsStore::stored_key(std::string_view key) const {
-    if (ns_moves_ && ns_moves_(key)) return ns_prefix_ + std::string(key);
-    return std::string(key);
+    return std::string(moved_key(key));
 }
 
 std::string_view PrefsStore::moved_key(std::string_view key) const {
@@ -454,7 +453,7 @@ void PrefsStore::put(std::string_view key, Pending p) {
         if (write_rows(moved_key(key), &p)) return;
         tried = true;
     }
-    std::string stored = stored_key(key);
+    std::string stored(moved_key(key));
     if (auto it = pending_.find(stored); it != pending_.end())
         it->second = p;
     else
