@@ -146,10 +146,7 @@ void BM_MissionFrameWithSoldiers(benchmark::State& state) {
     if (g_ten_soldiers_ms > 0) state.counters["x_of_10"] = ms / g_ten_soldiers_ms;
 }
 BENCHMARK(BM_MissionFrameWithSoldiers)
-    ->ArgName("soldiers")
-    ->Arg(10)
-    ->Arg(40)
-    ->Arg(160)
+    ->Apply(bench::soldier_counts)
     ->Iterations(kFrames)
     ->Unit(benchmark::kMillisecond);
 
@@ -174,10 +171,7 @@ void BM_MissionFrameColdCaches(benchmark::State& state) {
     state.counters["ms_per_frame"] = ms / double(state.iterations());
 }
 BENCHMARK(BM_MissionFrameColdCaches)
-    ->ArgName("soldiers")
-    ->Arg(10)
-    ->Arg(40)
-    ->Arg(160)
+    ->Apply(bench::soldier_counts)
     ->Iterations(kFrames)
     ->Unit(benchmark::kMillisecond);
 

@@ -247,10 +247,7 @@ void BM_SoldierLevelFrame(benchmark::State& state) {
     state.counters["triangles"] = client.render_stats().triangles;
 }
 BENCHMARK(BM_SoldierLevelFrame)
-    ->ArgName("soldiers")
-    ->Arg(10)
-    ->Arg(40)
-    ->Arg(160)
+    ->Apply(bench::soldier_counts)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // City level 9 with its soldiers repeated, for the benchmarks of a frame's cost per soldier.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <iterator>
 #include <string>
 
@@ -9,6 +11,11 @@
 #include "platform/world.h"
 
 namespace ls::bench {
+
+/// The soldier counts every such benchmark is run at: the level's own, 4x and 16x.
+inline void soldier_counts(benchmark::internal::Benchmark* b) {
+    b->ArgName("soldiers")->Arg(10)->Arg(40)->Arg(160);
+}
 
 /// The heaviest shipped level: ten soldiers, six civilians.
 inline constexpr const char* kSoldierLevel = "templates/levels/city/level_9.json";
